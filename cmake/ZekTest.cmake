@@ -1,0 +1,12 @@
+# zek_add_gtest(name SOURCES... LIBS...): one GoogleTest binary registered with CTest.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+function(zek_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zek_test_support GTest::gtest GTest::gtest_main
+                                        zek_warnings)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "ZEK_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+endfunction()

@@ -1,0 +1,256 @@
+#include "core/search/search_run.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "core/dictionary/dic_file.h"
+#include "core/dictionary/dic_format.h"
+#include "core/dictionary/dic_table.h"
+#include "core/dictionary/line_cursor.h"
+#include "core/search/find_text.h"
+#include "core/search/fold_text.h"
+#include "core/search/messages.h"
+#include "core/search/search_host.h"
+#include "core/text/bytes.h"
+
+namespace zek {
+namespace {
+
+constexpr std::int64_t kNoOffset = -1;
+constexpr std::size_t kStatusCapacity = 520;
+
+class Scanner {
+ public:
+  Scanner(const ScanParams& p, const DicFile& file)
+      : p_(p), data_(file.data), size_(file.size) {}
+
+  bool Run() {
+    if (size_ <= 0) return !Stopped();
+    if (!p_.txt && !p_.lnk && p_.method == ScanMethod::kAuto) {
+      if (!p_.fzy && !p_.key.empty()) return ScanHeadwordsByKey();
+      return ScanHeadwords();
+    }
+    return ScanLines();
+  }
+
+ private:
+  enum class State { kOutside, kInEntry };
+
+  bool Stopped() const { return p_.run_flag->load(std::memory_order_relaxed) != 1; }
+
+  std::string_view TextOf(const Delivery& d) const {
+    return std::string_view(data_ + d.start, static_cast<std::size_t>(d.text_end - d.start));
+  }
+
+  // The progress step at a headword line.
+  void Progress(std::int64_t offset) {
+    std::int64_t percentage =
+        p_.recorded_size == 0 ? 100 : offset * 100 / static_cast<std::int64_t>(p_.recorded_size);
+    if (percentage == last_percentage_) return;
+    last_percentage_ = percentage;
+    char status[kStatusCapacity];
+    std::snprintf(status, sizeof status, "%3" PRId64 "%% %.*s[%" PRIu32 "/%" PRId32 "]",
+                  percentage, static_cast<int>(p_.path.size()), p_.path.data(), p_.row + 1,
+                  p_.dic_count);
+    p_.host->SetStatusText(status);
+    p_.host->Repaint();
+  }
+
+  // The first offset whose percentage differs from the last one shown.
+  std::int64_t NextProgressThreshold() const {
+    if (last_percentage_ < 0) return 0;
+    if (p_.recorded_size == 0) return kNoOffset;  // always 100
+    std::int64_t s = p_.recorded_size;
+    return ((last_percentage_ + 1) * s + 99) / 100;
+  }
+
+  bool Matches(std::string_view raw, bool cut_suffix) {
+    std::string_view folded = raw;
+    if (p_.fzy) folded = std::string_view(folded_, FoldSpan(folded_, raw));
+    if (cut_suffix) return MatchWithSuffixCut(raw, folded, p_.key);
+    return FindTextIn(folded, p_.key) != std::string_view::npos;
+  }
+
+  void Report(std::string_view headword, std::int64_t entry_offset) {
+    p_.host->AddResult(headword, p_.row, static_cast<std::uint32_t>(entry_offset));
+  }
+
+  // The plain walk: every delivery in turn, the rules in their order.
+  bool ScanLines() {
+    State state = State::kOutside;
+    std::string_view headword;
+    std::int64_t entry_offset = 0;
+    std::int64_t pos = 0;
+    while (pos < size_) {
+      Delivery d = NextDelivery(data_, size_, pos);
+      std::string_view line = TextOf(d);
+      switch (ClassifyLine(line)) {
+        case LineKind::kHeadword:
+          Progress(d.start);
+          headword = HeadwordOf(line);
+          state = State::kInEntry;
+          entry_offset = d.start;
+          if (Matches(headword, true)) {
+            Report(headword, entry_offset);
+            state = State::kOutside;
+          }
+          break;
+        case LineKind::kOther:
+          state = State::kOutside;
+          break;
+        case LineKind::kLink:
+          if (state == State::kInEntry && p_.lnk) {
+            if (Matches(LinkTargetOf(line), true)) {
+              Report(headword, entry_offset);
+              state = State::kOutside;
+            }
+            break;
+          }
+          [[fallthrough]];
+        case LineKind::kBody:
+          if (state == State::kInEntry && p_.txt && Matches(BodyTextOf(line), false)) {
+            Report(headword, entry_offset);
+            state = State::kOutside;
+          }
+          break;
+      }
+      pos = d.next;
+      if (Stopped()) return false;
+    }
+    return true;
+  }
+
+  // The first headword delivery that starts at or after `from`. Headword
+  // lines are found by their "#" and kept only where a delivery begins.
+  std::int64_t NextHeadword(std::int64_t from, std::int64_t& anchor) const {
+    while (from >= 0 && from < size_) {
+      const void* hash = std::memchr(data_ + from, '#', static_cast<std::size_t>(size_ - from));
+      if (hash == nullptr) return kNoOffset;
+      std::int64_t at = static_cast<const char*>(hash) - data_;
+      std::int64_t start = DeliveryContaining(data_, anchor, at);
+      anchor = start;
+      if (start == at) return at;
+      from = at + 1;
+    }
+    return kNoOffset;
+  }
+
+  // Headwords only: every headword delivery in turn, nothing else read.
+  bool ScanHeadwords() {
+    std::int64_t anchor = 0;
+    for (std::int64_t at = NextHeadword(0, anchor); at != kNoOffset;) {
+      Delivery d = NextDelivery(data_, size_, at);
+      Progress(at);
+      std::string_view headword = HeadwordOf(TextOf(d));
+      if (Matches(headword, true)) Report(headword, at);
+      if (Stopped()) return false;
+      at = NextHeadword(d.next, anchor);
+    }
+    return true;
+  }
+
+  // Headwords only, fuzzy off: the folded term is the raw term, so only
+  // headwords that hold its bytes can match. Jump from one occurrence of the
+  // term to the next and interleave the progress steps, which fall on other
+  // headword lines, in file order.
+  bool ScanHeadwordsByKey() {
+    std::int64_t progress_anchor = 0;
+    std::int64_t next_progress = NextHeadword(0, progress_anchor);
+    auto progress_up_to = [&](std::int64_t limit) {
+      while (next_progress != kNoOffset && (limit == kNoOffset || next_progress <= limit)) {
+        Progress(next_progress);
+        if (Stopped()) return false;
+        std::int64_t threshold = NextProgressThreshold();
+        if (threshold == kNoOffset) {
+          next_progress = kNoOffset;
+          break;
+        }
+        next_progress = NextHeadword(threshold > next_progress ? threshold : next_progress + 1,
+                                     progress_anchor);
+      }
+      return true;
+    };
+
+    std::int64_t hit_anchor = 0;
+    std::int64_t from = 0;
+    while (from < size_) {
+      const char* hit = FindBytes(data_ + from, static_cast<std::size_t>(size_ - from),
+                                  p_.key.data(), p_.key.size());
+      if (hit == nullptr) break;
+      std::int64_t start = DeliveryContaining(data_, hit_anchor, hit - data_);
+      hit_anchor = start;
+      Delivery d = NextDelivery(data_, size_, start);
+      if (data_[start] == '#') {
+        std::string_view headword = HeadwordOf(TextOf(d));
+        if (MatchWithSuffixCut(headword, headword, p_.key)) {
+          if (!progress_up_to(start)) return false;
+          Report(headword, start);
+        }
+      }
+      if (Stopped()) return false;
+      from = d.next;
+    }
+    return progress_up_to(kNoOffset);
+  }
+
+  const ScanParams& p_;
+  const char* data_;
+  std::int64_t size_;
+  std::int64_t last_percentage_ = -1;
+  char folded_[kLineCapacity];
+};
+
+}  // namespace
+
+bool ScanDictionary(const ScanParams& params, const DicFile& file) {
+  Scanner scanner(params, file);
+  return scanner.Run();
+}
+
+void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost& host,
+               std::atomic<std::int32_t>& RunFlag, ScanMethod method) {
+  RunFlag.store(1);
+  host.EnableInputs(0);
+  host.SetSearchCaption(kStopCaption);
+
+  const Settings& settings = job.settings;
+  char search_key[kLineCapacity];
+  char term[kTermCapacity];
+  CopyBounded(term, sizeof term, std::string_view(job.SearchTerm, strnlen(job.SearchTerm, kTermCapacity - 1)));
+  FoldText(search_key, term, settings.Fzy != 0);
+
+  RebuildResult rebuilt =
+      RebuildDicTable(table, std::string_view(settings.DicDir, strnlen(settings.DicDir, kPathCapacity - 1)),
+                      std::string_view(settings.DicExt, strnlen(settings.DicExt, kExtCapacity - 1)), fs,
+                      &RunFlag);
+  // A rebuild cut short by a stop found nothing worth reporting.
+  if (rebuilt == RebuildResult::kDone && table.DicCount() == 0) host.ShowNoDictionaryMessage();
+
+  ScanParams params;
+  params.dic_count = table.DicCount();
+  params.txt = settings.Txt == 1;
+  params.lnk = settings.Lnk == 1;
+  params.fzy = settings.Fzy != 0;
+  params.key = search_key;
+  params.host = &host;
+  params.run_flag = &RunFlag;
+  params.method = method;
+  for (std::int32_t i = 0; i < table.DicCount(); ++i) {
+    if (RunFlag.load() != 1) break;
+    const DicTableEntry& row = table.rows[static_cast<std::size_t>(i)];
+    DicFilePtr file(DicOpen(row.path, fs));
+    if (!file) continue;
+    params.row = static_cast<std::uint32_t>(i);
+    params.path = std::string_view(row.path);
+    params.recorded_size = row.size;
+    (void)ScanDictionary(params, *file);
+  }
+
+  host.EnableInputs(1);
+  host.SetSearchCaption(kSearchCaption);
+  RunFlag.store(0);
+  host.ShowIdleText();
+}
+
+}  // namespace zek

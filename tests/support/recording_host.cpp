@@ -1,0 +1,21 @@
+#include "tests/support/recording_host.h"
+
+namespace zek::testing {
+
+std::vector<std::string> RecordingHost::Results() const {
+  std::vector<std::string> out;
+  for (const std::string& c : calls) {
+    if (c.rfind("result ", 0) == 0) out.push_back(c);
+  }
+  return out;
+}
+
+std::vector<std::string> RecordingHost::Statuses() const {
+  std::vector<std::string> out;
+  for (const std::string& c : calls) {
+    if (c.rfind("status ", 0) == 0) out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace zek::testing

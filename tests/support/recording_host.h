@@ -1,0 +1,46 @@
+// RecordingHost: a SearchHost that records every call as one line of text, so
+// a test can compare a whole run, order included, with what it expects.
+#ifndef ZEK_TESTS_SUPPORT_RECORDING_HOST_H_
+#define ZEK_TESTS_SUPPORT_RECORDING_HOST_H_
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/search/search_host.h"
+
+namespace zek::testing {
+
+class RecordingHost : public SearchHost {
+ public:
+  void EnableInputs(int value) override { Record("enable " + std::to_string(value)); }
+  void SetSearchCaption(const char* caption) override { Record(std::string("caption ") + caption); }
+  void ShowNoDictionaryMessage() override { Record("message"); }
+  void SetStatusText(std::string_view text) override { Record("status " + std::string(text)); }
+  void Repaint() override { Record("repaint"); }
+  void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override {
+    Record("result " + std::string(headword) + " " + std::to_string(row) + " " +
+           std::to_string(offset));
+  }
+  void ShowIdleText() override { Record("idle"); }
+
+  // Called after every recorded call, e.g. to request a stop at a given point.
+  std::function<void(const std::string&)> on_call;
+  std::vector<std::string> calls;
+
+  // Only the "result ..." lines.
+  std::vector<std::string> Results() const;
+  // Only the "status ..." lines.
+  std::vector<std::string> Statuses() const;
+
+ private:
+  void Record(std::string line) {
+    calls.push_back(line);
+    if (on_call) on_call(calls.back());
+  }
+};
+
+}  // namespace zek::testing
+
+#endif  // ZEK_TESTS_SUPPORT_RECORDING_HOST_H_
