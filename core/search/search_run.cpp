@@ -157,10 +157,13 @@ class Scanner {
   bool ScanHeadwordsByKey() {
     std::int64_t progress_anchor = 0;
     std::int64_t next_progress = NextHeadword(0, progress_anchor);
+    // Shows the progress steps of the headword lines up to `limit`. A stop
+    // requested during them ends the scan after that line, which is still
+    // the line in hand when it is `limit` itself.
     auto progress_up_to = [&](std::int64_t limit) {
       while (next_progress != kNoOffset && (limit == kNoOffset || next_progress <= limit)) {
         Progress(next_progress);
-        if (Stopped()) return false;
+        if (Stopped()) return next_progress == limit;
         std::int64_t threshold = NextProgressThreshold();
         if (threshold == kNoOffset) {
           next_progress = kNoOffset;

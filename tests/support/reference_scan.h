@@ -21,7 +21,8 @@ struct ReferenceOptions {
   std::uint32_t row = 0;
   std::uint32_t recorded_size = 0;
   std::int32_t dic_count = 1;
-  // Stop (as RunFlag 0 would) after this many recorded calls; -1: never.
+  // Stop (as RunFlag 0 would) once this many calls (at least 1) are recorded;
+  // -1: never.
   int stop_after_calls = -1;
 };
 

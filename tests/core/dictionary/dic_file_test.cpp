@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/dictionary/line_cursor.h"
 #include "tests/support/fake_file_system.h"
 
 namespace zek {
@@ -29,9 +28,7 @@ std::vector<Read> ReadAll(const std::string& bytes, std::int32_t capacity = 1024
   for (;;) {
     std::int32_t tell = DicTell(file.get());
     if (DicReadLine(buffer.data(), capacity, file.get()) == nullptr) break;
-    std::string got(buffer.data());
-    // Zero bytes inside a delivery are part of it: measure by the advance.
-    out.push_back({tell, std::string(buffer.data(), buffer.data() + std::char_traits<char>::length(buffer.data()))});
+    out.push_back({tell, std::string(buffer.data())});
   }
   return out;
 }

@@ -1,0 +1,104 @@
+#include "core/search/fold_text.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace zek {
+namespace {
+
+std::string Fold(const std::string& source, bool fuzzy = true) {
+  std::string out(source.size() + 1, '\x7F');
+  FoldText(out.data(), source.c_str(), fuzzy);
+  return std::string(out.c_str());
+}
+
+std::string Hex(const std::string& s) {
+  std::string out;
+  char buf[4];
+  for (unsigned char c : s) {
+    std::snprintf(buf, sizeof buf, "%02X ", c);
+    out += buf;
+  }
+  return out;
+}
+
+TEST(FoldTextTest, WidthKanaCaseAndDashesFoldTogether) {
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string folded;
+  } cases[] = {
+      {"full-width lower", "\x82\x81\x82\x82\x82\x83", "ABC"},
+      {"full-width upper", "\x82\x60\x82\x61\x82\x62", "ABC"},
+      {"ascii lower", "abc", "ABC"},
+      {"digit", "\x82\x60\x82\x50", "A1"},
+      {"hiragana gakkou", "\x82\xAA\x82\xC1\x82\xB1\x82\xA4", "\xB6\xDE\xAF\xBA\xB3"},
+      {"katakana gakkou", "\x83\x4B\x83\x62\x83\x52\x83\x45", "\xB6\xDE\xAF\xBA\xB3"},
+      {"half-width gakkou", "\xB6\xDE\xAF\xBA\xB3", "\xB6\xDE\xAF\xBA\xB3"},
+      {"hiragana pa", "\x82\xCF", "\xCA\xDF"},
+      {"katakana pa", "\x83\x70", "\xCA\xDF"},
+      {"long vowel mark", "\x81\x5B", "-"},
+      {"horizontal bar", "\x81\x5C", "-"},
+      {"hyphen", "\x81\x5D", "-"},
+      {"wave dash", "\x81\x60", "-"},
+      {"full-width minus", "\x81\x7C", "-"},
+      {"half-width prolonged", "\xB0", "-"},
+      {"prolonged with voiced mark", "\xB0\xDE", "\xB0\xDE"},
+      {"hiragana wi, we stay", "\x82\xEE\x82\xEF", "\x82\xEE\x82\xEF"},
+      {"katakana wi, we stay", "\x83\x90\x83\x91", "\x83\x90\x83\x91"},
+      {"small wa and wa", "\x83\x8E\x83\x8F", "\xDC\xDC"},
+      {"small wa", "\x82\xEC", "\xDC"},
+      {"letter with voiced mark keeps case", "a\xDE", "a\xDE"},
+      {"brackets and katakana", "\x81\x75\x83\x65\x83\x58\x83\x67\x81\x76",
+       "\xA2\xC3\xBD\xC4\xA3"},
+      {"full-width space", "\x81\x40", " "},
+      {"unmapped kanji and symbols", "\x88\x9F\x81\xA7\x81\x9A\x81\xA8",
+       "\x88\x9F\x81\xA7\x81\x9A\x81\xA8"},
+      {"vu", "\x83\x94", "\xB3\xDE"},
+      {"small ka, small ke", "\x83\x95\x83\x96", "\xB6\xB9"},
+      {"no character 837F folds like mu", "\x83\x7F", "\xD1"},
+      {"unmapped in the kana window", "\x82\xF2", "\x82\xF2"},
+      {"lone lead byte at the end", "a\x82", "A\x82"},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Hex(Fold(c.source)), Hex(c.folded)) << c.name;
+  }
+}
+
+TEST(FoldTextTest, FuzzyOffCopiesEveryByte) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+  EXPECT_EQ(Fold(all, false), all);
+}
+
+TEST(FoldTextTest, NeverLongerAndNothingReadPastTheTerminator) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 2000; ++round) {
+    std::string s(rng() % 40, '\0');
+    for (char& c : s) c = static_cast<char>(1 + rng() % 255);
+    std::string folded = Fold(s);
+    EXPECT_LE(folded.size(), s.size());
+    // The span form agrees with the terminated form.
+    std::string span(s.size(), '\0');
+    span.resize(FoldSpan(span.data(), s));
+    EXPECT_EQ(span, folded);
+  }
+}
+
+TEST(FoldUnitTest, EveryTwoByteUnitKeepsItsLengthOrShrinks) {
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    for (int trail = 1; trail <= 0xFF; ++trail) {
+      std::uint16_t folded = FoldUnit(static_cast<std::uint16_t>(lead * 256 + trail));
+      EXPECT_NE(folded & 0xFF, 0);
+      if (lead > 0x83 && lead != 0xB0) {
+        EXPECT_EQ(folded, lead * 256 + trail);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zek
