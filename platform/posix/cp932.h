@@ -1,6 +1,6 @@
 // Code page 932 <-> UTF-8 through ICU's "windows-31j" converter, for the Linux
 // front-ends: the one place where dictionary text meets Unicode.
-// Thread-safe: every call opens its own converter.
+// Thread-safe: no converter is shared between threads.
 #ifndef ZEK_PLATFORM_POSIX_CP932_H_
 #define ZEK_PLATFORM_POSIX_CP932_H_
 

@@ -1,0 +1,268 @@
+#include "platform/posix/cp932.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ucnv_err.h>
+#include <unicode/utypes.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <optional>
+
+namespace zek {
+namespace {
+
+constexpr char kConverterName[] = "windows-31j";
+constexpr char32_t kReplacement = 0xFFFD;
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+// ICU's windows-31j is IBM's table, which swaps three ASCII controls (byte
+// 1A is U+001C, 1C is U+007F, 7F is U+001A). Code page 932 as Windows has it
+// maps every byte below 80 to itself, so the three are put back on both
+// sides. Only single bytes decode to C0 controls and DEL, and the callback
+// below writes U+FFFD rather than ICU's U+001A, so the exchange is exact.
+constexpr char32_t FromIbmControl(char32_t c) {
+  switch (c) {
+    case 0x1C: return 0x1A;
+    case 0x7F: return 0x1C;
+    case 0x1A: return 0x7F;
+    default: return c;
+  }
+}
+constexpr char32_t ToIbmControl(char32_t c) {
+  switch (c) {
+    case 0x1A: return 0x1C;
+    case 0x1C: return 0x7F;
+    case 0x7F: return 0x1A;
+    default: return c;
+  }
+}
+
+// What input methods on Linux produce where the Windows code page 932 table
+// expects another character: the Unicode forms the JIS standard names, as
+// opposed to the Windows table's full-width forms (81 60 is U+FF5E there).
+struct InputMethodVariant {
+  char32_t code_point;
+  char cp932[2];
+};
+constexpr InputMethodVariant kInputMethodVariants[] = {
+    {0x301C, {'\x81', '\x60'}},  // WAVE DASH
+    {0x2016, {'\x81', '\x61'}},  // DOUBLE VERTICAL LINE
+    {0x2212, {'\x81', '\x7C'}},  // MINUS SIGN
+    {0x00A2, {'\x81', '\x91'}},  // CENT SIGN
+    {0x00A3, {'\x81', '\x92'}},  // POUND SIGN
+    {0x00AC, {'\x81', '\xCA'}},  // NOT SIGN
+};
+
+// Every byte sequence that does not decode becomes one U+FFFD.
+void ReplaceUndecodable(const void* /*context*/, UConverterToUnicodeArgs* args,
+                        const char* /*code_units*/, int32_t /*length*/, UConverterCallbackReason reason,
+                        UErrorCode* err) {
+  if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
+  static const UChar kFffd[] = {0xFFFD};
+  *err = U_ZERO_ERROR;
+  ucnv_cbToUWriteUChars(args, kFffd, 1, 0, err);
+}
+
+ConverterPtr OpenConverter() {
+  UErrorCode err = U_ZERO_ERROR;
+  ConverterPtr converter(ucnv_open(kConverterName, &err));
+  if (U_FAILURE(err)) return nullptr;
+  return converter;
+}
+
+// Opening a converter costs about as much as converting a headword, and the
+// command-line tool converts one per result, so each thread keeps one
+// decoder, reset before every use. Null when ICU has no such converter.
+UConverter* ThreadDecoder() {
+  thread_local ConverterPtr decoder = [] {
+    ConverterPtr c = OpenConverter();
+    if (c) {
+      UErrorCode err = U_ZERO_ERROR;
+      ucnv_setToUCallBack(c.get(), ReplaceUndecodable, nullptr, nullptr, nullptr, &err);
+      if (U_FAILURE(err)) c.reset();
+    }
+    return c;
+  }();
+  if (decoder) ucnv_resetToUnicode(decoder.get());
+  return decoder.get();
+}
+
+// Whether the bytes are ASCII that every reading of code page 932 agrees on.
+bool IsPlainAscii(std::string_view text) {
+  for (char ch : text) {
+    unsigned char b = static_cast<unsigned char>(ch);
+    if (b >= 0x80 || b == 0x1A || b == 0x1C || b == 0x7F) return false;
+  }
+  return true;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// One well-formed UTF-8 character at text[*i] (shortest form, no surrogate,
+// at most U+10FFFF), advancing *i; nothing for an ill-formed sequence.
+std::optional<char32_t> NextUtf8(std::string_view text, std::size_t* i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  unsigned char b0 = byte(*i);
+  if (b0 < 0x80) {
+    ++*i;
+    return b0;
+  }
+  std::size_t length;
+  char32_t c;
+  char32_t min;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2, c = b0 & 0x1F, min = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3, c = b0 & 0x0F, min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4, c = b0 & 0x07, min = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() - *i < length) return std::nullopt;
+  for (std::size_t k = 1; k < length; ++k) {
+    unsigned char b = byte(*i + k);
+    if ((b & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  *i += length;
+  return c;
+}
+
+}  // namespace
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+  std::string out;
+  if (IsPlainAscii(cp932)) return std::string(cp932);
+  UConverter* converter = ThreadDecoder();
+  if (converter == nullptr) {
+    // Without ICU's data nothing decodes; say so for every byte.
+    for (std::size_t i = 0; i < cp932.size(); ++i) AppendUtf8(out, kReplacement);
+    return out;
+  }
+
+  // Code page 932 gives at most one UTF-16 unit per byte.
+  // A line's worth fits on the stack.
+  UChar stack_units[1024];
+  std::unique_ptr<UChar[]> heap_units;
+  UChar* units = stack_units;
+  if (cp932.size() > std::size(stack_units)) {
+    heap_units.reset(new UChar[cp932.size()]);
+    units = heap_units.get();
+  }
+  UChar* target = units;
+  const char* source = cp932.data();
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_toUnicode(converter, &target, units + cp932.size(), &source, cp932.data() + cp932.size(),
+                 nullptr, /*flush=*/true, &err);
+  std::size_t count = static_cast<std::size_t>(target - units);
+
+  out.reserve(cp932.size() * 3 / 2);
+  for (std::size_t i = 0; i < count; ++i) {
+    char32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = kReplacement;
+    }
+    AppendUtf8(out, FromIbmControl(c));
+  }
+  // A conversion ICU could not finish loses nothing silently.
+  if (U_FAILURE(err) && source < cp932.data() + cp932.size()) AppendUtf8(out, kReplacement);
+  return out;
+}
+
+Cp932Result Utf8ToCp932(std::string_view utf8) {
+  Cp932Result result;
+  ConverterPtr converter;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    std::optional<char32_t> decoded = NextUtf8(utf8, &i);
+    if (!decoded) {
+      result.status = Cp932Status::kInvalidUtf8;
+      result.bytes.clear();
+      return result;
+    }
+    char32_t c = *decoded;
+
+    bool mapped = false;
+    for (const InputMethodVariant& v : kInputMethodVariants) {
+      if (v.code_point == c) {
+        result.bytes.append(v.cp932, 2);
+        mapped = true;
+        break;
+      }
+    }
+    if (mapped) continue;
+    if (c < 0x80 && c != 0x1A && c != 0x1C && c != 0x7F) {
+      result.bytes.push_back(static_cast<char>(c));
+      continue;
+    }
+
+    if (!converter) {
+      converter = OpenConverter();
+      UErrorCode err = U_ZERO_ERROR;
+      if (converter) {
+        ucnv_setFallback(converter.get(), false);
+        ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                              &err);
+      }
+      if (!converter || U_FAILURE(err)) {
+        result.status = Cp932Status::kUnmappable;
+        result.unmappable = c;
+        result.bytes.clear();
+        return result;
+      }
+    }
+    // One character at a time, so the refused one is known exactly.
+    char32_t ibm = ToIbmControl(c);
+    UChar units[2];
+    int32_t unit_count = 0;
+    if (ibm < 0x10000) {
+      units[unit_count++] = static_cast<UChar>(ibm);
+    } else {
+      units[unit_count++] = static_cast<UChar>(0xD800 + ((ibm - 0x10000) >> 10));
+      units[unit_count++] = static_cast<UChar>(0xDC00 + ((ibm - 0x10000) & 0x3FF));
+    }
+    char bytes[8];
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_resetFromUnicode(converter.get());
+    int32_t n = ucnv_fromUChars(converter.get(), bytes, sizeof bytes, units, unit_count, &err);
+    if (U_FAILURE(err) || n <= 0) {
+      result.status = Cp932Status::kUnmappable;
+      result.unmappable = c;
+      result.bytes.clear();
+      return result;
+    }
+    result.bytes.append(bytes, static_cast<std::size_t>(n));
+  }
+  return result;
+}
+
+}  // namespace zek
