@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora in fuzz/corpus/<target>/ (committed; run again to
+refresh them). Seeds are the small dictionary files of tests/data and
+samples/, plus hand-made files for the cases those may not hold: every line
+break form, zero bytes, overlong lines and pieces, link lines, suffixes and
+fuzzy forms. Each target's seeds are laid out as that target reads its input.
+"""
+import hashlib
+import os
+import pathlib
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+CORPUS = ROOT / "fuzz" / "corpus"
+MAX_SEED = 16 * 1024
+
+
+def sj(text):
+    return text.encode("cp932")
+
+
+HAND_MADE = [
+    b"",
+    b"#abc\n body one\n",
+    b"#a\r\x00\r\n b",
+    b"\x23\x61\x0d\x0d\x0a\x20",
+    b"#abc (def)\n       \x81\x9atarget (note)\n       \x81\xa8arrow\n\tother\n body after\n",
+    sj("#がっこう (学校)\n        ガッコウ\n        ｶﾞｯｺｳ\n\n#ＡＢＣ\n        ★リンク\n"),
+    sj("#x　（y） (z)\n        本文　（注）\n#ー―‐～－ｰ\n"),
+    b"#" + b"a" * 1021 + b"\n#" + b"b" * 1022 + b"\n#" + b"c" * 1500 + b"\n",
+    b"#" + b"\x81" * 1030 + b"#tail\n",
+    b" before\n#head\n" + b" " * 9 + b"\n" + b" " * 8 + b"\x81\x9a\n#\n#only\r",
+    b"#\x83\x5c\\ key\n \x83\x5c\x5c\n#lone lead \x81",
+    b"\r\r\n\n\r#\r\n\x00#zero\x00after\n",
+]
+
+
+def dictionary_files():
+    files = list(HAND_MADE)
+    for folder in (ROOT / "tests" / "data", ROOT / "samples"):
+        if folder.is_dir():
+            for p in sorted(folder.rglob("*")):
+                if p.is_file() and p.stat().st_size <= MAX_SEED:
+                    files.append(p.read_bytes())
+    return files
+
+
+TERMS = [b"abc", b"a", sj("がっこう"), sj("ガ"), b"def", b"target", b" (", b"#", sj("★"),
+         b"\x5c", b"key", b"b" * 5, b"z"]
+
+
+def seeds_for(target, files):
+    out = []
+    if target == "line_reader":
+        out = files
+    elif target == "fold_text":
+        for f in files:
+            for line in f.split(b"\n"):
+                if line:
+                    out.append(line[:300])
+    elif target == "find_text":
+        for f in files:
+            for i, line in enumerate(f.split(b"\n")[:8]):
+                key = TERMS[i % len(TERMS)]
+                out.append(bytes([len(key)]) + key + line[:300])
+    elif target == "scan":
+        for i, f in enumerate(files):
+            for j in range(2):
+                key = TERMS[(i + j) % len(TERMS)]
+                flags = (i + j) % 5 | (0x80 if j else 0)
+                stop = 0 if j == 0 else 3
+                out.append(bytes([flags, stop, len(key)]) + key + f)
+    return [s for s in out if len(s) <= MAX_SEED]
+
+
+def main():
+    targets = sys.argv[1:] or ["line_reader", "fold_text", "find_text", "scan"]
+    files = dictionary_files()
+    for target in targets:
+        folder = CORPUS / target
+        folder.mkdir(parents=True, exist_ok=True)
+        for seed in seeds_for(target, files):
+            name = "seed-" + hashlib.sha1(seed).hexdigest()[:16]
+            (folder / name).write_bytes(seed)
+        print(f"{target}: {len(os.listdir(folder))} seeds")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,113 @@
+// The scan of one file under every option combination, against the literal
+// reference walk in tests/support/reference_scan.
+//
+// Input: a flags byte (how the row's recorded size relates to the file), a
+// stop byte (stop after that many host calls; 0: never), the term's length,
+// the term, then the file. Each input is scanned with Txt, Lnk and Fzy in all
+// eight combinations and with both scan methods, once to the end and once
+// stopped; the host calls (progress texts, repaints, results, in order) must
+// be the reference's call for call.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dictionary/dic_file.h"
+#include "core/search/fold_text.h"
+#include "core/search/search_run.h"
+#include "core/text/sjis.h"
+#include "fuzz/fuzz_support.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/reference_scan.h"
+
+namespace {
+
+std::uint32_t RecordedSize(std::uint8_t flags, std::size_t size) {
+  switch (flags % 5) {
+    case 0: return static_cast<std::uint32_t>(size);
+    case 1: return 0;                                         // empty when listed
+    case 2: return static_cast<std::uint32_t>(size / 3 + 1);  // grown since: past 100%
+    case 3: return static_cast<std::uint32_t>(size * 7 + 13);
+    default: return 0xFFFFFFFFu;
+  }
+}
+
+void CheckOne(std::string_view bytes, std::string_view term, const zek::testing::ReferenceOptions& o,
+              zek::ScanMethod method) {
+  zek::DicFilePtr ref_file = zek::fuzz::FileOf(bytes);
+  std::vector<std::string> want = zek::testing::ReferenceScan(*ref_file, term, o);
+
+  // The key as the run makes it: the term cut to its capacity, then folded.
+  char term_buffer[zek::kTermCapacity];
+  zek::CopyBounded(term_buffer, sizeof term_buffer, term.substr(0, term.find('\0')));
+  char key[zek::kLineCapacity];
+  zek::FoldText(key, term_buffer, o.fzy);
+
+  std::atomic<std::int32_t> run_flag{1};
+  zek::testing::RecordingHost host;
+  if (o.stop_after_calls >= 0) {
+    host.on_call = [&](const std::string&) {
+      if (static_cast<int>(host.calls.size()) >= o.stop_after_calls) run_flag.store(0);
+    };
+  }
+  zek::ScanParams p;
+  p.row = o.row;
+  p.path = o.path;
+  p.recorded_size = o.recorded_size;
+  p.dic_count = o.dic_count;
+  p.txt = o.txt;
+  p.lnk = o.lnk;
+  p.fzy = o.fzy;
+  p.key = key;
+  p.host = &host;
+  p.run_flag = &run_flag;
+  p.method = method;
+  zek::DicFilePtr file = zek::fuzz::FileOf(bytes);
+  bool finished = zek::ScanDictionary(p, *file);
+
+  if (host.calls != want) {
+    std::fprintf(stderr, "scan differs: txt=%d lnk=%d fzy=%d method=%d stop=%d size=%u\n", o.txt,
+                 o.lnk, o.fzy, static_cast<int>(method), o.stop_after_calls, o.recorded_size);
+    std::size_t i = 0;
+    while (i < want.size() && i < host.calls.size() && want[i] == host.calls[i]) ++i;
+    std::fprintf(stderr, "  first difference at call %zu: reference \"%s\", scan \"%s\"\n", i,
+                 i < want.size() ? want[i].c_str() : "(none)",
+                 i < host.calls.size() ? host.calls[i].c_str() : "(none)");
+  }
+  ZEK_FUZZ_CHECK(host.calls == want);
+  // The scan reports a stop only when one was asked for.
+  ZEK_FUZZ_CHECK(finished || run_flag.load() == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > (1u << 16)) return 0;
+  zek::fuzz::InputReader in(data, size);
+  const std::uint8_t flags = in.Byte();
+  const std::uint8_t stop = in.Byte();
+  std::string_view term = in.Bytes(in.Byte() % 90);  // past the 79-byte capacity too
+  std::string_view bytes = in.Rest();
+
+  zek::testing::ReferenceOptions o;
+  o.recorded_size = RecordedSize(flags, bytes.size());
+  o.row = (flags & 0x80) ? 299 : 0;  // a row past 255 must keep its number
+  o.dic_count = (flags & 0x80) ? 300 : 1;
+  for (int combo = 0; combo < 8; ++combo) {
+    o.txt = combo & 1;
+    o.lnk = combo & 2;
+    o.fzy = combo & 4;
+    for (zek::ScanMethod method : {zek::ScanMethod::kAuto, zek::ScanMethod::kLineByLine}) {
+      o.stop_after_calls = -1;
+      CheckOne(bytes, term, o, method);
+      if (stop != 0) {
+        o.stop_after_calls = stop % 24 + 1;
+        CheckOne(bytes, term, o, method);
+      }
+    }
+  }
+  return 0;
+}
