@@ -1,0 +1,50 @@
+#include "core/viewer/entry_text.h"
+
+#include "core/dictionary/dic_file.h"
+#include "core/dictionary/dic_table.h"
+#include "core/text/sjis.h"
+
+namespace zek {
+
+std::string_view LinkCommandText(std::string_view target) {
+  return CutAtCharacter(target, kLinkTargetCapacity - 1);
+}
+
+ViewerEntry ReadViewerEntry(DicFile& file) {
+  ViewerEntry entry;
+  char buffer[kLineCapacity];
+  int headword_lines = 0;
+  while (DicReadLine(buffer, static_cast<std::int32_t>(sizeof buffer), &file) != nullptr) {
+    std::string_view line = CleanLine(buffer);
+    if (line.empty()) break;
+    if (line[0] == '#' && ++headword_lines > 1) break;
+    // The text, this line, CR LF and the terminator must fit the buffer.
+    if (entry.text.size() + line.size() + 2 + 1 > kViewerTextCapacity) break;
+    if (line.size() >= kLinkTargetStart &&
+        IsViewerLinkMarker(static_cast<unsigned char>(line[8]),
+                           static_cast<unsigned char>(line[9])) &&
+        entry.links.size() < kMaxViewerLinks) {
+      std::string_view target = LinkTargetOf(line);
+      entry.links.push_back({std::string(target), std::string(LinkCommandText(target))});
+    }
+    ++entry.row_count;
+    entry.text.append(line);
+    entry.text.append("\r\n");
+  }
+  return entry;
+}
+
+ViewerEntry OpenViewerEntry(const DicTable& table, EntryLocator locator, FileSystem& fs) {
+  std::uint32_t row = LocatorRow(locator);
+  if (row >= table.rows.size()) return ViewerEntry();
+  const char* path = table.rows[row].path;
+  if (path[0] == '\0') return ViewerEntry();
+  DicFilePtr file(DicOpen(path, fs));
+  if (!file) return ViewerEntry();
+  // Offsets past the end clamp to the end, which gives the empty entry.
+  std::uint32_t offset = LocatorOffset(locator);
+  DicSeek(file.get(), offset > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<std::int32_t>(offset), 0);
+  return ReadViewerEntry(*file);
+}
+
+}  // namespace zek

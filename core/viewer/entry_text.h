@@ -1,0 +1,62 @@
+// The entry a viewer window shows: its text, its row count and its link
+// commands, read again from the dictionary file an EntryLocator names.
+//
+// The viewer reads differently from the search: an entry runs from its
+// headword line to the next empty line or the next headword line, every line
+// in between is shown whatever it begins with, and only "★" and "◆" lines
+// (at bytes 8-9, the headword line included) become link commands.
+//
+// Pure apart from reading the file through the FileSystem; any thread.
+#ifndef ZEK_CORE_VIEWER_ENTRY_TEXT_H_
+#define ZEK_CORE_VIEWER_ENTRY_TEXT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dictionary/dic_format.h"
+
+namespace zek {
+
+class FileSystem;
+struct DicFile;
+struct DicTable;
+
+// The viewer's text buffer, terminating zero byte included: an entry that
+// does not fit ends with the last line that fits whole.
+inline constexpr std::size_t kViewerTextCapacity = 65535;
+// Link commands per viewer; the 33rd link line adds nothing.
+inline constexpr std::size_t kMaxViewerLinks = 32;
+// Command number of link n is kFirstLinkCommand + n (500-531).
+inline constexpr int kFirstLinkCommand = 500;
+// A link target slot: 80 bytes, so a command enters at most 79 bytes.
+inline constexpr std::size_t kLinkTargetCapacity = 80;
+
+struct ViewerLink {
+  std::string label;   // the whole link target, code page 932: the menu text
+  std::string target;  // what the command enters: at most 79 bytes, cut at a character
+};
+
+struct ViewerEntry {
+  std::string text;             // code page 932; every shown line followed by CR LF
+  std::uint32_t row_count = 1;  // lines shown + 1: room for one row below the last line
+  std::vector<ViewerLink> links;  // at most kMaxViewerLinks
+};
+
+// Reads the entry whose headword line starts at the file's read position.
+ViewerEntry ReadViewerEntry(DicFile& file);
+
+// Opens the file of the locator's row, moves to its offset and reads the
+// entry. A row outside the table, an empty path or a file that cannot be
+// opened give the empty entry (no text, one row, no links).
+ViewerEntry OpenViewerEntry(const DicTable& table, EntryLocator locator, FileSystem& fs);
+
+// What a link command enters for a target: at most 79 bytes, never ending
+// in the first byte of a double-byte character.
+std::string_view LinkCommandText(std::string_view target);
+
+}  // namespace zek
+
+#endif  // ZEK_CORE_VIEWER_ENTRY_TEXT_H_

@@ -1,0 +1,69 @@
+#include "core/viewer/viewer_geometry.h"
+
+namespace zek {
+
+WindowBox PlaceViewer(std::int32_t x, std::int32_t y, std::uint32_t row_count,
+                      std::uint32_t MxL, const ViewerMetrics& metrics, const ScreenArea& screen) {
+  // 64-bit sums: the same values as the 32-bit arithmetic wherever that does
+  // not overflow, and no undefined behaviour where it would.
+  const std::int64_t h = metrics.line_height;
+  const std::int64_t width = metrics.extra_width + kViewerWidthInLines * h;
+  std::int64_t left = x;
+  if (left + width > screen.right) {
+    left = screen.right - width >= screen.left ? screen.right - width : screen.left;
+  }
+
+  std::uint32_t rows = row_count;
+  if (MxL != 0 && rows > MxL) rows = MxL;
+  std::int64_t top = y;
+  std::int64_t height = 0;
+  for (;;) {
+    height = metrics.extra_height + h * static_cast<std::int64_t>(rows);
+    if (top + height < screen.bottom) break;
+    if (--rows == 0) break;  // the height of one row stays
+  }
+  if (top + height > screen.bottom) {
+    top = screen.bottom - height >= screen.top ? screen.bottom - height : screen.top;
+  }
+  return {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+          static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+}
+
+void SnapSizing(SizingEdge edge, EdgeRect& rect, std::int32_t extra_width,
+                std::int32_t extra_height, std::int32_t width_step, std::int32_t height_step) {
+  // % truncates toward zero, so a remainder has the sign of its dividend.
+  std::int32_t rw = width_step == 0 ? 0 : (rect.right - rect.left - extra_width) % width_step;
+  std::int32_t rh = height_step == 0 ? 0 : (rect.bottom - rect.top - extra_height) % height_step;
+  switch (edge) {
+    case SizingEdge::kLeft:
+      rect.left += rw;
+      break;
+    case SizingEdge::kRight:
+      rect.right -= rw;
+      break;
+    case SizingEdge::kTop:
+      rect.top += rh;
+      break;
+    case SizingEdge::kBottom:
+      rect.bottom -= rh;
+      break;
+    case SizingEdge::kTopLeft:
+      rect.left += rw;
+      rect.top += rh;
+      break;
+    case SizingEdge::kTopRight:
+      rect.right -= rw;
+      rect.top += rh;
+      break;
+    case SizingEdge::kBottomLeft:
+      rect.left += rw;
+      rect.bottom -= rh;
+      break;
+    case SizingEdge::kBottomRight:
+      rect.right -= rw;
+      rect.bottom -= rh;
+      break;
+  }
+}
+
+}  // namespace zek

@@ -1,0 +1,74 @@
+// The size and place of a new viewer window, and the snapping of its size
+// while an edge is dragged.
+//
+// Sizes are outer sizes (frame and caption included). The screen is the area
+// a window may use: on Windows 0, 0 to SM_CXMAXIMIZED, SM_CYMAXIMIZED; on X11
+// the available geometry of the owner's screen, which need not start at 0.
+// Pure functions; any thread.
+#ifndef ZEK_CORE_VIEWER_VIEWER_GEOMETRY_H_
+#define ZEK_CORE_VIEWER_VIEWER_GEOMETRY_H_
+
+#include <cstdint>
+
+namespace zek {
+
+// Text columns a new viewer is sized for, in line heights: W = extra + 40 h.
+inline constexpr std::int32_t kViewerWidthInLines = 40;
+
+struct ScreenArea {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;   // one past the last usable column (X)
+  std::int32_t bottom = 0;  // one past the last usable row (Y)
+};
+
+struct ViewerMetrics {
+  std::int32_t extra_width = 0;   // width not given to text columns
+  std::int32_t extra_height = 0;  // height not given to text rows
+  std::int32_t line_height = 0;   // h
+};
+
+struct WindowBox {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  bool operator==(const WindowBox&) const = default;
+};
+
+// Where a viewer at (x, y) with `row_count` rows goes: 40 line heights wide,
+// pulled left to fit; at most MxL rows (0: no limit; compared unsigned); rows
+// taken away one at a time while its bottom would reach the screen's, never
+// below one; then pulled up to fit.
+WindowBox PlaceViewer(std::int32_t x, std::int32_t y, std::uint32_t row_count,
+                      std::uint32_t MxL, const ViewerMetrics& metrics, const ScreenArea& screen);
+
+// The edge being dragged; the numbers are WM_SIZING's WMSZ_ values.
+enum class SizingEdge : std::int32_t {
+  kLeft = 1,
+  kRight = 2,
+  kTop = 3,
+  kTopLeft = 4,
+  kTopRight = 5,
+  kBottom = 6,
+  kBottomLeft = 7,
+  kBottomRight = 8,
+};
+
+struct EdgeRect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+  bool operator==(const EdgeRect&) const = default;
+};
+
+// WM_SIZING: moves the dragged edges back until the width is extra_width plus
+// a whole number of width steps and the height extra_height plus a whole
+// number of height steps. The opposite edges stay; a step of 0 snaps nothing.
+void SnapSizing(SizingEdge edge, EdgeRect& rect, std::int32_t extra_width,
+                std::int32_t extra_height, std::int32_t width_step, std::int32_t height_step);
+
+}  // namespace zek
+
+#endif  // ZEK_CORE_VIEWER_VIEWER_GEOMETRY_H_

@@ -1,0 +1,168 @@
+#include "core/viewer/entry_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/dictionary/dic_table.h"
+#include "tests/support/fake_file_system.h"
+
+namespace zek {
+namespace {
+
+using testing::FakeFileSystem;
+
+const std::string kStar = "\x81\x9A";   // ★
+const std::string kDiamond = "\x81\x9F";  // ◆
+const std::string kArrow = "\x81\xA8";  // →
+
+// A body line whose bytes 8-9 are `marker`, followed by `target`.
+std::string LinkLine(const std::string& marker, const std::string& target) {
+  return "       ." + marker + target;
+}
+
+struct Fixture {
+  FakeFileSystem fs;
+  DicTable table;
+  explicit Fixture(const std::string& bytes) {
+    fs.AddFile("/d/a.DIC", bytes);
+    table.rows.resize(1);
+    std::snprintf(table.rows[0].path, sizeof table.rows[0].path, "/d/a.DIC");
+  }
+  ViewerEntry Open(std::uint32_t offset = 0, std::uint32_t row = 0) {
+    return OpenViewerEntry(table, MakeEntryLocator(row, offset), fs);
+  }
+};
+
+std::vector<std::string> Targets(const ViewerEntry& e) {
+  std::vector<std::string> out;
+  for (const ViewerLink& l : e.links) out.push_back(l.target);
+  return out;
+}
+
+TEST(ViewerEntryTest, EndsWhereTheViewerSaysAndCountsRows) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::uint32_t offset;
+    std::string text;
+    std::uint32_t rows;
+  } cases[] = {
+      {"empty line ends it", "#a\n b\n\n c\n", 0, "#a\r\n b\r\n", 3},
+      {"second headword ends it", "#a\n b\n#c\n d\n", 0, "#a\r\n b\r\n", 3},
+      {"end of file, no line break", "#a\n\t-x\n-y", 0, "#a\r\n\t-x\r\n-y\r\n", 4},
+      {"other lines are shown", "#a\n\x81\x40z\n", 0, "#a\r\n\x81\x40z\r\n", 3},
+      {"read from the offset", "#a\n\n#b (r)\n x", 4, "#b (r)\r\n x\r\n", 3},
+      {"zero byte ends a line", std::string("#a\n b\0c\n d", 10), 0, "#a\r\n b\r\n d\r\n", 4},
+      {"CR line breaks", "#a\r b\r\r c", 0, "#a\r\n b\r\n", 3},
+      {"offset past the end", "#a\n", 100, "", 1},
+  };
+  for (const Case& c : cases) {
+    Fixture f(c.file);
+    ViewerEntry e = f.Open(c.offset);
+    EXPECT_EQ(e.text, c.text) << c.name;
+    EXPECT_EQ(e.row_count, c.rows) << c.name;
+  }
+}
+
+TEST(ViewerEntryTest, HeadwordAndTenLinesGiveTwelveRows) {
+  std::string file = "#head\n";
+  for (int i = 0; i < 10; ++i) file += " line" + std::to_string(i) + "\n";
+  Fixture f(file + "\n#next\n");
+  EXPECT_EQ(f.Open().row_count, 12u);
+}
+
+TEST(ViewerEntryTest, FailedOpenGivesAnEmptyEntryOneRowHigh) {
+  Fixture f("#a\n");
+  for (std::uint32_t row : {1u, 300u}) {
+    ViewerEntry e = f.Open(0, row);
+    EXPECT_EQ(e.text, "");
+    EXPECT_EQ(e.row_count, 1u);
+    EXPECT_TRUE(e.links.empty());
+  }
+  f.table.rows[0].path[0] = '\0';
+  EXPECT_EQ(f.Open().row_count, 1u);
+  f.fs.Remove("/d/a.DIC");
+  std::snprintf(f.table.rows[0].path, kPathCapacity, "/d/a.DIC");
+  EXPECT_EQ(f.Open().text, "");
+}
+
+TEST(ViewerEntryTest, LinkRules) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::vector<std::string> targets;
+  } cases[] = {
+      {"star", LinkLine(kStar, "abc"), {"abc"}},
+      {"diamond", LinkLine(kDiamond, "x (y)"), {"x (y)"}},
+      {"arrow is no link", LinkLine(kArrow, "abc"), {}},
+      {"exactly ten bytes: empty target", LinkLine(kStar, ""), {""}},
+      {"nine bytes is no link", std::string("       .\x81"), {}},
+      {"any first byte", "\t......." + kStar + "t", {"t"}},
+  };
+  for (const Case& c : cases) {
+    Fixture f("#h\n" + c.line + "\n");
+    ViewerEntry e = f.Open();
+    EXPECT_EQ(Targets(e), c.targets) << c.name;
+    EXPECT_EQ(e.row_count, 3u) << c.name;
+  }
+}
+
+TEST(ViewerEntryTest, HeadwordLineCanBeALink) {
+  Fixture f("#......." + kStar + "self\n");
+  ViewerEntry e = f.Open();
+  ASSERT_EQ(e.links.size(), 1u);
+  EXPECT_EQ(e.links[0].target, "self");
+}
+
+TEST(ViewerEntryTest, ThirtyThirdLinkAddsNothingButIsShown) {
+  std::string file = "#h\n";
+  for (int i = 0; i < 33; ++i) file += LinkLine(kStar, "t" + std::to_string(i)) + "\n";
+  Fixture f(file);
+  ViewerEntry e = f.Open();
+  ASSERT_EQ(e.links.size(), kMaxViewerLinks);
+  EXPECT_EQ(e.links.back().target, "t31");
+  EXPECT_EQ(e.row_count, 35u);
+  EXPECT_NE(e.text.find("t32\r\n"), std::string::npos);
+}
+
+TEST(ViewerEntryTest, LongTargetKeepsItsLabelAndCutsItsCommandAtACharacter) {
+  // 78 ASCII bytes and then a double-byte character: the command stops
+  // before it rather than keep its lead byte alone.
+  std::string target = std::string(78, 'a') + "\x88\xA4" + "tail";
+  Fixture f("#h\n" + LinkLine(kStar, target) + "\n");
+  ViewerEntry e = f.Open();
+  ASSERT_EQ(e.links.size(), 1u);
+  EXPECT_EQ(e.links[0].label, target);
+  EXPECT_EQ(e.links[0].target, std::string(78, 'a'));
+  EXPECT_EQ(LinkCommandText(std::string(79, 'b') + "c"), std::string(79, 'b'));
+  EXPECT_EQ(LinkCommandText(std::string(77, 'b') + "\x88\xA4" + "c"),
+            std::string(77, 'b') + "\x88\xA4");
+}
+
+TEST(ViewerEntryTest, TextEndsWithTheLastLineThatFitsWhole) {
+  // 65 lines of 1000 bytes and CR LF hold 65,130 bytes. A last line of 402
+  // bytes then fills the buffer exactly (65,130 + 402 + CR LF + terminator =
+  // 65,535); one of 403 bytes is left out, and so is its link.
+  std::string file = "#" + std::string(999, 'h') + "\n";
+  for (int i = 0; i < 64; ++i) file += " " + std::string(999, 'f') + "\n";
+  for (std::size_t last : {std::size_t{402}, std::size_t{403}}) {
+    std::string line = LinkLine(kStar, std::string(last - 10, 'z'));
+    Fixture f(file + line + "\n #after\n");
+    ViewerEntry e = f.Open();
+    if (last == 402) {
+      EXPECT_EQ(e.text.size() + 1, kViewerTextCapacity);
+      EXPECT_EQ(e.row_count, 67u);
+      EXPECT_EQ(e.links.size(), 1u);
+    } else {
+      EXPECT_EQ(e.text.size(), 65u * 1002u);
+      EXPECT_EQ(e.row_count, 66u);
+      EXPECT_TRUE(e.links.empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zek

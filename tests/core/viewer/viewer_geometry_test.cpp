@@ -1,0 +1,80 @@
+#include "core/viewer/viewer_geometry.h"
+
+#include <gtest/gtest.h>
+
+namespace zek {
+namespace {
+
+constexpr ViewerMetrics kMetrics{22, 32, 16};  // extra_width, extra_height, h
+constexpr ScreenArea kScreen{0, 0, 1024, 768};
+
+TEST(PlaceViewerTest, Cases) {
+  struct Case {
+    const char* name;
+    std::int32_t x, y;
+    std::uint32_t rows, MxL;
+    ScreenArea screen;
+    WindowBox box;
+  } cases[] = {
+      // W = 22 + 40 × 16 = 662; 10 lines shown give 11 rows: 32 + 11 × 16.
+      {"fits", 10, 20, 11, 0, kScreen, {10, 20, 662, 208}},
+      {"MxL limits", 10, 20, 11, 5, kScreen, {10, 20, 662, 112}},
+      {"MxL above the rows", 10, 20, 11, 50, kScreen, {10, 20, 662, 208}},
+      {"MxL 4294967295 is no limit", 10, 20, 11, 4294967295u, kScreen, {10, 20, 662, 208}},
+      {"pulled left to the right edge", 500, 20, 11, 0, kScreen, {1024 - 662, 20, 662, 208}},
+      {"wider than the screen goes to 0", 50, 20, 11, 0, {0, 0, 600, 768}, {0, 20, 662, 208}},
+      // 768 - 600 = 168: rows while 600 + 32 + 16 n < 768, so n = 8 (760).
+      {"rows taken away", 0, 600, 100, 0, kScreen, {0, 600, 662, 160}},
+      // Bottom exactly at Y is not "above" it: one row more comes off.
+      {"bottom at Y", 0, 768 - 32 - 16 * 5, 5, 0, kScreen, {0, 768 - 32 - 16 * 5, 662, 32 + 16 * 4}},
+      {"one row never fits: pulled up", 0, 760, 9, 0, kScreen, {0, 768 - 48, 662, 48}},
+      {"taller than the screen: top", 0, 10, 3, 0, {0, 0, 1024, 40}, {0, 0, 662, 48}},
+      // The available area of a second screen or below a panel.
+      {"screen with an origin", 1900, 1000, 100, 0, {1280, 30, 2560, 1024},
+       {2560 - 662, 1024 - (32 + 16), 662, 48}},
+      {"left of the area", 1300, 40, 2, 0, {1280, 30, 1500, 1024}, {1280, 40, 662, 64}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlaceViewer(c.x, c.y, c.rows, c.MxL, kMetrics, c.screen), c.box) << c.name;
+  }
+}
+
+TEST(SnapSizingTest, DraggedEdgeGivesWay) {
+  // Width 22 + 2 × 16 × 10 + 5, height 32 + 16 × 7 + 3.
+  const EdgeRect proposed{100, 200, 100 + 22 + 320 + 5, 200 + 32 + 112 + 3};
+  struct Case {
+    SizingEdge edge;
+    EdgeRect snapped;
+  } cases[] = {
+      {SizingEdge::kRight, {100, 200, 447 - 5, 347}},
+      {SizingEdge::kLeft, {105, 200, 447, 347}},
+      {SizingEdge::kTop, {100, 203, 447, 347}},
+      {SizingEdge::kBottom, {100, 200, 447, 344}},
+      {SizingEdge::kTopLeft, {105, 203, 447, 347}},
+      {SizingEdge::kTopRight, {100, 203, 442, 347}},
+      {SizingEdge::kBottomLeft, {105, 200, 447, 344}},
+      {SizingEdge::kBottomRight, {100, 200, 442, 344}},
+  };
+  for (const Case& c : cases) {
+    EdgeRect r = proposed;
+    SnapSizing(c.edge, r, 22, 32, 32, 16);
+    EXPECT_EQ(r, c.snapped) << static_cast<int>(c.edge);
+  }
+}
+
+TEST(SnapSizingTest, RemainderKeepsTheSignOfASmallWindow) {
+  // Narrower than extra_width: the remainder is negative, so the edge moves
+  // outward to extra_width itself.
+  EdgeRect r{0, 0, 12, 20};
+  SnapSizing(SizingEdge::kBottomRight, r, 22, 32, 32, 16);
+  EXPECT_EQ(r, (EdgeRect{0, 0, 22, 32}));
+}
+
+TEST(SnapSizingTest, ZeroStepSnapsNothing) {
+  EdgeRect r{0, 0, 333, 333};
+  SnapSizing(SizingEdge::kBottomRight, r, 22, 32, 0, 0);
+  EXPECT_EQ(r, (EdgeRect{0, 0, 333, 333}));
+}
+
+}  // namespace
+}  // namespace zek
