@@ -1,9 +1,17 @@
 #include "core/search/find_text.h"
 
-#include "core/text/bytes.h"
+#include <cstring>
+
 #include "core/text/sjis.h"
 
 namespace zek {
+namespace {
+
+inline std::size_t Step(const char* text, std::size_t i, std::size_t len) {
+  return (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < len) ? 2 : 1;
+}
+
+}  // namespace
 
 std::size_t FindTextIn(std::string_view text, std::string_view key) {
   const std::size_t len = text.size();
@@ -12,17 +20,22 @@ std::size_t FindTextIn(std::string_view text, std::string_view key) {
   if (n == 0) return 0;
   if (n > len) return std::string_view::npos;
   const char* base = text.data();
+  const char first = key[0];
+  const std::size_t last_start = len - n;
   std::size_t boundary = 0;  // always the start of a character
-  while (boundary + n <= len) {
-    // Jump to the next byte-wise occurrence, then catch the character
-    // boundary up with it; a hit that falls inside a character is passed over.
-    const char* hit = FindBytes(base + boundary, len - boundary, key.data(), n);
+  while (boundary <= last_start) {
+    // Jump to the next place where the key's first byte stands, then catch
+    // the character boundary up with it; a place inside a character is passed.
+    const void* hit = std::memchr(base + boundary, first, last_start - boundary + 1);
     if (hit == nullptr) return std::string_view::npos;
-    std::size_t at = static_cast<std::size_t>(hit - base);
+    std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
     while (boundary < at) {
       boundary += (IsLeadByte(static_cast<unsigned char>(base[boundary])) && boundary + 1 < len) ? 2 : 1;
     }
-    if (boundary == at) return at;
+    if (boundary == at) {
+      if (std::memcmp(base + at, key.data(), n) == 0) return at;
+      boundary += (IsLeadByte(static_cast<unsigned char>(base[boundary])) && boundary + 1 < len) ? 2 : 1;
+    }
   }
   return std::string_view::npos;
 }
@@ -33,12 +46,35 @@ const char* FindText(const char* text, const char* key) {
 }
 
 bool MatchWithSuffixCut(std::string_view raw, std::string_view folded, std::string_view key) {
-  static constexpr std::string_view kSuffixStart = " (";
-  if (FindTextIn(raw, kSuffixStart) != std::string_view::npos) {
-    std::size_t cut = FindTextIn(folded, kSuffixStart);
-    if (cut != std::string_view::npos) folded = folded.substr(0, cut);
+  // One walk over the folded text's characters finds both the key and the
+  // first " (", the place of the cut; whether the raw text asks for a cut at
+  // all is looked up only once a " (" turns up.
+  const std::size_t len = folded.size();
+  const std::size_t n = key.size();
+  if (len == 0) return false;
+  const char* f = folded.data();
+  int raw_has_suffix = -1;  // unknown yet
+  auto cut_here = [&](std::size_t i) {
+    if (i + 1 >= len || f[i] != ' ' || f[i + 1] != '(') return false;
+    if (raw_has_suffix < 0) {
+      raw_has_suffix = FindTextIn(raw, " (") != std::string_view::npos ? 1 : 0;
+    }
+    return raw_has_suffix == 1;
+  };
+  if (n == 0) return !cut_here(0);
+  std::size_t i = 0;
+  while (i < len) {
+    if (cut_here(i)) return false;
+    if (f[i] == key[0] && i + n <= len && std::memcmp(f + i, key.data(), n) == 0) {
+      // The key counts only if no cut falls inside it.
+      for (std::size_t j = i + Step(f, i, len); j < i + n; j += Step(f, j, len)) {
+        if (cut_here(j)) return false;
+      }
+      return true;
+    }
+    i += Step(f, i, len);
   }
-  return FindTextIn(folded, key) != std::string_view::npos;
+  return false;
 }
 
 }  // namespace zek

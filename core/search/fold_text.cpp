@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/search/fold_tables.h"
 #include "core/text/sjis.h"
 
@@ -68,11 +72,32 @@ constexpr std::array<std::uint8_t, 256> kByteFold = [] {
   return table;
 }();
 
-inline char* Put(char* out, std::uint16_t code) {
-  if (code > 0xFF) *out++ = static_cast<char>(code >> 8);
-  *out++ = static_cast<char>(code & 0xFF);
-  return out;
-}
+// The folded units of lead bytes 0x81-0x83 as they are written: first byte,
+// second byte, length.
+struct Out {
+  std::uint8_t b0, b1, len;
+};
+constexpr std::array<Out, 3 * 256> kLeadOut = [] {
+  std::array<Out, 3 * 256> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    std::uint16_t c = kLeadFold[i];
+    table[i] = c > 0xFF ? Out{static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c), 2}
+                        : Out{static_cast<std::uint8_t>(c), 0, 1};
+  }
+  return table;
+}();
+
+enum ByteClass : std::uint8_t { kSingle, kLeadMapped, kLeadPlain };
+constexpr std::array<std::uint8_t, 256> kClass = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    table[static_cast<std::size_t>(b)] =
+        !IsLead(static_cast<unsigned char>(b)) ? kSingle : (b <= 0x83 ? kLeadMapped : kLeadPlain);
+  }
+  return table;
+}();
+
+inline bool IsMark(unsigned char b) { return (b & 0xFE) == 0xDE; }
 
 }  // namespace
 
@@ -81,48 +106,67 @@ std::uint16_t FoldUnit(std::uint16_t code) { return FoldUnitImpl(code); }
 std::size_t FoldSpan(char* destination, std::string_view source) {
   const auto* s = reinterpret_cast<const unsigned char*>(source.data());
   const std::size_t n = source.size();
-  char* out = destination;
+  auto* out = reinterpret_cast<unsigned char*>(destination);
   std::size_t i = 0;
   while (i < n) {
-    unsigned char b = s[i];
-    if (b < 0x80) {
-      // ASCII is the bulk of most dictionaries: one table step unless a
-      // half-width mark pairs with it.
-      if (i + 1 < n && (s[i + 1] == 0xDE || s[i + 1] == 0xDF)) {
-        *out++ = static_cast<char>(b);
-        *out++ = static_cast<char>(s[i + 1]);
-        i += 2;
-      } else {
-        *out++ = static_cast<char>(kByteFold[b]);
-        i += 1;
-      }
-      continue;
-    }
-    if (IsLead(b)) {
-      if (i + 1 >= n) {  // a lone lead byte at the end stays as it is
-        *out++ = static_cast<char>(b);
+    const unsigned char b = s[i];
+    switch (kClass[b]) {
+      case kLeadPlain:
+        if (i + 1 < n) {
+          out[0] = b;
+          out[1] = s[i + 1];
+          out += 2;
+          i += 2;
+          continue;
+        }
+        *out++ = b;  // a lone lead byte at the end stays as it is
+        return static_cast<std::size_t>(reinterpret_cast<char*>(out) - destination);
+      case kLeadMapped:
+        if (i + 1 < n) {
+          // Both bytes are stored even for a one-byte result; the second is
+          // overwritten next, and out stays behind the source, so it fits.
+          const Out& o = kLeadOut[static_cast<std::size_t>((b - 0x81) * 256 + s[i + 1])];
+          out[0] = o.b0;
+          out[1] = o.b1;
+          out += o.len;
+          i += 2;
+          continue;
+        }
+        *out++ = b;
+        return static_cast<std::size_t>(reinterpret_cast<char*>(out) - destination);
+      default:
         break;
-      }
-      unsigned char t = s[i + 1];
-      if (b <= 0x83) {
-        out = Put(out, kLeadFold[static_cast<std::size_t>((b - 0x81) * 256 + t)]);
-      } else {
-        *out++ = static_cast<char>(b);
-        *out++ = static_cast<char>(t);
-      }
-      i += 2;
-      continue;
     }
-    if (i + 1 < n && (s[i + 1] == 0xDE || s[i + 1] == 0xDF)) {
-      *out++ = static_cast<char>(b);
-      *out++ = static_cast<char>(s[i + 1]);
+#if defined(__SSE2__)
+    // ASCII is the bulk of most glosses: sixteen bytes at a time when none of
+    // them pairs with a half-width mark (only the byte after the block can be
+    // one, since marks are not ASCII).
+    if (b < 0x80 && i + 16 < n && !IsMark(s[i + 16])) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      if (_mm_movemask_epi8(v) == 0) {
+        __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
+                                      _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+        v = _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+        out += 16;
+        i += 16;
+        continue;
+      }
+    }
+#endif
+    // Any byte followed by a half-width mark is one unit with it, and no such
+    // unit has a mapping.
+    if (i + 1 < n && IsMark(s[i + 1])) {
+      out[0] = b;
+      out[1] = s[i + 1];
+      out += 2;
       i += 2;
     } else {
-      *out++ = static_cast<char>(kByteFold[b]);
+      *out++ = kByteFold[b];
       i += 1;
     }
   }
-  return static_cast<std::size_t>(out - destination);
+  return static_cast<std::size_t>(reinterpret_cast<char*>(out) - destination);
 }
 
 void FoldText(char* destination, const char* source, bool fuzzy) {

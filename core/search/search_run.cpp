@@ -27,8 +27,9 @@ class Scanner {
 
   bool Run() {
     if (size_ <= 0) return !Stopped();
+    if (p_.method == ScanMethod::kAuto) needle_ = RequiredBytes(p_.key, p_.fzy);
     if (!p_.txt && !p_.lnk && p_.method == ScanMethod::kAuto) {
-      if (!p_.fzy && !p_.key.empty()) return ScanHeadwordsByKey();
+      if (!needle_.empty()) return ScanHeadwordsByNeedle();
       return ScanHeadwords();
     }
     return ScanLines();
@@ -65,6 +66,49 @@ class Scanner {
     return ((last_percentage_ + 1) * s + 99) / 100;
   }
 
+  // Bytes that every text matching `key` holds as they stand. Without fuzzy
+  // folding that is the key itself. With it, a character with a lead byte in
+  // the folded key can only come from that same character unfolded (no
+  // mapping yields a double-byte character), so the longest run of such
+  // characters must stand in the raw text. Empty when nothing is required.
+  static std::string_view RequiredBytes(std::string_view key, bool fuzzy) {
+    if (!fuzzy) return key;
+    std::size_t best = 0, best_len = 0, run = 0, run_len = 0, i = 0;
+    while (i < key.size()) {
+      if (IsLeadByte(static_cast<unsigned char>(key[i])) && i + 1 < key.size()) {
+        if (run_len == 0) run = i;
+        run_len += 2;
+        if (run_len > best_len) {
+          best = run;
+          best_len = run_len;
+        }
+        i += 2;
+      } else {
+        run_len = 0;
+        i += 1;
+      }
+    }
+    return key.substr(best, best_len);
+  }
+
+  // Whether the text [begin, end) of the file holds the required bytes. The
+  // next occurrence is remembered, so the file is searched once, front to back.
+  bool MayMatch(std::int64_t begin, std::int64_t end) {
+    if (needle_.empty()) return true;
+    const std::int64_t m = static_cast<std::int64_t>(needle_.size());
+    // A text too short to hold them (a body line of 8 bytes or fewer begins
+    // past its own end) must not move the search ahead of later lines.
+    if (begin + m > end) return false;
+    if (next_hit_ != kNoOffset && next_hit_ < begin) next_hit_ = kUnknown;
+    if (next_hit_ == kUnknown) {
+      const char* hit = begin + m <= size_ ? FindBytes(data_ + begin, static_cast<std::size_t>(size_ - begin),
+                                                        needle_.data(), needle_.size())
+                                           : nullptr;
+      next_hit_ = hit == nullptr ? kNoOffset : hit - data_;
+    }
+    return next_hit_ != kNoOffset && next_hit_ + m <= end;
+  }
+
   bool Matches(std::string_view raw, bool cut_suffix) {
     std::string_view folded = raw;
     if (p_.fzy) folded = std::string_view(folded_, FoldSpan(folded_, raw));
@@ -91,7 +135,7 @@ class Scanner {
           headword = HeadwordOf(line);
           state = State::kInEntry;
           entry_offset = d.start;
-          if (Matches(headword, true)) {
+          if (MayMatch(d.start + 1, d.text_end) && Matches(headword, true)) {
             Report(headword, entry_offset);
             state = State::kOutside;
           }
@@ -101,7 +145,8 @@ class Scanner {
           break;
         case LineKind::kLink:
           if (state == State::kInEntry && p_.lnk) {
-            if (Matches(LinkTargetOf(line), true)) {
+            if (MayMatch(d.start + kLinkTargetStart, d.text_end) &&
+                Matches(LinkTargetOf(line), true)) {
               Report(headword, entry_offset);
               state = State::kOutside;
             }
@@ -109,7 +154,9 @@ class Scanner {
           }
           [[fallthrough]];
         case LineKind::kBody:
-          if (state == State::kInEntry && p_.txt && Matches(BodyTextOf(line), false)) {
+          if (state == State::kInEntry && p_.txt &&
+              MayMatch(d.start + static_cast<std::int64_t>(kBodyTextStart), d.text_end) &&
+              Matches(BodyTextOf(line), false)) {
             Report(headword, entry_offset);
             state = State::kOutside;
           }
@@ -128,6 +175,12 @@ class Scanner {
       const void* hash = std::memchr(data_ + from, '#', static_cast<std::size_t>(size_ - from));
       if (hash == nullptr) return kNoOffset;
       std::int64_t at = static_cast<const char*>(hash) - data_;
+      // Right after a line break a delivery always begins; only a "#" inside
+      // a line needs the piece arithmetic of an overlong line.
+      if (at == 0 || data_[at - 1] == '\n' || data_[at - 1] == '\r') {
+        anchor = at;
+        return at;
+      }
       std::int64_t start = DeliveryContaining(data_, anchor, at);
       anchor = start;
       if (start == at) return at;
@@ -150,11 +203,10 @@ class Scanner {
     return true;
   }
 
-  // Headwords only, fuzzy off: the folded term is the raw term, so only
-  // headwords that hold its bytes can match. Jump from one occurrence of the
-  // term to the next and interleave the progress steps, which fall on other
-  // headword lines, in file order.
-  bool ScanHeadwordsByKey() {
+  // Headwords only, with required bytes: only headwords that hold them can
+  // match. Jump from one occurrence to the next and interleave the progress
+  // steps, which fall on other headword lines, in file order.
+  bool ScanHeadwordsByNeedle() {
     std::int64_t progress_anchor = 0;
     std::int64_t next_progress = NextHeadword(0, progress_anchor);
     // Shows the progress steps of the headword lines up to `limit`. A stop
@@ -179,14 +231,14 @@ class Scanner {
     std::int64_t from = 0;
     while (from < size_) {
       const char* hit = FindBytes(data_ + from, static_cast<std::size_t>(size_ - from),
-                                  p_.key.data(), p_.key.size());
+                                  needle_.data(), needle_.size());
       if (hit == nullptr) break;
       std::int64_t start = DeliveryContaining(data_, hit_anchor, hit - data_);
       hit_anchor = start;
       Delivery d = NextDelivery(data_, size_, start);
       if (data_[start] == '#') {
         std::string_view headword = HeadwordOf(TextOf(d));
-        if (MatchWithSuffixCut(headword, headword, p_.key)) {
+        if (Matches(headword, true)) {
           if (!progress_up_to(start)) return false;
           Report(headword, start);
         }
@@ -201,6 +253,9 @@ class Scanner {
   const char* data_;
   std::int64_t size_;
   std::int64_t last_percentage_ = -1;
+  std::string_view needle_;
+  static constexpr std::int64_t kUnknown = -2;
+  std::int64_t next_hit_ = kUnknown;
   char folded_[kLineCapacity];
 };
 

@@ -151,6 +151,8 @@ TEST(ScanDictionaryTest, MatchRulesInEveryMode) {
       {"headword line without a line break", "#last word", "word", false, false, false,
        {"last word 0 0"}},
       {"empty headword", "#\n", "x", false, false, false, {}},
+      {"short body line does not hide a later headword", "#a\n \n#key\n", "key", true, false,
+       false, {"key 0 5"}},
   };
   for (const RuleCase& c : cases) {
     for (const Mode& m : AllModes()) {
@@ -198,7 +200,8 @@ std::string RandomDictionary(std::mt19937& rng) {
       kBody + kStar + "key (k)", kBody + kArrow + "ke", kBody + "\x81\x9Fkey", "       key",
       "\tkey", "", "-", "#", " ", kBody + "\x83\x5C" "key", "\x83" "key", "#\x83\x5Ckey",
       std::string("#k\0ey", 5), std::string(1030, 'k'), "#" + std::string(1022, 'e') + "key",
-      std::string(1023, 'x'), "#k\xDE" "ey"};
+      std::string(1023, 'x'), "#k\xDE" "ey", "#\x88\x9F\x83\x4C", kBody + "\x88\x9F" "key",
+      "#\x82\xA9\x88\x9F (\x88\x9F)", kBody + kStar + "\x88\x9F\x82\xAB"};
   static const std::vector<std::string> kBreaks = {"\n", "\r\n", "\r", "\n", "\n"};
   std::string file;
   int lines = static_cast<int>(rng() % 60);
@@ -212,7 +215,7 @@ std::string RandomDictionary(std::mt19937& rng) {
 TEST(ScanDictionaryTest, AgreesWithTheReferenceWalkOnRandomFiles) {
   std::mt19937 rng(42);
   const std::string terms[] = {"key", "ke", "k", "\x83\x4C", "KEY", "-", "\x5C", "e" "key",
-                               "y (k", "\x82\xAB"};
+                               "y (k", "\x82\xAB", "\x88\x9F", "\x88\x9F\x83\x4C", "\x83\x4C\x88\x9F"};
   for (int round = 0; round < 400; ++round) {
     std::string file = RandomDictionary(rng);
     const std::string& term = terms[rng() % std::size(terms)];
