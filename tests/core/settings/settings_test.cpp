@@ -13,7 +13,8 @@ namespace {
 
 using testing::MemorySettingsStore;
 
-constexpr const char* kNames[] = {"Txt", "Lnk", "Fzy", "MxL", "DicDir", "DicExt", "FntFace", "FntSize"};
+constexpr const char* kNames[] = {"Txt",    "Lnk",    "Fzy",     "MxL",
+                                  "DicDir", "DicExt", "FntFace", "FntSize"};
 
 void ExpectSame(const Settings& a, const Settings& b) {
   EXPECT_EQ(a.Txt, b.Txt);
@@ -112,7 +113,12 @@ TEST(SettingsRoundTripTest, ValuesComeBackExactly) {
       {"empty texts", [](Settings& s) { s.DicDir[0] = s.FntFace[0] = '\0'; }},
       {"largest MxL", [](Settings& s) { s.MxL = 4294967295u; }},
       {"negative size", [](Settings& s) { s.FntSize = -12; }},
-      {"flags not 0 or 1", [](Settings& s) { s.Txt = -1; s.Lnk = 2; s.Fzy = 0x7FFFFFFF; }},
+      {"flags not 0 or 1",
+       [](Settings& s) {
+         s.Txt = -1;
+         s.Lnk = 2;
+         s.Fzy = 0x7FFFFFFF;
+       }},
       {"longest fields",
        [](Settings& s) {
          CopyBounded(s.DicDir, sizeof s.DicDir, std::string(kPathCapacity - 1, 'p'));
@@ -174,8 +180,8 @@ TEST(SettingsLoadTest, ValuesAreReadByTheirBytes) {
        false, [](const Settings& s) { EXPECT_STREQ(s.DicDir, "/srv/dic/"); }},
       {"face filling the field", "FntFace", ValueType::kSz, std::string(kFaceCapacity, 'f'), true,
        [](const Settings& s) { EXPECT_EQ(std::string(s.FntFace), std::string(31, 'f')); }},
-      {"face over the field", "FntFace", ValueType::kSz, std::string(kFaceCapacity + 1, 'f'),
-       false, [](const Settings& s) { EXPECT_STREQ(s.FntFace, "Mono"); }},
+      {"face over the field", "FntFace", ValueType::kSz, std::string(kFaceCapacity + 1, 'f'), false,
+       [](const Settings& s) { EXPECT_STREQ(s.FntFace, "Mono"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
