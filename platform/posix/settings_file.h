@@ -41,7 +41,8 @@ class SettingsFileStore final : public SettingsStore {
   enum class Mode {
     kReadWrite,
     // For readers such as zek-search: a missing file opens as kCreatedNew
-    // without anything being created, and nothing is ever written.
+    // without anything being created (so the load sets the defaults), every
+    // SetValue() fails and nothing is ever written.
     kReadOnly,
   };
 
