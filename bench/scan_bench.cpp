@@ -1,0 +1,87 @@
+// ScanDictionary over one whole file, in the option sets compare.sh times:
+// headwords with fuzzy off (also as the plain line walk, for comparison),
+// headwords with fuzzy on, and body text, links and fuzzy together.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <string>
+
+#include "bench/bench_data.h"
+#include "core/dictionary/dic_file.h"
+#include "core/search/fold_text.h"
+#include "core/search/search_host.h"
+#include "core/search/search_run.h"
+#include "core/text/sjis.h"
+
+namespace zek::bench {
+namespace {
+
+// Counts what a front-end would be asked to show.
+class CountingHost final : public SearchHost {
+ public:
+  void EnableInputs(int) override {}
+  void SetSearchCaption(const char*) override {}
+  void ShowNoDictionaryMessage() override {}
+  void SetStatusText(std::string_view) override { ++status_texts; }
+  void Repaint() override {}
+  void AddResult(std::string_view, std::uint32_t, std::uint32_t) override { ++results; }
+  void ShowIdleText() override {}
+
+  std::int64_t results = 0;
+  std::int64_t status_texts = 0;
+};
+
+struct Options {
+  bool txt, lnk, fzy;
+  ScanMethod method;
+};
+
+void BM_ScanDictionary(benchmark::State& state, Options options) {
+  const Term& term = kTerms[state.range(0)];
+  // A DicFile's block: the bytes and one zero byte after them.
+  std::string block = DictionaryBytes();
+  block.push_back('\0');
+  DicFile file;
+  file.data = block.data();
+  file.size = static_cast<std::int32_t>(block.size() - 1);
+
+  char key[kLineCapacity];
+  FoldText(key, term.bytes, options.fzy);
+  std::atomic<std::int32_t> run_flag{1};
+  CountingHost host;
+  ScanParams params;
+  params.path = "bench.DIC";
+  params.recorded_size = static_cast<std::uint32_t>(file.size);
+  params.dic_count = 1;
+  params.txt = options.txt;
+  params.lnk = options.lnk;
+  params.fzy = options.fzy;
+  params.key = key;
+  params.host = &host;
+  params.run_flag = &run_flag;
+  params.method = options.method;
+
+  for (auto _ : state) {
+    host.results = 0;
+    host.status_texts = 0;
+    benchmark::DoNotOptimize(ScanDictionary(params, file));
+  }
+  state.SetLabel(term.name);
+  state.SetBytesProcessed(state.iterations() * file.size);
+  state.counters["results"] = static_cast<double>(host.results);
+  state.counters["status"] = static_cast<double>(host.status_texts);
+}
+
+#define ZEK_SCAN_BENCHMARK(name, ...)                              \
+  BENCHMARK_CAPTURE(BM_ScanDictionary, name, Options{__VA_ARGS__}) \
+      ->DenseRange(0, std::size(kTerms) - 1)                       \
+      ->Unit(benchmark::kMillisecond)
+
+ZEK_SCAN_BENCHMARK(headword, false, false, false, ScanMethod::kAuto);
+ZEK_SCAN_BENCHMARK(headword_line_walk, false, false, false, ScanMethod::kLineByLine);
+ZEK_SCAN_BENCHMARK(headword_fuzzy, false, false, true, ScanMethod::kAuto);
+ZEK_SCAN_BENCHMARK(headword_fuzzy_line_walk, false, false, true, ScanMethod::kLineByLine);
+ZEK_SCAN_BENCHMARK(text_links_fuzzy, true, true, true, ScanMethod::kAuto);
+
+}  // namespace
+}  // namespace zek::bench
