@@ -45,21 +45,14 @@ const char* FindText(const char* text, const char* key) {
   return pos == std::string_view::npos ? nullptr : text + pos;
 }
 
-bool MatchWithSuffixCut(std::string_view raw, std::string_view folded, std::string_view key) {
-  // One walk over the folded text's characters finds both the key and the
-  // first " (", the place of the cut; whether the raw text asks for a cut at
-  // all is looked up only once a " (" turns up.
+bool MatchBeforeCut(std::string_view folded, std::string_view key, bool cut) {
+  // One walk over the characters finds both the key and the first " (".
   const std::size_t len = folded.size();
   const std::size_t n = key.size();
   if (len == 0) return false;
   const char* f = folded.data();
-  int raw_has_suffix = -1;  // unknown yet
   auto cut_here = [&](std::size_t i) {
-    if (i + 1 >= len || f[i] != ' ' || f[i + 1] != '(') return false;
-    if (raw_has_suffix < 0) {
-      raw_has_suffix = FindTextIn(raw, " (") != std::string_view::npos ? 1 : 0;
-    }
-    return raw_has_suffix == 1;
+    return cut && i + 1 < len && f[i] == ' ' && f[i + 1] == '(';
   };
   if (n == 0) return !cut_here(0);
   std::size_t i = 0;
@@ -75,6 +68,10 @@ bool MatchWithSuffixCut(std::string_view raw, std::string_view folded, std::stri
     i += Step(f, i, len);
   }
   return false;
+}
+
+bool MatchWithSuffixCut(std::string_view raw, std::string_view folded, std::string_view key) {
+  return MatchBeforeCut(folded, key, FindTextIn(raw, " (") != std::string_view::npos);
 }
 
 }  // namespace zek

@@ -23,6 +23,11 @@ std::size_t FindTextIn(std::string_view text, std::string_view key);
 // the folded text ends before its own first " (".
 bool MatchWithSuffixCut(std::string_view raw, std::string_view folded, std::string_view key);
 
+// Whether `key` occurs in `folded`, which ends before its first " (" when
+// `cut` is set.
+bool MatchBeforeCut(std::string_view folded, std::string_view key, bool cut);
+
+
 }  // namespace zek
 
 #endif  // ZEK_CORE_SEARCH_FIND_TEXT_H_

@@ -110,9 +110,19 @@ class Scanner {
   }
 
   bool Matches(std::string_view raw, bool cut_suffix) {
+    if (cut_suffix) {
+      std::size_t suffix = FindTextIn(raw, " (");
+      if (suffix != std::string_view::npos) {
+        // Everything from the raw " (" on folds to a text that starts with
+        // " (" (the space and the parenthesis are units of their own), so
+        // the cut falls at or before it: only the part in front is folded.
+        std::string_view front = raw.substr(0, suffix);
+        if (p_.fzy) front = std::string_view(folded_, FoldSpan(folded_, front));
+        return MatchBeforeCut(front, p_.key, true);
+      }
+    }
     std::string_view folded = raw;
     if (p_.fzy) folded = std::string_view(folded_, FoldSpan(folded_, raw));
-    if (cut_suffix) return MatchWithSuffixCut(raw, folded, p_.key);
     return FindTextIn(folded, p_.key) != std::string_view::npos;
   }
 
