@@ -1,0 +1,424 @@
+#include "app/cli/zek_search.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <ostream>
+
+#include "app/cli/fd_output.h"
+#include "app/cli/text_output.h"
+#include "core/dictionary/dic_table.h"
+#include "core/search/messages.h"
+#include "core/search/search_host.h"
+#include "core/search/search_run.h"
+#include "core/text/sjis.h"
+#include "platform/posix/cp932.h"
+
+namespace zek::cli {
+namespace {
+
+constexpr char kUsageLine[] = "usage: zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [--json] [--] TERM";
+constexpr std::size_t kMaxDicDirBytes = kPathCapacity - 1;  // 259
+constexpr std::size_t kMaxDicExtBytes = kExtCapacity - 1;   // 8
+constexpr std::size_t kMaxTermBytes = kTermCapacity - 1;    // 79
+// A terminal whose width is unknown is taken to be this wide.
+constexpr std::size_t kFallbackColumns = 80;
+
+// User-given text quoted in a message: made safe to print first.
+std::string Quoted(std::string_view bytes) {
+  return "\"" + ReplaceControls(Utf8Lossy(bytes)) + "\"";
+}
+
+std::string CodePointName(char32_t c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string digits;
+  for (int shift = 20; shift >= 0; shift -= 4) digits.push_back(kHex[(c >> shift) & 0xF]);
+  std::size_t first = digits.find_first_not_of('0');
+  std::size_t keep = first == std::string::npos ? 4 : digits.size() - first;
+  if (keep < 4) keep = 4;
+  return "U+" + digits.substr(digits.size() - keep);
+}
+
+// The progress line on a terminal: the status text, cut to the terminal's
+// width so that a carriage return always reaches its start, overwritten in
+// place and blanked when the run ends.
+class ProgressLine {
+ public:
+  ProgressLine(std::ostream& err, const std::function<std::size_t()>& columns)
+      : err_(err), columns_(columns) {}
+
+  void Show(std::string_view status_text) {
+    text_ = ReplaceControls(Utf8Lossy(status_text));
+    Draw();
+  }
+
+  // Blanks the line; Redraw() brings it back.
+  void Hide() {
+    if (width_ == 0) return;
+    std::string line = "\r" + std::string(width_, ' ') + "\r";
+    err_.write(line.data(), static_cast<std::streamsize>(line.size()));
+    err_.flush();
+    width_ = 0;
+  }
+
+  void Redraw() {
+    if (!text_.empty()) Draw();
+  }
+
+  void Clear() {
+    Hide();
+    text_.clear();
+  }
+
+  [[nodiscard]] bool visible() const { return width_ > 0; }
+
+ private:
+  void Draw() {
+    std::size_t columns = columns_ ? columns_() : 0;
+    if (columns == 0) columns = kFallbackColumns;
+    // The last column is left free: some terminals wrap once it is written.
+    std::string_view fitted = FitToColumns(text_, columns - 1);
+    std::size_t width = DisplayWidth(fitted);
+    std::string line = "\r";
+    line.append(fitted);
+    if (width < width_) line.append(width_ - width, ' ');
+    err_.write(line.data(), static_cast<std::streamsize>(line.size()));
+    err_.flush();
+    width_ = width;
+  }
+
+  std::ostream& err_;
+  const std::function<std::size_t()>& columns_;
+  std::string text_;
+  std::size_t width_ = 0;  // columns the line on screen takes
+};
+
+// The CLI's SearchHost: results to stdout, the rest to stderr.
+class CliHost final : public SearchHost {
+ public:
+  CliHost(const Environment& env, const DicTable& table, bool json)
+      : env_(env), table_(table), json_(json), progress_(*env.err, env.terminal_columns) {}
+
+  void EnableInputs(int value) override {
+    // The run has just raised RunFlag; a Ctrl-C that came before that must
+    // still stop it.
+    if (value == 0 && Interrupted()) env_.run_flag->store(0);
+  }
+  void SetSearchCaption(const char* /*caption*/) override {}
+  void ShowNoDictionaryMessage() override {
+    no_dictionary_ = true;
+    progress_.Clear();
+    *env_.err << kNoDictionaryUtf8 << '\n';
+    env_.err->flush();
+  }
+  void SetStatusText(std::string_view text) override {
+    if (env_.err_is_terminal) progress_.Show(text);
+  }
+  void Repaint() override {}
+  void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override {
+    if (output_failed_) return;
+    line_.clear();
+    const char* path = row < table_.rows.size() ? table_.rows[row].path : "";
+    std::string_view path_bytes(path, strnlen(path, kPathCapacity));
+    char digits[16];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, offset);
+    (void)ec;
+    std::string_view offset_text(digits, static_cast<std::size_t>(end - digits));
+    if (json_) {
+      line_ += "{\"path\":";
+      AppendJsonString(line_, Utf8Lossy(path_bytes));
+      line_ += ",\"offset\":";
+      line_ += offset_text;
+      line_ += ",\"headword\":";
+      AppendJsonString(line_, Cp932ToUtf8(headword));
+      line_ += "}\n";
+    } else if (env_.out_is_terminal) {
+      line_ += ReplaceControls(Utf8Lossy(path_bytes));
+      line_ += '\t';
+      line_ += offset_text;
+      line_ += '\t';
+      line_ += ReplaceControls(Cp932ToUtf8(headword));
+      line_ += '\n';
+    } else {
+      line_ += path_bytes;
+      line_ += '\t';
+      line_ += offset_text;
+      line_ += '\t';
+      line_ += Cp932ToUtf8(headword);
+      line_ += '\n';
+    }
+
+    // Results on the terminal the progress line is on go above it.
+    bool shared_terminal = env_.out_is_terminal && progress_.visible();
+    if (shared_terminal) progress_.Hide();
+    env_.out->write(line_.data(), static_cast<std::streamsize>(line_.size()));
+    if (env_.out_is_terminal) env_.out->flush();
+    if (shared_terminal) progress_.Redraw();
+    ++results_;
+    if (!*env_.out) {
+      // Nothing more can be listed: stop the run as STOP does.
+      output_failed_ = true;
+      env_.run_flag->store(0);
+    }
+  }
+  void ShowIdleText() override { progress_.Clear(); }
+
+  [[nodiscard]] bool Interrupted() const {
+    return env_.interrupted != nullptr && env_.interrupted->load() != 0;
+  }
+  [[nodiscard]] bool no_dictionary() const { return no_dictionary_; }
+  [[nodiscard]] bool output_failed() const { return output_failed_; }
+  [[nodiscard]] std::size_t results() const { return results_; }
+
+ private:
+  const Environment& env_;
+  const DicTable& table_;
+  bool json_;
+  ProgressLine progress_;
+  std::string line_;
+  std::size_t results_ = 0;
+  bool no_dictionary_ = false;
+  bool output_failed_ = false;
+};
+
+void WriteUsageError(std::ostream& err, const std::string& error) {
+  err << kProgramName << ": " << error << '\n' << kUsageLine << '\n';
+  err.flush();
+}
+
+// Writes what stdout still buffers and closes it. False on any failure, with
+// `*broken_pipe` telling whether the reader went away.
+bool FinishOutput(const Environment& env, bool* broken_pipe) {
+  *broken_pipe = false;
+  bool ok;
+  if (env.out_fd != nullptr) {
+    env.out->flush();
+    ok = env.out_fd->Close() && env.out->good();
+    *broken_pipe = env.out_fd->error() == EPIPE;
+  } else {
+    env.out->flush();
+    ok = env.out->good();
+  }
+  return ok;
+}
+
+void ReportOutputFailure(const Environment& env) {
+  *env.err << kProgramName << ": cannot write the results";
+  if (env.out_fd != nullptr && env.out_fd->error() != 0) {
+    *env.err << ": " << std::strerror(env.out_fd->error());
+  }
+  *env.err << '\n';
+  env.err->flush();
+}
+
+// Output-only commands (--help, --version).
+int PrintAndExit(const Environment& env, std::string_view text) {
+  env.out->write(text.data(), static_cast<std::streamsize>(text.size()));
+  bool broken_pipe;
+  if (FinishOutput(env, &broken_pipe) || broken_pipe) return 0;
+  ReportOutputFailure(env);
+  return kExitError;
+}
+
+}  // namespace
+
+ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
+  ParsedArguments parsed;
+  Options& options = parsed.options;
+  auto fail = [&parsed](std::string error) {
+    parsed.command = Command::kUsageError;
+    parsed.error = std::move(error);
+    return parsed;
+  };
+
+  bool have_term = false;
+  bool operands_only = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (!operands_only && arg == "--") {
+      operands_only = true;
+      continue;
+    }
+    if (operands_only || arg.size() < 2 || arg[0] != '-') {
+      if (have_term) return fail("only one TERM is taken; " + Quoted(arg) + " is one too many");
+      options.term = std::string(arg);
+      have_term = true;
+      // Options go before TERM; what follows it is taken as it stands.
+      operands_only = true;
+      continue;
+    }
+    if (arg.starts_with("--")) {
+      if (arg == "--json") {
+        options.json = true;
+      } else if (arg == "--help") {
+        parsed.command = Command::kHelp;
+        return parsed;
+      } else if (arg == "--version") {
+        parsed.command = Command::kVersion;
+        return parsed;
+      } else {
+        return fail("unknown option " + Quoted(arg));
+      }
+      continue;
+    }
+    for (std::size_t j = 1; j < arg.size(); ++j) {
+      char letter = arg[j];
+      if (letter == 't') {
+        options.txt = true;
+      } else if (letter == 'l') {
+        options.lnk = true;
+      } else if (letter == 'f') {
+        options.fzy = true;
+      } else if (letter == 'd' || letter == 'e') {
+        std::string_view value;
+        if (j + 1 < arg.size()) {
+          value = arg.substr(j + 1);
+        } else if (i + 1 < args.size()) {
+          value = args[++i];
+        } else {
+          return fail(letter == 'd' ? "option -d needs a folder" : "option -e needs an extension");
+        }
+        if (letter == 'd') {
+          if (value.size() > kMaxDicDirBytes) {
+            return fail("-d: a folder path may hold at most 259 bytes; this one holds " +
+                        std::to_string(value.size()));
+          }
+          options.dic_dir = std::string(value);
+        } else {
+          if (value.size() > kMaxDicExtBytes) {
+            return fail("-e: an extension may hold at most 8 bytes; this one holds " +
+                        std::to_string(value.size()));
+          }
+          options.dic_ext = std::string(value);
+        }
+        break;
+      } else {
+        return fail("unknown option " + Quoted(std::string("-") + letter));
+      }
+    }
+  }
+  if (!have_term) return fail("no TERM given");
+  parsed.command = Command::kSearch;
+  return parsed;
+}
+
+TermConversion ConvertTerm(std::string_view utf8) {
+  TermConversion conversion;
+  std::string prefix = std::string(kProgramName) + ": ";
+  if (utf8.empty()) {
+    conversion.error = kEmptyTermUtf8;
+    return conversion;
+  }
+  Cp932Result converted = Utf8ToCp932(utf8);
+  switch (converted.status) {
+    case Cp932Status::kInvalidUtf8:
+      conversion.error = prefix + "TERM is not valid UTF-8";
+      return conversion;
+    case Cp932Status::kUnmappable:
+      conversion.error = prefix + "TERM holds " + CodePointName(converted.unmappable) +
+                         ", which code page 932 cannot hold";
+      return conversion;
+    case Cp932Status::kOk:
+      break;
+  }
+  if (converted.bytes.find('\0') != std::string::npos) {
+    conversion.error = prefix + "TERM holds U+0000, which ends a search term";
+    return conversion;
+  }
+  if (converted.bytes.size() > kMaxTermBytes) {
+    conversion.error = prefix + "TERM takes " + std::to_string(converted.bytes.size()) +
+                       " bytes in code page 932; at most 79 fit";
+    return conversion;
+  }
+  conversion.ok = true;
+  conversion.cp932 = std::move(converted.bytes);
+  return conversion;
+}
+
+std::string HelpText() {
+  std::string text = kUsageLine;
+  text +=
+      "\n"
+      "\n"
+      "Lists every entry of the dictionary files under DIR whose headword holds\n"
+      "TERM, one line per entry: PATH<TAB>OFFSET<TAB>HEADWORD, OFFSET being the\n"
+      "byte offset of the entry's headword line in its file.\n"
+      "\n"
+      "  -d DIR     the dictionary folder, searched with all its subfolders\n"
+      "             (default: DicDir from the settings file, else ~/DIC/)\n"
+      "  -e EXT     the file-name ending of dictionary files, at most 8 bytes,\n"
+      "             case ignored (default: DicExt from the settings file, else .DIC)\n"
+      "  -t         also match the body text of entries\n"
+      "  -l         also match the targets of link lines (\xE2\x98\x85 \xE2\x97\x86 \xE2\x86\x92)\n"
+      "  -f         fuzzy: full and half width, hiragana and katakana, letter case\n"
+      "             and the dashes compare equal\n"
+      "  --json     one JSON object per line, with the keys path, offset, headword\n"
+      "  --help     show this help and exit\n"
+      "  --version  show the version and exit\n"
+      "  --         end of options: what follows is TERM even if it begins with -\n"
+      "\n"
+      "TERM is UTF-8; it must fit code page 932 in at most 79 bytes. The settings\n"
+      "file is only read, never written.\n"
+      "\n"
+      "Exit status: 0 when at least one entry was listed, 1 when none was, 2 on an\n"
+      "error, 130 when interrupted by Ctrl-C.\n";
+  return text;
+}
+
+int ZekSearchMain(const std::vector<std::string_view>& args, const Environment& env) {
+  ParsedArguments parsed = ParseArguments(args);
+  switch (parsed.command) {
+    case Command::kHelp:
+      return PrintAndExit(env, HelpText());
+    case Command::kVersion:
+      return PrintAndExit(env, std::string(kVersionText) + "\n");
+    case Command::kUsageError:
+      WriteUsageError(*env.err, parsed.error);
+      return kExitError;
+    case Command::kSearch:
+      break;
+  }
+  const Options& options = parsed.options;
+
+  TermConversion term = ConvertTerm(options.term);
+  if (!term.ok) {
+    *env.err << term.error << '\n';
+    env.err->flush();
+    return kExitError;
+  }
+
+  SearchJob job;
+  CopyBounded(job.SearchTerm, sizeof job.SearchTerm, term.cp932);
+  if (!options.dic_dir || !options.dic_ext) {
+    if (env.stored_settings) job.settings = env.stored_settings();
+  }
+  Settings& settings = job.settings;
+  if (options.dic_dir) CopyBounded(settings.DicDir, sizeof settings.DicDir, *options.dic_dir);
+  if (options.dic_ext) CopyBounded(settings.DicExt, sizeof settings.DicExt, *options.dic_ext);
+  settings.Txt = options.txt ? 1 : 0;
+  settings.Lnk = options.lnk ? 1 : 0;
+  settings.Fzy = options.fzy ? 1 : 0;
+
+  DicTable table;
+  CliHost host(env, table, options.json);
+  SearchRun(job, table, *env.fs, host, *env.run_flag);
+
+  bool broken_pipe = false;
+  bool written = FinishOutput(env, &broken_pipe) && !host.output_failed();
+  if (host.Interrupted()) {
+    // A write that Ctrl-C broke off is part of the interruption.
+    bool cut_off = env.out_fd != nullptr && env.out_fd->error() == EINTR;
+    if (!written && !broken_pipe && !cut_off) ReportOutputFailure(env);
+    return kExitInterrupted;
+  }
+  if (!written) {
+    // A reader that went away wanted no more; that is no error to report.
+    if (broken_pipe) return host.results() > 0 ? kExitFound : kExitNothingFound;
+    ReportOutputFailure(env);
+    return kExitError;
+  }
+  if (host.no_dictionary()) return kExitError;
+  return host.results() > 0 ? kExitFound : kExitNothingFound;
+}
+
+}  // namespace zek::cli

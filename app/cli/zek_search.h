@@ -1,0 +1,109 @@
+// zek-search: the command-line front-end on the search core.
+//
+//   zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [--json] [--] TERM
+//
+// ZekSearchMain takes the arguments and an Environment (the streams, the
+// folder tree, the settings store, the stop flags), runs one search on the
+// calling thread and returns the exit status. main() only wires the real
+// process into it; tests pass string streams and an in-memory tree.
+//
+// Output, one line per result in result order: PATH<TAB>OFFSET<TAB>HEADWORD
+// (PATH as the DicTable row holds it, OFFSET the decimal offset of the entry's
+// headword line, HEADWORD converted from code page 932 to UTF-8); with --json
+// one object per line, {"path":...,"offset":...,"headword":...}.
+#ifndef ZEK_APP_CLI_ZEK_SEARCH_H_
+#define ZEK_APP_CLI_ZEK_SEARCH_H_
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/settings/settings.h"
+
+namespace zek {
+class FileSystem;
+}
+
+namespace zek::cli {
+
+class FdOutput;
+
+inline constexpr char kProgramName[] = "zek-search";
+inline constexpr char kVersionText[] = "zek-search 0.01.00";
+
+// Exit statuses. Scripts rely on them: do not change.
+inline constexpr int kExitFound = 0;        // at least one result listed
+inline constexpr int kExitNothingFound = 1;
+inline constexpr int kExitError = 2;        // bad arguments, no dictionary, output failed
+inline constexpr int kExitInterrupted = 130;  // Ctrl-C
+
+struct Options {
+  std::optional<std::string> dic_dir;  // -d, OS bytes
+  std::optional<std::string> dic_ext;  // -e
+  bool txt = false;                    // -t
+  bool lnk = false;                    // -l
+  bool fzy = false;                    // -f
+  bool json = false;                   // --json
+  std::string term;                    // TERM, UTF-8 as given
+};
+
+enum class Command { kSearch, kHelp, kVersion, kUsageError };
+
+struct ParsedArguments {
+  Command command = Command::kUsageError;
+  Options options;
+  std::string error;  // kUsageError: what was wrong, without the program name
+};
+
+// Parses the arguments after the program name. Short options may be bundled
+// ("-tlf") and -d/-e may hold their value ("-dDIR"); the first argument that
+// is not an option, or everything after "--", is TERM, and exactly one TERM
+// is taken. --help and --version win over what follows them.
+ParsedArguments ParseArguments(const std::vector<std::string_view>& args);
+
+// TERM as the SearchTerm bytes (code page 932), or the message that refuses
+// it: an empty term, one that is not UTF-8, a character code page 932 cannot
+// hold, more than 79 bytes once converted.
+struct TermConversion {
+  bool ok = false;
+  std::string cp932;
+  std::string error;
+};
+TermConversion ConvertTerm(std::string_view utf8);
+
+struct Environment {
+  std::ostream* out = nullptr;  // results
+  std::ostream* err = nullptr;  // messages and progress
+  // The descriptor `out` writes through, when it is one: lets a failure be
+  // told apart (a closed pipe is not an error to report) and the close be
+  // checked. Without it, `out` going bad is an error.
+  FdOutput* out_fd = nullptr;
+  FileSystem* fs = nullptr;
+  // The run's RunFlag; Ctrl-C writes 0 to it (and 1 to `interrupted`).
+  std::atomic<std::int32_t>* run_flag = nullptr;
+  const std::atomic<int>* interrupted = nullptr;
+  bool out_is_terminal = false;
+  bool err_is_terminal = false;  // progress is shown only on a terminal
+  // The width of stderr's terminal; 0 when unknown.
+  std::function<std::size_t()> terminal_columns;
+  // DicDir and DicExt as the settings store holds them (the defaults when
+  // there is none); read only when -d or -e is missing.
+  std::function<Settings()> stored_settings;
+};
+
+// Runs zek-search with `args` (after the program name). REQUIRES: out, err,
+// fs and run_flag set.
+int ZekSearchMain(const std::vector<std::string_view>& args, const Environment& env);
+
+// The usage text that --help prints.
+std::string HelpText();
+
+}  // namespace zek::cli
+
+#endif  // ZEK_APP_CLI_ZEK_SEARCH_H_

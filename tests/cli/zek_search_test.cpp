@@ -1,0 +1,485 @@
+// zek-search's library: arguments, term refusals, output and exit status,
+// over an in-memory folder tree and string streams.
+#include "app/cli/zek_search.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/search/messages.h"
+#include "tests/support/fake_file_system.h"
+
+namespace zek::cli {
+namespace {
+
+using namespace std::string_literals;
+using namespace std::string_view_literals;
+
+// ---------------------------------------------------------------- arguments
+
+struct ArgumentCase {
+  const char* name;
+  std::vector<std::string_view> args;
+  Command command;
+  // For kSearch: what the options come to.
+  std::string term = "";
+  std::string dic_dir = "-";  // "-": not given
+  std::string dic_ext = "-";
+  std::string flags = "";     // t, l, f, j for --json
+  // For kUsageError: a piece of the message.
+  std::string error = "";
+};
+
+std::string Flags(const Options& o) {
+  return std::string(o.txt ? "t" : "") + (o.lnk ? "l" : "") + (o.fzy ? "f" : "") + (o.json ? "j" : "");
+}
+
+const std::string k259(259, 'd');
+const std::string k260(260, 'd');
+
+const ArgumentCase kArgumentCases[] = {
+    {"TermOnly", {"x"}, Command::kSearch, "x"},
+    {"EveryFlag", {"-t", "-l", "-f", "--json", "x"}, Command::kSearch, "x", "-", "-", "tlfj"},
+    {"BundledFlags", {"-ft", "x"}, Command::kSearch, "x", "-", "-", "tf"},
+    {"FolderAndExtension", {"-d", "/a b", "-e", ".TXT", "x"}, Command::kSearch, "x", "/a b", ".TXT"},
+    {"AttachedValues", {"-d/a", "-e.t", "x"}, Command::kSearch, "x", "/a", ".t"},
+    {"FlagThenAttachedValue", {"-td/a", "x"}, Command::kSearch, "x", "/a", "-", "t"},
+    {"EmptyValues", {"-d", "", "-e", "", "x"}, Command::kSearch, "x", "", ""},
+    {"DashDashEndsOptions", {"-t", "--", "-l"}, Command::kSearch, "-l", "-", "-", "t"},
+    {"DashDashThenDashDash", {"--", "--"}, Command::kSearch, "--"},
+    {"LoneDashIsATerm", {"-"}, Command::kSearch, "-"},
+    {"EmptyTermIsParsed", {""}, Command::kSearch, ""},
+    {"FolderOf259Bytes", {"-d", k259, "x"}, Command::kSearch, "x", k259},
+    {"ExtensionOf8Bytes", {"-e", "12345678", "x"}, Command::kSearch, "x", "-", "12345678"},
+    {"Help", {"--help"}, Command::kHelp},
+    {"HelpWinsOverLaterErrors", {"-t", "--help", "-z"}, Command::kHelp},
+    {"Version", {"--version", "x", "y"}, Command::kVersion},
+    {"NoTerm", {}, Command::kUsageError, "", "-", "-", "", "no TERM"},
+    {"NoTermAfterOptions", {"-t", "--"}, Command::kUsageError, "", "-", "-", "", "no TERM"},
+    {"UnknownShort", {"-x", "t"}, Command::kUsageError, "", "-", "-", "", "unknown option \"-x\""},
+    {"UnknownInBundle", {"-tq", "t"}, Command::kUsageError, "", "-", "-", "", "\"-q\""},
+    {"UnknownLong", {"--jsn", "t"}, Command::kUsageError, "", "-", "-", "", "\"--jsn\""},
+    {"LongWithValue", {"--json=1", "t"}, Command::kUsageError, "", "-", "-", "", "\"--json=1\""},
+    {"FolderMissing", {"-d"}, Command::kUsageError, "", "-", "-", "", "-d needs a folder"},
+    {"ExtensionMissing", {"-e"}, Command::kUsageError, "", "-", "-", "", "-e needs an extension"},
+    {"TwoTerms", {"a", "b"}, Command::kUsageError, "", "-", "-", "", "\"b\" is one too many"},
+    {"OptionAfterTerm", {"a", "-t"}, Command::kUsageError, "", "-", "-", "", "\"-t\" is one too many"},
+    {"FolderOf260Bytes", {"-d", k260, "x"}, Command::kUsageError, "", "-", "-", "", "at most 259 bytes"},
+    {"ExtensionOf9Bytes", {"-e", "123456789", "x"}, Command::kUsageError, "", "-", "-", "",
+     "at most 8 bytes"},
+    {"ControlsInMessageAreDefused", {"-\x1B"}, Command::kUsageError, "", "-", "-", "", "\"-\uFFFD\""},
+};
+
+class ParseArgumentsTest : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(ParseArgumentsTest, Parses) {
+  const ArgumentCase& c = GetParam();
+  ParsedArguments parsed = ParseArguments(c.args);
+  ASSERT_EQ(parsed.command, c.command) << parsed.error;
+  if (c.command == Command::kSearch) {
+    EXPECT_EQ(parsed.options.term, c.term);
+    EXPECT_EQ(parsed.options.dic_dir.value_or("-"), c.dic_dir);
+    EXPECT_EQ(parsed.options.dic_ext.value_or("-"), c.dic_ext);
+    EXPECT_EQ(Flags(parsed.options), c.flags);
+  }
+  if (c.command == Command::kUsageError) {
+    EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseArgumentsTest, ::testing::ValuesIn(kArgumentCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------- the term
+
+struct TermCase {
+  const char* name;
+  std::string utf8;
+  bool ok;
+  std::string cp932_or_error;  // the bytes, or a piece of the message
+};
+
+const TermCase kTermCases[] = {
+    {"Ascii", "abc", true, "abc"},
+    {"Kanji", "辞書", true, "\x8E\xAB\x8F\x91"},
+    {"InputMethodWaveDash", "a\u301Cb", true, "a\x81\x60" "b"},
+    {"Exactly79Bytes", std::string(79, 'a'), true, std::string(79, 'a')},
+    {"ThirtyNineKanjiAndOneByte", "x" + [] {
+       std::string s;
+       for (int i = 0; i < 39; ++i) s += "書";
+       return s;
+     }(), true, "x" + [] {
+       std::string s;
+       for (int i = 0; i < 39; ++i) s += "\x8F\x91";
+       return s;
+     }()},
+    {"Empty", "", false, "検索語を入力してください"},
+    {"Over79Bytes", std::string(80, 'a'), false, "TERM takes 80 bytes in code page 932; at most 79"},
+    {"FortyKanji", [] {
+       std::string s;
+       for (int i = 0; i < 40; ++i) s += "書";
+       return s;
+     }(), false, "takes 80 bytes"},
+    {"Unmappable", "辞\U0001F600", false, "TERM holds U+1F600, which code page 932 cannot hold"},
+    {"NoFallbackForYen", "\u00A5", false, "U+00A5"},
+    {"NotUtf8", "\x8E\xAB", false, "TERM is not valid UTF-8"},
+    {"ZeroByte", "a\0b"s, false, "U+0000"},
+};
+
+class ConvertTermTest : public ::testing::TestWithParam<TermCase> {};
+
+TEST_P(ConvertTermTest, ConvertsOrRefuses) {
+  const TermCase& c = GetParam();
+  TermConversion t = ConvertTerm(c.utf8);
+  ASSERT_EQ(t.ok, c.ok) << t.error;
+  if (c.ok) {
+    EXPECT_EQ(t.cp932, c.cp932_or_error);
+  } else {
+    EXPECT_NE(t.error.find(c.cp932_or_error), std::string::npos) << t.error;
+    EXPECT_TRUE(t.cp932.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConvertTermTest, ::testing::ValuesIn(kTermCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ConvertTermTest, EmptyTermMessageIsTheSystemText) {
+  EXPECT_EQ(ConvertTerm("").error, kEmptyTermUtf8);
+}
+
+// ---------------------------------------------------------------- runs
+
+// target practice / word one (body "target") / link entry (★target (x)) /
+// ＴＡＲＧＥＴ (full width), so each of -t, -l and -f adds its own result.
+const std::string kModes =
+    "#target practice\n"
+    "        aim\n"
+    "\n"
+    "#word one\n"
+    "        body mentions target\n"
+    "\n"
+    "#link entry\n"
+    "        \x81\x9Atarget (x)\n"
+    "\n"
+    "#\x82\x73\x82\x60\x82\x71\x82\x66\x82\x64\x82\x73\n";
+
+std::string Offset(const std::string& file, std::string_view headword_line) {
+  return std::to_string(file.find(headword_line));
+}
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class ZekSearchRunTest : public ::testing::Test {
+ protected:
+  RunResult Run(std::vector<std::string_view> args) {
+    std::ostringstream out_text, err_text;
+    std::ostream& out = out_stream_ ? *out_stream_ : out_text;
+    Environment env;
+    env.out = &out;
+    env.err = &err_text;
+    env.fs = &fs_;
+    env.run_flag = &run_flag_;
+    env.interrupted = &interrupted_;
+    env.out_is_terminal = out_is_terminal_;
+    env.err_is_terminal = err_is_terminal_;
+    env.terminal_columns = [this] { return columns_; };
+    env.stored_settings = [this] {
+      ++store_reads_;
+      return stored_;
+    };
+    RunResult r;
+    r.status = ZekSearchMain(args, env);
+    r.out = out_text.str();
+    r.err = err_text.str();
+    return r;
+  }
+
+  // Ctrl-C as the signal handler gives it.
+  void Interrupt() {
+    interrupted_.store(1);
+    run_flag_.store(0);
+  }
+
+  testing::FakeFileSystem fs_;
+  std::atomic<std::int32_t> run_flag_{0};
+  std::atomic<int> interrupted_{0};
+  bool out_is_terminal_ = false;
+  bool err_is_terminal_ = false;
+  std::size_t columns_ = 80;
+  Settings stored_;
+  int store_reads_ = 0;
+  std::ostream* out_stream_ = nullptr;
+};
+
+TEST_F(ZekSearchRunTest, ResultsInTableOrderWithRowPaths) {
+  fs_.AddFile("/dic/a.DIC", "#hit one\n#miss\n");
+  fs_.AddFile("/dic/b/c.DIC", "-- note\n#the hit\n");
+  fs_.AddFile("/dic/d.dic", "#hit (reading)\n#hit again\n");
+  fs_.AddFile("/dic/e.TXT", "#hit\n");
+  RunResult r = Run({"-d", "/dic", "hit"});
+  EXPECT_EQ(r.status, kExitFound);
+  EXPECT_EQ(r.out,
+            "/dic/a.DIC\t0\thit one\n"
+            "/dic/b/c.DIC\t8\tthe hit\n"
+            "/dic/d.dic\t0\thit (reading)\n"
+            "/dic/d.dic\t15\thit again\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(store_reads_, 1);  // -e was not given
+}
+
+TEST_F(ZekSearchRunTest, HeadwordsAreConvertedToUtf8) {
+  // 辞書 (じしょ), and a byte that does not decode.
+  fs_.AddFile("/d/x.DIC",
+              "#\x8E\xAB\x8F\x91 (\x82\xB6\x82\xB5\x82\xE5)\n"
+              "#\x8E\xAB\x8F\x91\xFF\n");
+  RunResult r = Run({"-d", "/d/", "-e", ".DIC", "辞書"});
+  EXPECT_EQ(r.status, kExitFound);
+  EXPECT_EQ(r.out, "/d/x.DIC\t0\t辞書 (じしょ)\n/d/x.DIC\t15\t辞書\uFFFD\n");
+  EXPECT_EQ(store_reads_, 0);  // -d and -e were both given
+}
+
+struct ModeCase {
+  const char* name;
+  std::vector<std::string_view> flags;
+  std::vector<std::string_view> headword_lines;  // expected, in order
+};
+
+const ModeCase kModeCases[] = {
+    {"HeadwordsOnly", {}, {"#target practice"}},
+    {"BodyText", {"-t"}, {"#target practice", "#word one", "#link entry"}},
+    {"LinkTargets", {"-l"}, {"#target practice", "#link entry"}},
+    {"Fuzzy", {"-f"}, {"#target practice", "#\x82\x73\x82\x60\x82\x71\x82\x66\x82\x64\x82\x73"}},
+    {"All", {"-t", "-l", "-f"},
+     {"#target practice", "#word one", "#link entry",
+      "#\x82\x73\x82\x60\x82\x71\x82\x66\x82\x64\x82\x73"}},
+};
+
+class ZekSearchModeTest : public ZekSearchRunTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ZekSearchModeTest, EachFlagWidensTheSearch) {
+  fs_.AddFile("/dic/m.DIC", kModes);
+  std::vector<std::string_view> args = GetParam().flags;
+  args.insert(args.end(), {"-d", "/dic", "target"});
+  RunResult r = Run(args);
+  std::string expected;
+  for (std::string_view line : GetParam().headword_lines) {
+    std::string headword(line.substr(1));
+    if (headword[0] == '\x82') headword = "ＴＡＲＧＥＴ";
+    expected += "/dic/m.DIC\t" + Offset(kModes, std::string(line) + "\n") + "\t" + headword + "\n";
+  }
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.status, kExitFound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ZekSearchModeTest, ::testing::ValuesIn(kModeCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(ZekSearchRunTest, NoResultIsStatusOne) {
+  fs_.AddFile("/dic/m.DIC", kModes);
+  RunResult r = Run({"-d", "/dic", "absent"});
+  EXPECT_EQ(r.status, kExitNothingFound);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(ZekSearchRunTest, NoDictionaryIsAnError) {
+  fs_.AddFile("/dic/m.TXT", kModes);
+  RunResult r = Run({"-d", "/dic", "target"});
+  EXPECT_EQ(r.status, kExitError);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "辞書が見つかりません\n");
+}
+
+TEST_F(ZekSearchRunTest, FolderAndExtensionComeFromTheStore) {
+  fs_.AddFile("/stored/x.TXT", "#target\n");
+  fs_.AddFile("/stored/y.DIC", "#target\n");
+  fs_.AddFile("/other/z.TXT", "#target\n");
+  CopyBounded(stored_.DicDir, sizeof stored_.DicDir, "/stored/");
+  CopyBounded(stored_.DicExt, sizeof stored_.DicExt, ".TXT");
+  stored_.Txt = stored_.Lnk = stored_.Fzy = 1;  // not taken: only flags set these
+
+  EXPECT_EQ(Run({"target"}).out, "/stored/x.TXT\t0\ttarget\n");
+  EXPECT_EQ(Run({"-e", ".DIC", "target"}).out, "/stored/y.DIC\t0\ttarget\n");
+  EXPECT_EQ(Run({"-d", "/other", "target"}).out, "/other/z.TXT\t0\ttarget\n");
+  EXPECT_EQ(Run({"ＴＡＲＧＥＴ"}).status, kExitNothingFound);
+}
+
+TEST_F(ZekSearchRunTest, JsonLines) {
+  // A path that is not UTF-8; a headword with a quote, a backslash (5C), a
+  // tab, a control byte and kana.
+  fs_.AddFile("/dic/\xFF\"q.DIC", "#a\"b\\c\td\x01 \x83\x4A\x83\x69\n");
+  RunResult r = Run({"--json", "-d", "/dic", "a"});
+  EXPECT_EQ(r.status, kExitFound);
+  EXPECT_EQ(r.out,
+            "{\"path\":\"/dic/\uFFFD\\\"q.DIC\",\"offset\":0,"
+            "\"headword\":\"a\\\"b\\\\c\\td\\u0001 カナ\"}\n");
+}
+
+TEST_F(ZekSearchRunTest, RawBytesUnlessOnATerminal) {
+  fs_.AddFile("/dic/\x1B[1m.DIC", "#x\x1B]0;t\x07\ty\x7F\n");
+  RunResult raw = Run({"-d", "/dic", "x"});
+  EXPECT_EQ(raw.out, "/dic/\x1B[1m.DIC\t0\tx\x1B]0;t\x07\ty\x7F\n");
+
+  out_is_terminal_ = true;
+  RunResult shown = Run({"-d", "/dic", "x"});
+  EXPECT_EQ(shown.out, "/dic/\uFFFD[1m.DIC\t0\tx\uFFFD]0;t\uFFFD\ty\uFFFD\n");
+}
+
+TEST_F(ZekSearchRunTest, ProgressOnlyOnATerminalAndClearedAtTheEnd) {
+  fs_.AddFile("/dic/a.DIC", "#a\n");
+  EXPECT_EQ(Run({"-d", "/dic", "zzz"}).err, "");
+
+  err_is_terminal_ = true;
+  // The status line's text, drawn once and blanked over its width.
+  std::string status = "  0% /dic/a.DIC[1/1]";
+  EXPECT_EQ(Run({"-d", "/dic", "zzz"}).err,
+            "\r" + status + "\r" + std::string(status.size(), ' ') + "\r");
+}
+
+TEST_F(ZekSearchRunTest, ProgressIsCutToTheTerminalWidthAndOverwritten) {
+  // Headword lines at 0, 5 and 50 of 100 bytes: 0%, 5%, 50%.
+  std::string file = "#aaa\n#bbb\n" + std::string(39, '-') + "\n#ccc\n";
+  file += std::string(100 - file.size() - 1, '-') + "\n";
+  ASSERT_EQ(file.size(), 100u);
+  ASSERT_EQ(file.find("#ccc"), 50u);
+  fs_.AddFile("/dic/辞書.DIC", file);
+  err_is_terminal_ = true;
+  columns_ = 12;  // 11 columns for the text: 辞 would take the 11th and 12th
+  RunResult r = Run({"-d", "/dic", "zzz"});
+  EXPECT_EQ(r.err,
+            "\r  0% /dic/"
+            "\r  5% /dic/"
+            "\r 50% /dic/"
+            "\r          \r");
+}
+
+TEST_F(ZekSearchRunTest, ResultsOnTheSameTerminalGoAboveTheProgressLine) {
+  fs_.AddFile("/dic/a.DIC", "#hit\n");
+  out_is_terminal_ = err_is_terminal_ = true;
+  RunResult r = Run({"-d", "/dic", "hit"});
+  EXPECT_EQ(r.out, "/dic/a.DIC\t0\thit\n");
+  std::string status = "  0% /dic/a.DIC[1/1]";
+  std::string blank = "\r" + std::string(status.size(), ' ') + "\r";
+  // Drawn, blanked for the result, drawn again, blanked at the end.
+  EXPECT_EQ(r.err, "\r" + status + blank + "\r" + status + blank);
+}
+
+TEST_F(ZekSearchRunTest, TermRefusalsAreErrors) {
+  fs_.AddFile("/dic/a.DIC", "#a\n");
+  RunResult empty = Run({"-d", "/dic", ""});
+  EXPECT_EQ(empty.status, kExitError);
+  EXPECT_EQ(empty.err, "検索語を入力してください\n");
+  RunResult emoji = Run({"-d", "/dic", "\U0001F600"});
+  EXPECT_EQ(emoji.status, kExitError);
+  EXPECT_EQ(emoji.err, "zek-search: TERM holds U+1F600, which code page 932 cannot hold\n");
+  EXPECT_EQ(emoji.out, "");
+}
+
+TEST_F(ZekSearchRunTest, UsageErrors) {
+  RunResult r = Run({"-q", "x"});
+  EXPECT_EQ(r.status, kExitError);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "zek-search: unknown option \"-q\"\n"
+            "usage: zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [--json] [--] TERM\n");
+}
+
+TEST_F(ZekSearchRunTest, HelpAndVersion) {
+  RunResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, HelpText());
+  EXPECT_TRUE(help.out.starts_with("usage: zek-search [-d DIR]"));
+  RunResult version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "zek-search 0.01.00\n");
+}
+
+// A stream that fails every write, as stdout on a full disk does.
+class FailingBuffer : public std::streambuf {
+ public:
+  int writes = 0;
+
+ protected:
+  int_type overflow(int_type) override {
+    ++writes;
+    return traits_type::eof();
+  }
+  std::streamsize xsputn(const char*, std::streamsize) override {
+    ++writes;
+    return 0;
+  }
+};
+
+TEST_F(ZekSearchRunTest, FailedOutputStopsTheRunWithStatusTwo) {
+  fs_.AddFile("/dic/a.DIC", "#hit 1\n#hit 2\n");
+  fs_.AddFile("/dic/b.DIC", "#hit 3\n");
+  FailingBuffer failing;
+  std::ostream out(&failing);
+  out_stream_ = &out;
+  err_is_terminal_ = true;  // the progress shows which files were scanned
+  RunResult r = Run({"-d", "/dic", "hit"});
+  EXPECT_EQ(r.status, kExitError);
+  EXPECT_TRUE(r.err.ends_with("\rzek-search: cannot write the results\n")) << r.err;
+  EXPECT_NE(r.err.find("[1/2]"), std::string::npos);
+  EXPECT_EQ(r.err.find("[2/2]"), std::string::npos);  // stopped at the first failure
+  EXPECT_EQ(failing.writes, 1);
+}
+
+TEST_F(ZekSearchRunTest, CtrlCDuringDiscoveryEndsWith130AndNoMessage) {
+  fs_.AddFile("/dic/a/x.DIC", "#hit\n");
+  fs_.AddFile("/dic/b/y.DIC", "#hit\n");
+  fs_.on_list = [this](const std::string& folder) {
+    if (folder == "/dic/a/") Interrupt();
+  };
+  RunResult r = Run({"-d", "/dic", "hit"});
+  EXPECT_EQ(r.status, kExitInterrupted);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");  // a stopped discovery is no missing dictionary
+}
+
+TEST_F(ZekSearchRunTest, CtrlCBeforeTheRunStillStopsIt) {
+  fs_.AddFile("/dic/x.DIC", "#hit\n");
+  Interrupt();
+  RunResult r = Run({"-d", "/dic", "hit"});
+  EXPECT_EQ(r.status, kExitInterrupted);
+  EXPECT_EQ(r.out, "");
+}
+
+// Calls `on_line` after each complete line written to it.
+class LineHookBuffer : public std::stringbuf {
+ public:
+  std::function<void()> on_line;
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    std::streamsize written = std::stringbuf::xsputn(s, n);
+    if (n > 0 && s[n - 1] == '\n' && on_line) on_line();
+    return written;
+  }
+};
+
+TEST_F(ZekSearchRunTest, CtrlCAfterAResultKeepsWhatWasListed) {
+  fs_.AddFile("/dic/a.DIC", "#hit 1\n#hit 2\n");
+  fs_.AddFile("/dic/b.DIC", "#hit 3\n");
+  LineHookBuffer buffer;
+  buffer.on_line = [this] { Interrupt(); };
+  std::ostream out(&buffer);
+  out_stream_ = &out;
+  RunResult r = Run({"-d", "/dic", "hit"});
+  EXPECT_EQ(r.status, kExitInterrupted);
+  EXPECT_EQ(buffer.str(), "/dic/a.DIC\t0\thit 1\n");
+  EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
+}  // namespace zek::cli
