@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "core/text/bytes.h"
+
 namespace zek {
 
 // At most this many bytes per delivery, line break included.
@@ -22,8 +24,34 @@ struct Delivery {
   std::int64_t next = 0;      // DicTell after the read
 };
 
-// REQUIRES: 0 <= start < size.
-Delivery NextDelivery(const char* data, std::int64_t size, std::int64_t start);
+// REQUIRES: 0 <= start < size. Inline: the scan calls it once per line.
+inline Delivery NextDelivery(const char* data, std::int64_t size, std::int64_t start) {
+  Delivery d;
+  d.start = start;
+  const std::int64_t limit = start + kDeliveryBytes < size ? start + kDeliveryBytes : size;
+  std::int64_t text_end = -1;
+  const char* p = data + start;
+  const char* end = data + limit;
+  for (;;) {
+    const char* q = FindBreakOrZero(p, end);
+    if (q == end) {  // cut at capacity, or the file's last line without a break
+      d.text_end = text_end >= 0 ? text_end : limit;
+      d.next = limit;
+      return d;
+    }
+    if (*q == '\0') {
+      if (text_end < 0) text_end = q - data;
+      p = q + 1;
+      continue;
+    }
+    std::int64_t at = q - data;
+    d.text_end = text_end >= 0 ? text_end : at;
+    // A CR takes the LF right behind it along; data[size] is zero, so the
+    // look-ahead stays inside the block.
+    d.next = at + 1 + ((*q == '\r' && q[1] == '\n') ? 1 : 0);
+    return d;
+  }
+}
 
 // The start of the delivery that holds byte `at`.
 // REQUIRES: `anchor` is the start of a delivery and anchor <= at < size.

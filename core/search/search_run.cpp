@@ -25,8 +25,22 @@ class Scanner {
   Scanner(const ScanParams& p, const DicFile& file)
       : p_(p), data_(file.data), size_(file.size) {}
 
+  static bool IsAscii(std::string_view text) {
+    const char* p = text.data();
+    std::size_t n = text.size();
+    std::uint64_t any = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      any |= word;
+    }
+    for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
+    return (any & 0x8080808080808080ull) == 0;
+  }
+
   bool Run() {
     if (size_ <= 0) return !Stopped();
+    key_has_high_byte_ = !IsAscii(p_.key);
     if (p_.method == ScanMethod::kAuto) needle_ = RequiredBytes(p_.key, p_.fzy);
     if (!p_.txt && !p_.lnk && p_.method == ScanMethod::kAuto) {
       if (!needle_.empty()) return ScanHeadwordsByNeedle();
@@ -110,6 +124,9 @@ class Scanner {
   }
 
   bool Matches(std::string_view raw, bool cut_suffix) {
+    // ASCII folds to ASCII, so a key with a byte of 0x80 or more can never be
+    // found in a text without one (such as most glosses).
+    if (key_has_high_byte_ && IsAscii(raw)) return false;
     if (cut_suffix) {
       std::size_t suffix = FindTextIn(raw, " (");
       if (suffix != std::string_view::npos) {
@@ -264,6 +281,7 @@ class Scanner {
   std::int64_t size_;
   std::int64_t last_percentage_ = -1;
   std::string_view needle_;
+  bool key_has_high_byte_ = false;
   static constexpr std::int64_t kUnknown = -2;
   std::int64_t next_hit_ = kUnknown;
   char folded_[kLineCapacity];
