@@ -36,10 +36,7 @@ std::uint32_t RecordedSize(std::uint8_t flags, std::size_t size) {
 }
 
 void CheckOne(std::string_view bytes, std::string_view term, const zek::testing::ReferenceOptions& o,
-              zek::ScanMethod method) {
-  zek::DicFilePtr ref_file = zek::fuzz::FileOf(bytes);
-  std::vector<std::string> want = zek::testing::ReferenceScan(*ref_file, term, o);
-
+              zek::ScanMethod method, const std::vector<std::string>& want) {
   // The key as the run makes it: the term cut to its capacity, then folded.
   char term_buffer[zek::kTermCapacity];
   zek::CopyBounded(term_buffer, sizeof term_buffer, term.substr(0, term.find('\0')));
@@ -100,12 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.txt = combo & 1;
     o.lnk = combo & 2;
     o.fzy = combo & 4;
-    for (zek::ScanMethod method : {zek::ScanMethod::kAuto, zek::ScanMethod::kLineByLine}) {
-      o.stop_after_calls = -1;
-      CheckOne(bytes, term, o, method);
-      if (stop != 0) {
-        o.stop_after_calls = stop % 24 + 1;
-        CheckOne(bytes, term, o, method);
+    for (int stop_after : {-1, stop == 0 ? -2 : stop % 24 + 1}) {
+      if (stop_after == -2) continue;
+      o.stop_after_calls = stop_after;
+      zek::DicFilePtr ref_file = zek::fuzz::FileOf(bytes);
+      const std::vector<std::string> want = zek::testing::ReferenceScan(*ref_file, term, o);
+      for (zek::ScanMethod method : {zek::ScanMethod::kAuto, zek::ScanMethod::kLineByLine}) {
+        CheckOne(bytes, term, o, method, want);
       }
     }
   }
