@@ -1,0 +1,49 @@
+#include "core/text/bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace zek {
+namespace {
+
+// FindBytes must agree with a plain find for every needle length, including
+// occurrences that end in the last byte and needles longer than the text.
+TEST(FindBytesTest, AgreesWithAPlainFind) {
+  std::mt19937 rng(3);
+  const char alphabet[] = {'\x82', '\xA9', 'a', ' ', '\x8E'};
+  for (int round = 0; round < 20000; ++round) {
+    std::string hay(rng() % 80, '\0');
+    for (char& c : hay) c = alphabet[rng() % 5];
+    std::string needle(1 + rng() % 6, '\0');
+    for (char& c : needle) c = alphabet[rng() % 5];
+    std::size_t want = std::string_view(hay).find(needle);
+    const char* got = FindBytes(hay.data(), hay.size(), needle.data(), needle.size());
+    ASSERT_EQ(got == nullptr ? std::string_view::npos : static_cast<std::size_t>(got - hay.data()),
+              want)
+        << "round " << round;
+  }
+}
+
+TEST(FindBreakOrZeroTest, StopsAtTheFirstBreakOrZero) {
+  for (std::size_t at = 0; at < 40; ++at) {
+    for (char c : {'\n', '\r', '\0'}) {
+      std::string s(40, 'x');
+      s[at] = c;
+      EXPECT_EQ(FindBreakOrZero(s.data(), s.data() + s.size()), s.data() + at);
+      EXPECT_EQ(FindBreakOrZero(s.data(), s.data() + at), s.data() + at);
+    }
+  }
+}
+
+TEST(FindLastBreakTest, FindsTheLastLineFeedOrCarriageReturn) {
+  std::string s = "ab\ncd\ref";
+  EXPECT_EQ(FindLastBreak(s.data(), s.data() + s.size()), s.data() + 5);
+  EXPECT_EQ(FindLastBreak(s.data(), s.data() + 5), s.data() + 2);
+  EXPECT_EQ(FindLastBreak(s.data(), s.data() + 2), nullptr);
+}
+
+}  // namespace
+}  // namespace zek
