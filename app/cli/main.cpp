@@ -21,7 +21,8 @@ namespace {
 // Written by the SIGINT handler, read by the run on the main thread.
 std::atomic<std::int32_t> g_run_flag{0};
 std::atomic<int> g_interrupted{0};
-static_assert(std::atomic<std::int32_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+static_assert(std::atomic<std::int32_t>::is_always_lock_free &&
+                  std::atomic<int>::is_always_lock_free,
               "the signal handler may only touch lock-free atomics");
 
 extern "C" void OnInterrupt(int /*signal*/) {
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
   action.sa_flags = SA_RESETHAND;  // no SA_RESTART: a blocked write gives way
   ::sigaction(SIGINT, &action, nullptr);
 
-  zek::cli::FdOutput out_buffer(STDOUT_FILENO, zek::cli::FdOutput::kDefaultCapacity, &g_interrupted);
+  zek::cli::FdOutput out_buffer(STDOUT_FILENO, zek::cli::FdOutput::kDefaultCapacity,
+                                &g_interrupted);
   std::ostream out(&out_buffer);
   zek::PosixFileSystem fs;
 

@@ -44,7 +44,9 @@ std::size_t WellFormedLength(std::string_view text, std::size_t i, std::size_t* 
 
 // Decodes the well-formed character at text[*i] and steps over it.
 char32_t Next(std::string_view text, std::size_t* i) {
-  auto b = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(text[k])); };
+  auto b = [&](std::size_t k) {
+    return static_cast<char32_t>(static_cast<unsigned char>(text[k]));
+  };
   char32_t b0 = b(*i);
   if (b0 < 0x80) {
     *i += 1;
@@ -64,6 +66,28 @@ char32_t Next(std::string_view text, std::size_t* i) {
                (b(*i + 3) & 0x3F);
   *i += 4;
   return c;
+}
+
+// RFC 8259's two-character escapes.
+const char* ShortEscape(char32_t c) {
+  switch (c) {
+    case '"':
+      return "\\\"";
+    case '\\':
+      return "\\\\";
+    case '\b':
+      return "\\b";
+    case '\f':
+      return "\\f";
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    case '\t':
+      return "\\t";
+    default:
+      return nullptr;
+  }
 }
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
@@ -121,15 +145,9 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
   while (i < utf8.size()) {
     std::size_t start = i;
     char32_t c = Next(utf8, &i);
-    switch (c) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\b': out += "\\b"; continue;
-      case '\f': out += "\\f"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\t': out += "\\t"; continue;
-      default: break;
+    if (const char* escape = ShortEscape(c)) {
+      out += escape;
+      continue;
     }
     if (IsControl(c) || c == 0x2028 || c == 0x2029) {
       out += "\\u";

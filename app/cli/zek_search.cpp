@@ -17,7 +17,8 @@
 namespace zek::cli {
 namespace {
 
-constexpr char kUsageLine[] = "usage: zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [--json] [--] TERM";
+constexpr char kUsageLine[] =
+    "usage: zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [--json] [--] TERM";
 constexpr std::size_t kMaxDicDirBytes = kPathCapacity - 1;  // 259
 constexpr std::size_t kMaxDicExtBytes = kExtCapacity - 1;   // 8
 constexpr std::size_t kMaxTermBytes = kTermCapacity - 1;    // 79

@@ -38,9 +38,9 @@ inline constexpr char kProgramName[] = "zek-search";
 inline constexpr char kVersionText[] = "zek-search 0.01.00";
 
 // Exit statuses. Scripts rely on them: do not change.
-inline constexpr int kExitFound = 0;        // at least one result listed
+inline constexpr int kExitFound = 0;  // at least one result listed
 inline constexpr int kExitNothingFound = 1;
-inline constexpr int kExitError = 2;        // bad arguments, no dictionary, output failed
+inline constexpr int kExitError = 2;          // bad arguments, no dictionary, output failed
 inline constexpr int kExitInterrupted = 130;  // Ctrl-C
 
 struct Options {

@@ -29,18 +29,26 @@ using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 // below writes U+FFFD rather than ICU's U+001A, so the exchange is exact.
 constexpr char32_t FromIbmControl(char32_t c) {
   switch (c) {
-    case 0x1C: return 0x1A;
-    case 0x7F: return 0x1C;
-    case 0x1A: return 0x7F;
-    default: return c;
+    case 0x1C:
+      return 0x1A;
+    case 0x7F:
+      return 0x1C;
+    case 0x1A:
+      return 0x7F;
+    default:
+      return c;
   }
 }
 constexpr char32_t ToIbmControl(char32_t c) {
   switch (c) {
-    case 0x1A: return 0x1C;
-    case 0x1C: return 0x7F;
-    case 0x7F: return 0x1A;
-    default: return c;
+    case 0x1A:
+      return 0x1C;
+    case 0x1C:
+      return 0x7F;
+    case 0x7F:
+      return 0x1A;
+    default:
+      return c;
   }
 }
 
@@ -62,8 +70,8 @@ constexpr InputMethodVariant kInputMethodVariants[] = {
 
 // Every byte sequence that does not decode becomes one U+FFFD.
 void ReplaceUndecodable(const void* /*context*/, UConverterToUnicodeArgs* args,
-                        const char* /*code_units*/, int32_t /*length*/, UConverterCallbackReason reason,
-                        UErrorCode* err) {
+                        const char* /*code_units*/, int32_t /*length*/,
+                        UConverterCallbackReason reason, UErrorCode* err) {
   if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
   static const UChar kFffd[] = {0xFFFD};
   *err = U_ZERO_ERROR;
@@ -103,22 +111,24 @@ bool IsPlainAscii(std::string_view text) {
   return true;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
+// Writes c as UTF-8 at p (room for 4 bytes) and returns the end.
+char* PutUtf8(char* p, char32_t c) {
   if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
+    *p++ = static_cast<char>(c);
   } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    *p++ = static_cast<char>(0xC0 | (c >> 6));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    *p++ = static_cast<char>(0xE0 | (c >> 12));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    *p++ = static_cast<char>(0xF0 | (c >> 18));
+    *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  return p;
 }
 
 // One well-formed UTF-8 character at text[*i] (shortest form, no surrogate,
@@ -161,7 +171,7 @@ std::string Cp932ToUtf8(std::string_view cp932) {
   UConverter* converter = ThreadDecoder();
   if (converter == nullptr) {
     // Without ICU's data nothing decodes; say so for every byte.
-    for (std::size_t i = 0; i < cp932.size(); ++i) AppendUtf8(out, kReplacement);
+    for (std::size_t i = 0; i < cp932.size(); ++i) out += "\xEF\xBF\xBD";
     return out;
   }
 
@@ -181,7 +191,10 @@ std::string Cp932ToUtf8(std::string_view cp932) {
                  nullptr, /*flush=*/true, &err);
   std::size_t count = static_cast<std::size_t>(target - units);
 
-  out.reserve(cp932.size() * 3 / 2);
+  // Each unit gives at most 3 bytes (a surrogate pair 4 for its 2 units),
+  // and one more U+FFFD may follow.
+  out.resize(count * 3 + 3);
+  char* p = out.data();
   for (std::size_t i = 0; i < count; ++i) {
     char32_t c = units[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 &&
@@ -191,10 +204,11 @@ std::string Cp932ToUtf8(std::string_view cp932) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = kReplacement;
     }
-    AppendUtf8(out, FromIbmControl(c));
+    p = PutUtf8(p, FromIbmControl(c));
   }
   // A conversion ICU could not finish loses nothing silently.
-  if (U_FAILURE(err) && source < cp932.data() + cp932.size()) AppendUtf8(out, kReplacement);
+  if (U_FAILURE(err) && source < cp932.data() + cp932.size()) p = PutUtf8(p, kReplacement);
+  out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
 }
 

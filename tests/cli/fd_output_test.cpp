@@ -28,7 +28,8 @@ class FdOutputTest : public ::testing::Test {
     std::string got;
     char chunk[4096];
     ssize_t n;
-    while ((n = ::read(fds_[0], chunk, sizeof chunk)) > 0) got.append(chunk, static_cast<std::size_t>(n));
+    while ((n = ::read(fds_[0], chunk, sizeof chunk)) > 0)
+      got.append(chunk, static_cast<std::size_t>(n));
     return got;
   }
 
@@ -38,7 +39,8 @@ class FdOutputTest : public ::testing::Test {
 TEST_F(FdOutputTest, HoldsLinesUntilTheBufferFillsOrCloses) {
   FdOutput buffer(fds_[1], 64);
   std::ostream out(&buffer);
-  out << "one\n" << "two\n";
+  out << "one\n"
+      << "two\n";
   EXPECT_EQ(ReadAvailable(), "");  // no write per line
 
   std::string long_line(100, 'x');

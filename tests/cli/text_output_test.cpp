@@ -18,10 +18,16 @@ struct LossyCase {
 
 const LossyCase kLossyCases[] = {
     {"WellFormedStays", "/home/u/辞書/a.DIC"sv, "/home/u/辞書/a.DIC"sv},
-    {"LoneByte", "a\xFF" "b"sv, "a\uFFFDb"sv},
+    {"LoneByte",
+     "a\xFF"
+     "b"sv,
+     "a\uFFFDb"sv},
     {"Cp932Kanji", "\x8E\xAB\x8F\x91"sv, "\uFFFD\uFFFD\uFFFD\uFFFD"sv},
     // One U+FFFD per maximal subpart: a cut-off sequence is one.
-    {"TruncatedThreeByte", "\xE8\xBE" "x"sv, "\uFFFDx"sv},
+    {"TruncatedThreeByte",
+     "\xE8\xBE"
+     "x"sv,
+     "\uFFFDx"sv},
     {"TruncatedAtEnd", "x\xF0\x9F\x98"sv, "x\uFFFD"sv},
     {"Overlong", "\xC0\xAF"sv, "\uFFFD\uFFFD"sv},
     {"Surrogate", "\xED\xA0\x80"sv, "\uFFFD\uFFFD\uFFFD"sv},
@@ -41,7 +47,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Utf8LossyTest, ::testing::ValuesIn(kLossyCases),
 TEST(ReplaceControlsTest, KeepsTabOnly) {
   EXPECT_EQ(ReplaceControls("a\tb"), "a\tb");
   EXPECT_EQ(ReplaceControls("\x1B[2J\r\n\x7F"), "\uFFFD[2J\uFFFD\uFFFD\uFFFD");
-  EXPECT_EQ(ReplaceControls("\u009B" "1m"), "\uFFFD" "1m");  // C1 CSI
+  EXPECT_EQ(ReplaceControls("\u009B"
+                            "1m"),
+            "\uFFFD"
+            "1m");  // C1 CSI
   EXPECT_EQ(ReplaceControls("辞書\u00A0x"), "辞書\u00A0x");
 }
 

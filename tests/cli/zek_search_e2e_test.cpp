@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 
 constexpr char kBinary[] = ZEK_SEARCH_BINARY;
+
+// Each row after `folder`, one line each.
+std::string Listing(const std::string& folder, std::initializer_list<std::string_view> rows) {
+  std::string out;
+  for (std::string_view row : rows) out += folder + std::string(row) + "\n";
+  return out;
+}
 
 struct Child {
   pid_t pid = -1;
@@ -145,44 +153,44 @@ class ZekSearchBinaryTest : public ::testing::Test {
 TEST_F(ZekSearchBinaryTest, ResultsAndOrderOverFilesAndASubfolder) {
   temp_.Write("dic/a.DIC",
               "-- note\r\n"
-              "#hit alpha (\x82\xA0)\r\n"          // hit alpha (あ)
+              "#hit alpha (\x82\xA0)\r\n"  // hit alpha (あ)
               "        body hit\r\n"
               "\r\n"
-              "#\x8E\xAB\x8F\x91 hit\r\n");         // 辞書 hit
-  temp_.Write("dic/B.DIC", "#hit bravo\n");       // "B" sorts before "a"
+              "#\x8E\xAB\x8F\x91 hit\r\n");  // 辞書 hit
+  temp_.Write("dic/B.DIC", "#hit bravo\n");  // "B" sorts before "a"
   temp_.Write("dic/m/inner.DIC", "#miss\n#hit inner\n");
   temp_.Write("dic/m/notes.txt", "#hit not a dictionary\n");
   temp_.Write("dic/z.dic", "#zulu hit\n");
   Outcome o = Run({"-d", dic_.substr(0, dic_.size() - 1), "hit"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.err, "");
-  EXPECT_EQ(o.out, dic_ + "B.DIC\t0\thit bravo\n" +
-                   dic_ + "a.DIC\t9\thit alpha (あ)\n" +
-                   dic_ + "a.DIC\t46\t辞書 hit\n" +
-                   dic_ + "m/inner.DIC\t6\thit inner\n" +
-                   dic_ + "z.dic\t0\tzulu hit\n");
+  EXPECT_EQ(o.out,
+            Listing(dic_, {"B.DIC\t0\thit bravo", "a.DIC\t9\thit alpha (あ)", "a.DIC\t46\t辞書 hit",
+                           "m/inner.DIC\t6\thit inner", "z.dic\t0\tzulu hit"}));
 }
 
 TEST_F(ZekSearchBinaryTest, BodyLinkAndFuzzyFlags) {
   const std::string file =
-      "#target practice\n"                                      // 0
-      "#word one\n"                                             // 17
+      "#target practice\n"  // 0
+      "#word one\n"         // 17
       "        body mentions target\n"
-      "#link entry\n"                                           // 56
+      "#link entry\n"  // 56
       "        \x81\x9Atarget (x)\n"
-      "#\x82\x73\x82\x60\x82\x71\x82\x66\x82\x64\x82\x73\n";   // 89: ＴＡＲＧＥＴ
+      "#\x82\x73\x82\x60\x82\x71\x82\x66\x82\x64\x82\x73\n";  // 89: ＴＡＲＧＥＴ
   temp_.Write("dic/m.DIC", file);
-  std::string p = dic_ + "m.DIC\t";
+  const std::string hit0 = "m.DIC\t0\ttarget practice";
+  const std::string hit17 = "m.DIC\t17\tword one";
+  const std::string hit56 = "m.DIC\t56\tlink entry";
+  const std::string hit89 = "m.DIC\t89\tＴＡＲＧＥＴ";
   struct {
     std::vector<std::string> flags;
     std::string out;
   } const cases[] = {
-      {{}, p + "0\ttarget practice\n"},
-      {{"-t"}, p + "0\ttarget practice\n" + p + "17\tword one\n" + p + "56\tlink entry\n"},
-      {{"-l"}, p + "0\ttarget practice\n" + p + "56\tlink entry\n"},
-      {{"-f"}, p + "0\ttarget practice\n" + p + "89\tＴＡＲＧＥＴ\n"},
-      {{"-t", "-l", "-f"}, p + "0\ttarget practice\n" + p + "17\tword one\n" + p +
-                               "56\tlink entry\n" + p + "89\tＴＡＲＧＥＴ\n"},
+      {{}, Listing(dic_, {hit0})},
+      {{"-t"}, Listing(dic_, {hit0, hit17, hit56})},
+      {{"-l"}, Listing(dic_, {hit0, hit56})},
+      {{"-f"}, Listing(dic_, {hit0, hit89})},
+      {{"-t", "-l", "-f"}, Listing(dic_, {hit0, hit17, hit56, hit89})},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.flags;
@@ -215,15 +223,16 @@ TEST_F(ZekSearchBinaryTest, NoResultIsStatusOne) {
 
 TEST_F(ZekSearchBinaryTest, Json) {
   temp_.Write("dic/q\"uote.DIC", "#\x83\x4A\x83\x69 \"x\" \\ \x01\n");  // カナ "x" \ ^A
-  Outcome o = Run({"--json", "-d", dic_, "\xE3\x82\xAB"});                // カ
+  Outcome o = Run({"--json", "-d", dic_, "\xE3\x82\xAB"});              // カ
   EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.out, "{\"path\":\"" + dic_ + "q\\\"uote.DIC\",\"offset\":0,"
-                   "\"headword\":\"カナ \\\"x\\\" \\\\ \\u0001\"}\n");
+  EXPECT_EQ(o.out, "{\"path\":\"" + dic_ +
+                       "q\\\"uote.DIC\",\"offset\":0,"
+                       "\"headword\":\"カナ \\\"x\\\" \\\\ \\u0001\"}\n");
 }
 
 TEST_F(ZekSearchBinaryTest, TermIsConvertedOrRefused) {
-  temp_.Write("dic/a.DIC", "#a\x81\x60" "b\n");  // a～b: 81 60 is the wave dash
-  EXPECT_EQ(Run({"-d", dic_, "\u301C"}).out, dic_ + "a.DIC\t0\ta～b\n");  // input-method form
+  temp_.Write("dic/a.DIC", "#a\x81\x60z\n");  // a～z: 81 60 is the wave dash
+  EXPECT_EQ(Run({"-d", dic_, "\u301C"}).out, dic_ + "a.DIC\t0\ta～z\n");  // input-method form
   EXPECT_EQ(Run({"-d", dic_, "\uFF5E"}).status, 0);                       // Windows form
 
   Outcome emoji = Run({"-d", dic_, "\U0001F600"});
@@ -245,7 +254,8 @@ TEST_F(ZekSearchBinaryTest, UsageHelpAndVersion) {
 
   Outcome help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("usage: zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [--json] [--] TERM\n"));
+  EXPECT_TRUE(help.out.starts_with(
+      "usage: zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [--json] [--] TERM\n"));
   Outcome version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "zek-search 0.01.00\n");
@@ -256,7 +266,8 @@ TEST_F(ZekSearchBinaryTest, FolderAndExtensionFromTheSettingsFileWhichStaysUntou
   temp_.Write("dic/b.DIC", "#hit dic\n");
   const std::string settings =
       "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Qo.\\ZEK]\r\n"
-      "\"DicDir\"=\"" + dic_ + "\"\r\n\"DicExt\"=\".TXT\"\r\n\"Txt\"=dword:00000001\r\n";
+      "\"DicDir\"=\"" +
+      dic_ + "\"\r\n\"DicExt\"=\".TXT\"\r\n\"Txt\"=dword:00000001\r\n";
   std::string path = temp_.Write("config/Qo./ZEK/settings.reg", settings);
 
   Outcome o = Run({"hit"});

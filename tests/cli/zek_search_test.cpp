@@ -23,80 +23,101 @@ using namespace std::string_view_literals;
 
 // ---------------------------------------------------------------- arguments
 
-struct ArgumentCase {
-  const char* name;
-  std::vector<std::string_view> args;
-  Command command;
-  // For kSearch: what the options come to.
-  std::string term = "";
-  std::string dic_dir = "-";  // "-": not given
-  std::string dic_ext = "-";
-  std::string flags = "";     // t, l, f, j for --json
-  // For kUsageError: a piece of the message.
-  std::string error = "";
-};
-
 std::string Flags(const Options& o) {
-  return std::string(o.txt ? "t" : "") + (o.lnk ? "l" : "") + (o.fzy ? "f" : "") + (o.json ? "j" : "");
+  return std::string(o.txt ? "t" : "") + (o.lnk ? "l" : "") + (o.fzy ? "f" : "") +
+         (o.json ? "j" : "");
 }
 
 const std::string k259(259, 'd');
 const std::string k260(260, 'd');
 
-const ArgumentCase kArgumentCases[] = {
-    {"TermOnly", {"x"}, Command::kSearch, "x"},
-    {"EveryFlag", {"-t", "-l", "-f", "--json", "x"}, Command::kSearch, "x", "-", "-", "tlfj"},
-    {"BundledFlags", {"-ft", "x"}, Command::kSearch, "x", "-", "-", "tf"},
-    {"FolderAndExtension", {"-d", "/a b", "-e", ".TXT", "x"}, Command::kSearch, "x", "/a b", ".TXT"},
-    {"AttachedValues", {"-d/a", "-e.t", "x"}, Command::kSearch, "x", "/a", ".t"},
-    {"FlagThenAttachedValue", {"-td/a", "x"}, Command::kSearch, "x", "/a", "-", "t"},
-    {"EmptyValues", {"-d", "", "-e", "", "x"}, Command::kSearch, "x", "", ""},
-    {"DashDashEndsOptions", {"-t", "--", "-l"}, Command::kSearch, "-l", "-", "-", "t"},
-    {"DashDashThenDashDash", {"--", "--"}, Command::kSearch, "--"},
-    {"LoneDashIsATerm", {"-"}, Command::kSearch, "-"},
-    {"EmptyTermIsParsed", {""}, Command::kSearch, ""},
-    {"FolderOf259Bytes", {"-d", k259, "x"}, Command::kSearch, "x", k259},
-    {"ExtensionOf8Bytes", {"-e", "12345678", "x"}, Command::kSearch, "x", "-", "12345678"},
-    {"Help", {"--help"}, Command::kHelp},
-    {"HelpWinsOverLaterErrors", {"-t", "--help", "-z"}, Command::kHelp},
-    {"Version", {"--version", "x", "y"}, Command::kVersion},
-    {"NoTerm", {}, Command::kUsageError, "", "-", "-", "", "no TERM"},
-    {"NoTermAfterOptions", {"-t", "--"}, Command::kUsageError, "", "-", "-", "", "no TERM"},
-    {"UnknownShort", {"-x", "t"}, Command::kUsageError, "", "-", "-", "", "unknown option \"-x\""},
-    {"UnknownInBundle", {"-tq", "t"}, Command::kUsageError, "", "-", "-", "", "\"-q\""},
-    {"UnknownLong", {"--jsn", "t"}, Command::kUsageError, "", "-", "-", "", "\"--jsn\""},
-    {"LongWithValue", {"--json=1", "t"}, Command::kUsageError, "", "-", "-", "", "\"--json=1\""},
-    {"FolderMissing", {"-d"}, Command::kUsageError, "", "-", "-", "", "-d needs a folder"},
-    {"ExtensionMissing", {"-e"}, Command::kUsageError, "", "-", "-", "", "-e needs an extension"},
-    {"TwoTerms", {"a", "b"}, Command::kUsageError, "", "-", "-", "", "\"b\" is one too many"},
-    {"OptionAfterTerm", {"a", "-t"}, Command::kUsageError, "", "-", "-", "", "\"-t\" is one too many"},
-    {"FolderOf260Bytes", {"-d", k260, "x"}, Command::kUsageError, "", "-", "-", "", "at most 259 bytes"},
-    {"ExtensionOf9Bytes", {"-e", "123456789", "x"}, Command::kUsageError, "", "-", "-", "",
-     "at most 8 bytes"},
-    {"ControlsInMessageAreDefused", {"-\x1B"}, Command::kUsageError, "", "-", "-", "", "\"-\uFFFD\""},
+struct AcceptedCase {
+  const char* name;
+  std::vector<std::string_view> args;
+  std::string term;
+  std::string flags;          // t, l, f, j for --json
+  std::string dic_dir = "-";  // "-": not given
+  std::string dic_ext = "-";
 };
 
-class ParseArgumentsTest : public ::testing::TestWithParam<ArgumentCase> {};
+const AcceptedCase kAccepted[] = {
+    {"TermOnly", {"x"}, "x", ""},
+    {"EveryFlag", {"-t", "-l", "-f", "--json", "x"}, "x", "tlfj"},
+    {"BundledFlags", {"-ft", "x"}, "x", "tf"},
+    {"FolderAndExtension", {"-d", "/a b", "-e", ".TXT", "x"}, "x", "", "/a b", ".TXT"},
+    {"AttachedValues", {"-d/a", "-e.t", "x"}, "x", "", "/a", ".t"},
+    {"FlagThenAttachedValue", {"-td/a", "x"}, "x", "t", "/a"},
+    {"EmptyValues", {"-d", "", "-e", "", "x"}, "x", "", "", ""},
+    {"DashDashEndsOptions", {"-t", "--", "-l"}, "-l", "t"},
+    {"DashDashThenDashDash", {"--", "--"}, "--", ""},
+    {"LoneDashIsATerm", {"-"}, "-", ""},
+    {"EmptyTermIsParsed", {""}, "", ""},
+    {"FolderOf259Bytes", {"-d", k259, "x"}, "x", "", k259},
+    {"ExtensionOf8Bytes", {"-e", "12345678", "x"}, "x", "", "-", "12345678"},
+};
 
-TEST_P(ParseArgumentsTest, Parses) {
-  const ArgumentCase& c = GetParam();
+class AcceptedArgumentsTest : public ::testing::TestWithParam<AcceptedCase> {};
+
+TEST_P(AcceptedArgumentsTest, Parse) {
+  const AcceptedCase& c = GetParam();
   ParsedArguments parsed = ParseArguments(c.args);
-  ASSERT_EQ(parsed.command, c.command) << parsed.error;
-  if (c.command == Command::kSearch) {
-    EXPECT_EQ(parsed.options.term, c.term);
-    EXPECT_EQ(parsed.options.dic_dir.value_or("-"), c.dic_dir);
-    EXPECT_EQ(parsed.options.dic_ext.value_or("-"), c.dic_ext);
-    EXPECT_EQ(Flags(parsed.options), c.flags);
-  }
-  if (c.command == Command::kUsageError) {
-    EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
-  }
+  ASSERT_EQ(parsed.command, Command::kSearch) << parsed.error;
+  EXPECT_EQ(parsed.options.term, c.term);
+  EXPECT_EQ(Flags(parsed.options), c.flags);
+  EXPECT_EQ(parsed.options.dic_dir.value_or("-"), c.dic_dir);
+  EXPECT_EQ(parsed.options.dic_ext.value_or("-"), c.dic_ext);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ParseArgumentsTest, ::testing::ValuesIn(kArgumentCases),
+INSTANTIATE_TEST_SUITE_P(Cases, AcceptedArgumentsTest, ::testing::ValuesIn(kAccepted),
                          [](const auto& p) { return std::string(p.param.name); });
 
+struct RefusedCase {
+  const char* name;
+  std::vector<std::string_view> args;
+  std::string error;  // a piece of the message
+};
+
+const RefusedCase kRefused[] = {
+    {"NoTerm", {}, "no TERM"},
+    {"NoTermAfterOptions", {"-t", "--"}, "no TERM"},
+    {"UnknownShort", {"-x", "t"}, "unknown option \"-x\""},
+    {"UnknownInBundle", {"-tq", "t"}, "\"-q\""},
+    {"UnknownLong", {"--jsn", "t"}, "\"--jsn\""},
+    {"LongWithValue", {"--json=1", "t"}, "\"--json=1\""},
+    {"FolderMissing", {"-d"}, "-d needs a folder"},
+    {"ExtensionMissing", {"-e"}, "-e needs an extension"},
+    {"TwoTerms", {"a", "b"}, "\"b\" is one too many"},
+    {"OptionAfterTerm", {"a", "-t"}, "\"-t\" is one too many"},
+    {"FolderOf260Bytes", {"-d", k260, "x"}, "at most 259 bytes"},
+    {"ExtensionOf9Bytes", {"-e", "123456789", "x"}, "at most 8 bytes"},
+    {"ControlsInMessageAreDefused", {"-\x1B"}, "\"-\uFFFD\""},
+};
+
+class RefusedArgumentsTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedArgumentsTest, Refuse) {
+  ParsedArguments parsed = ParseArguments(GetParam().args);
+  ASSERT_EQ(parsed.command, Command::kUsageError);
+  EXPECT_NE(parsed.error.find(GetParam().error), std::string::npos) << parsed.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedArgumentsTest, ::testing::ValuesIn(kRefused),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ParseArgumentsTest, HelpAndVersionWinOverWhatFollows) {
+  EXPECT_EQ(ParseArguments({"--help"}).command, Command::kHelp);
+  EXPECT_EQ(ParseArguments({"-t", "--help", "-z"}).command, Command::kHelp);
+  EXPECT_EQ(ParseArguments({"--version", "x", "y"}).command, Command::kVersion);
+  EXPECT_EQ(ParseArguments({"-z", "--help"}).command, Command::kUsageError);
+}
+
 // ---------------------------------------------------------------- the term
+
+std::string Repeat(std::string_view piece, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += piece;
+  return s;
+}
 
 struct TermCase {
   const char* name;
@@ -108,24 +129,13 @@ struct TermCase {
 const TermCase kTermCases[] = {
     {"Ascii", "abc", true, "abc"},
     {"Kanji", "辞書", true, "\x8E\xAB\x8F\x91"},
-    {"InputMethodWaveDash", "a\u301Cb", true, "a\x81\x60" "b"},
+    {"InputMethodWaveDash", "\u301C", true, "\x81\x60"},
     {"Exactly79Bytes", std::string(79, 'a'), true, std::string(79, 'a')},
-    {"ThirtyNineKanjiAndOneByte", "x" + [] {
-       std::string s;
-       for (int i = 0; i < 39; ++i) s += "書";
-       return s;
-     }(), true, "x" + [] {
-       std::string s;
-       for (int i = 0; i < 39; ++i) s += "\x8F\x91";
-       return s;
-     }()},
+    {"ThirtyNineKanjiAndOneByte", "x" + Repeat("書", 39), true, "x" + Repeat("\x8F\x91", 39)},
     {"Empty", "", false, "検索語を入力してください"},
-    {"Over79Bytes", std::string(80, 'a'), false, "TERM takes 80 bytes in code page 932; at most 79"},
-    {"FortyKanji", [] {
-       std::string s;
-       for (int i = 0; i < 40; ++i) s += "書";
-       return s;
-     }(), false, "takes 80 bytes"},
+    {"Over79Bytes", std::string(80, 'a'), false,
+     "TERM takes 80 bytes in code page 932; at most 79"},
+    {"FortyKanji", Repeat("書", 40), false, "takes 80 bytes"},
     {"Unmappable", "辞\U0001F600", false, "TERM holds U+1F600, which code page 932 cannot hold"},
     {"NoFallbackForYen", "\u00A5", false, "U+00A5"},
     {"NotUtf8", "\x8E\xAB", false, "TERM is not valid UTF-8"},
@@ -259,12 +269,14 @@ const ModeCase kModeCases[] = {
     {"BodyText", {"-t"}, {"#target practice", "#word one", "#link entry"}},
     {"LinkTargets", {"-l"}, {"#target practice", "#link entry"}},
     {"Fuzzy", {"-f"}, {"#target practice", "#\x82\x73\x82\x60\x82\x71\x82\x66\x82\x64\x82\x73"}},
-    {"All", {"-t", "-l", "-f"},
+    {"All",
+     {"-t", "-l", "-f"},
      {"#target practice", "#word one", "#link entry",
       "#\x82\x73\x82\x60\x82\x71\x82\x66\x82\x64\x82\x73"}},
 };
 
-class ZekSearchModeTest : public ZekSearchRunTest, public ::testing::WithParamInterface<ModeCase> {};
+class ZekSearchModeTest : public ZekSearchRunTest,
+                          public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(ZekSearchModeTest, EachFlagWidensTheSearch) {
   fs_.AddFile("/dic/m.DIC", kModes);
