@@ -1,5 +1,6 @@
 #include "core/search/search_run.h"
 
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -41,7 +42,10 @@ class Scanner {
   bool Run() {
     if (size_ <= 0) return !Stopped();
     key_has_high_byte_ = !IsAscii(p_.key);
-    if (p_.method == ScanMethod::kAuto) needle_ = RequiredBytes(p_.key, p_.fzy);
+    if (p_.method == ScanMethod::kAuto) {
+      needle_ = RequiredBytes(p_.key, p_.fzy);
+      if (p_.fzy && needle_.empty()) have_byte_filter_ = MakeByteFilter(p_.key, byte_filter_);
+    }
     if (!p_.txt && !p_.lnk && p_.method == ScanMethod::kAuto) {
       if (!needle_.empty()) return ScanHeadwordsByNeedle();
       return ScanHeadwords();
@@ -105,6 +109,55 @@ class Scanner {
     return key.substr(best, best_len);
   }
 
+  // With fuzzy folding and no required bytes: a set of bytes of which every
+  // matching raw text holds at least one. Each one-byte character c of the
+  // folded key comes from a unit whose folding writes c: the byte c itself
+  // (alone or before a half-width mark), a byte that folds to c (a lower-case
+  // letter, ｰ), or a mapped double-byte character with lead 0x81-0x83, which
+  // is then present with its trail byte. The character of the key with the
+  // fewest such bytes is taken. False when no character gives a set.
+  static bool MakeByteFilter(std::string_view key, std::array<bool, 256>& filter) {
+    std::size_t best_count = 257;
+    std::size_t i = 0;
+    while (i < key.size()) {
+      const unsigned char c = static_cast<unsigned char>(key[i]);
+      if (IsLeadByte(c)) {
+        i += 2;
+        continue;
+      }
+      i += 1;
+      std::array<bool, 256> set{};
+      set[c] = true;
+      for (int x = 0; x < 256; ++x) {
+        if (!IsLeadByte(static_cast<unsigned char>(x)) && FoldUnit(static_cast<std::uint16_t>(x)) == c) {
+          set[static_cast<std::size_t>(x)] = true;
+        }
+      }
+      for (int u = 0x8100; u <= 0x83FF; ++u) {
+        const std::uint16_t r = FoldUnit(static_cast<std::uint16_t>(u));
+        const unsigned hi = r >> 8, lo = r & 0xFF;
+        const bool writes_c = r <= 0xFF ? lo == c
+                                        : !IsLeadByte(static_cast<unsigned char>(hi)) && (hi == c || lo == c);
+        if (writes_c) set[static_cast<std::size_t>(u & 0xFF)] = true;
+      }
+      std::size_t count = 0;
+      for (bool b : set) count += b ? 1 : 0;
+      if (count < best_count) {
+        best_count = count;
+        filter = set;
+      }
+    }
+    return best_count <= 256;
+  }
+
+  bool PassesByteFilter(std::string_view raw) const {
+    if (!have_byte_filter_) return true;
+    for (char ch : raw) {
+      if (byte_filter_[static_cast<unsigned char>(ch)]) return true;
+    }
+    return false;
+  }
+
   // Whether the text [begin, end) of the file holds the required bytes. The
   // next occurrence is remembered, so the file is searched once, front to back.
   bool MayMatch(std::int64_t begin, std::int64_t end) {
@@ -127,6 +180,7 @@ class Scanner {
     // ASCII folds to ASCII, so a key with a byte of 0x80 or more can never be
     // found in a text without one (such as most glosses).
     if (key_has_high_byte_ && IsAscii(raw)) return false;
+    if (!PassesByteFilter(raw)) return false;
     if (cut_suffix) {
       std::size_t suffix = FindTextIn(raw, " (");
       if (suffix != std::string_view::npos) {
@@ -282,6 +336,8 @@ class Scanner {
   std::int64_t last_percentage_ = -1;
   std::string_view needle_;
   bool key_has_high_byte_ = false;
+  bool have_byte_filter_ = false;
+  std::array<bool, 256> byte_filter_{};
   static constexpr std::int64_t kUnknown = -2;
   std::int64_t next_hit_ = kUnknown;
   char folded_[kLineCapacity];
