@@ -49,6 +49,23 @@ TERMS = [b"abc", b"a", sj("がっこう"), sj("ガ"), b"def", b"target", b" (", 
          b"\x5c", b"key", b"b" * 5, b"z"]
 
 
+SETTINGS_FILES = [
+    b"",
+    b"REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Qo.\\ZEK]\n",
+    b"REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Qo.\\ZEK]\n"
+    b'"Txt"=dword:00000001\n"Lnk"=dword:00000000\n"Fzy"=dword:00000001\n'
+    b'"MxL"=dword:ffffffff\n"DicDir"="/home/u/DIC/"\n"DicExt"=".DIC"\n'
+    b'"FntFace"=hex(1):41,00\n"FntSize"=dword:0000000c\n',
+    b"REGEDIT4\r\n\r\n; comment\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+    b'"Txt"=dword:00000000\r\n\r\n[hkey_current_user\\software\\qo.\\zek]\r\n'
+    b'"txt"="1"\r\n"Other"=hex:01,02,\\\r\n  03\r\n"DicDir"="C:\\\\DIC\\\\ \\"q\\""\r\n'
+    b'"MxL"=hex(4):ff,ff\r\n"DicExt"=-\r\n',
+    b'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Qo.\\ZEK]\n"DicDir"="/home/u/DI',
+    b'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Qo.\\ZEK]\n"FntFace"=hex(1):e6,97,a5,\\\n',
+    b"\x00\xff\xfe garbage [ \" = \\",
+]
+
+
 def seeds_for(target, files):
     out = []
     if target == "line_reader":
@@ -70,11 +87,13 @@ def seeds_for(target, files):
                 flags = (i + j) % 5 | (0x80 if j else 0)
                 stop = 0 if j == 0 else 3
                 out.append(bytes([flags, stop, len(key)]) + key + f)
+    elif target == "settings_file":
+        out = SETTINGS_FILES
     return [s for s in out if len(s) <= MAX_SEED]
 
 
 def main():
-    targets = sys.argv[1:] or ["line_reader", "fold_text", "find_text", "scan"]
+    targets = sys.argv[1:] or ["line_reader", "fold_text", "find_text", "scan", "settings_file"]
     files = dictionary_files()
     for target in targets:
         folder = CORPUS / target

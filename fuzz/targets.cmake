@@ -6,4 +6,5 @@ set(ZEK_FUZZ_TARGETS
   fold_text
   find_text
   scan
+  settings_file
 )
