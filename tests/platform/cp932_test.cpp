@@ -32,6 +32,9 @@ const DecodeCase kDecodeCases[] = {
     {"FullWidthHyphenMinus", "\x81\x7C"sv, "－"sv},
     {"FullWidthCentPoundNot", "\x81\x91\x81\x92\x81\xCA"sv, "￠￡￢"sv},
     {"NecRow13", "\x87\x40\x87\x54"sv, "①Ⅰ"sv},
+    // NEC-selected IBM kanji (ED-EE) and IBM's own (FA-FC) decode alike.
+    {"NecSelectedAndIbmKanjiAlike", "\xED\x40\xFA\x5C"sv, "纊纊"sv},
+    {"NecAndIbmRomanNumeralsAlike", "\x87\x54\xFA\x4A"sv, "ⅠⅠ"sv},
     {"UserDefinedAreaIsPrivateUse", "\xF0\x40"sv, "\uE000"sv},
     // Undecodable bytes: one U+FFFD each, never U+001A.
     {"UnassignedSingleBytes", "\x80\xA0\xFD\xFE\xFF"sv, "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"sv},
@@ -49,6 +52,16 @@ TEST_P(Cp932Decode, GivesUtf8) { EXPECT_EQ(Cp932ToUtf8(GetParam().cp932), GetPar
 
 INSTANTIATE_TEST_SUITE_P(Cases, Cp932Decode, ::testing::ValuesIn(kDecodeCases),
                          [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Cp932Decode, TextLongerThanALine) {
+  std::string cp932;
+  std::string utf8;
+  for (int i = 0; i < 1500; ++i) {
+    cp932 += "\x82\xA0";
+    utf8 += "あ";
+  }
+  EXPECT_EQ(Cp932ToUtf8(cp932 + "\xFF\x81"), utf8 + "\uFFFD\uFFFD");
+}
 
 TEST(Cp932Decode, NoByteGivesSubstituteControl) {
   for (int b = 0x80; b <= 0xFF; ++b) {
