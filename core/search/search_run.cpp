@@ -15,6 +15,10 @@
 #include "core/search/search_host.h"
 #include "core/text/bytes.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zek {
 namespace {
 
@@ -45,6 +49,14 @@ class Scanner {
     if (p_.method == ScanMethod::kAuto) {
       needle_ = RequiredBytes(p_.key, p_.fzy);
       if (p_.fzy && needle_.empty()) have_byte_filter_ = MakeByteFilter(p_.key, byte_filter_);
+#if defined(__SSE2__)
+      filter_count_ = 0;
+      for (int b = 0; b < 256; ++b) {
+        if (!byte_filter_[static_cast<std::size_t>(b)]) continue;
+        if (filter_count_ < kMaxVectorFilter) filter_bytes_[filter_count_] = _mm_set1_epi8(static_cast<char>(b));
+        ++filter_count_;
+      }
+#endif
     }
     if (!p_.txt && !p_.lnk && p_.method == ScanMethod::kAuto) {
       if (!needle_.empty()) return ScanHeadwordsByNeedle();
@@ -152,8 +164,22 @@ class Scanner {
 
   bool PassesByteFilter(std::string_view raw) const {
     if (!have_byte_filter_) return true;
-    for (char ch : raw) {
-      if (byte_filter_[static_cast<unsigned char>(ch)]) return true;
+    const char* p = raw.data();
+    const char* end = p + raw.size();
+#if defined(__SSE2__)
+    if (filter_count_ <= kMaxVectorFilter) {
+      for (; end - p >= 16; p += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i any = _mm_setzero_si128();
+        for (int k = 0; k < filter_count_; ++k) {
+          any = _mm_or_si128(any, _mm_cmpeq_epi8(v, filter_bytes_[k]));
+        }
+        if (_mm_movemask_epi8(any) != 0) return true;
+      }
+    }
+#endif
+    for (; p < end; ++p) {
+      if (byte_filter_[static_cast<unsigned char>(*p)]) return true;
     }
     return false;
   }
@@ -338,6 +364,11 @@ class Scanner {
   bool key_has_high_byte_ = false;
   bool have_byte_filter_ = false;
   std::array<bool, 256> byte_filter_{};
+#if defined(__SSE2__)
+  static constexpr int kMaxVectorFilter = 8;
+  int filter_count_ = 0;
+  __m128i filter_bytes_[kMaxVectorFilter];
+#endif
   static constexpr std::int64_t kUnknown = -2;
   std::int64_t next_hit_ = kUnknown;
   char folded_[kLineCapacity];
