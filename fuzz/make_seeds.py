@@ -89,11 +89,24 @@ def seeds_for(target, files):
                 out.append(bytes([flags, stop, len(key)]) + key + f)
     elif target == "settings_file":
         out = SETTINGS_FILES
-    return [s for s in out if len(s) <= MAX_SEED]
+    elif target == "viewer_entry":
+        many_links = b"#links\n" + b"".join(
+            b"        " + (b"\x81\x9a" if i % 2 else b"\x81\x9f") + b"t" * (i * 3) + b"\x81\x40\n"
+            for i in range(40))
+        # One entry longer than the viewer's 65,535-byte text.
+        too_long = b"#long\n" + b"".join(b" " + bytes([0x41 + i % 26]) * 1000 + b"\r\n" for i in range(70))
+        for f in files + [many_links]:
+            starts = [0] + [i + 1 for i in range(len(f) - 1) if f[i] in b"\r\n" and f[i + 1:i + 2] == b"#"]
+            for off in starts[:4]:
+                out.append(off.to_bytes(4, "little") + b"\x00" + f)
+        out.append(b"\x00\x00\x00\x00\x00" + too_long)
+        out.append(b"\xff\xff\xff\xff\x01" + files[1])
+    return [s for s in out if len(s) <= MAX_SEED or target == "viewer_entry"]
 
 
 def main():
-    targets = sys.argv[1:] or ["line_reader", "fold_text", "find_text", "scan", "settings_file"]
+    targets = sys.argv[1:] or ["line_reader", "fold_text", "find_text", "scan", "settings_file",
+                                "viewer_entry"]
     files = dictionary_files()
     for target in targets:
         folder = CORPUS / target

@@ -45,6 +45,7 @@ work_root=${ZEK_FUZZ_WORK:-/tmp/zek-fuzz}
 max_len_of() {
   case $1 in
     line_reader|scan) echo 16384 ;;
+    viewer_entry) echo 131072 ;;
     *) echo 4096 ;;
   esac
 }

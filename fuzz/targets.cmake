@@ -7,4 +7,5 @@ set(ZEK_FUZZ_TARGETS
   find_text
   scan
   settings_file
+  viewer_entry
 )
