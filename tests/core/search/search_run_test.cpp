@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/dictionary/dic_file.h"
+#include "core/dictionary/dic_format.h"
 #include "core/dictionary/dic_table.h"
 #include "core/search/fold_text.h"
 #include "tests/support/fake_file_system.h"
@@ -312,6 +313,52 @@ TEST(SearchRunTest, ResultsBeyondRow255NameTheirRow) {
   SearchRun(job, table, fs, host, run_flag);
   EXPECT_EQ(host.Results(), (std::vector<std::string>{"result key 299 0"}));
   EXPECT_STREQ(table.rows[299].path, "/d/299.DIC");
+}
+
+// A locator made from a result opens the same entry again, for rows past 255
+// and for headword lines past 16 MiB alike.
+TEST(SearchRunTest, LocatorsReReadTheirEntry) {
+  FakeFileSystem fs;
+  for (int i = 0; i < 300; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/d/%03d.DIC", i);
+    fs.AddFile(name, "#other\n");
+  }
+  std::string big;
+  while (big.size() < (20u << 20)) big += "#filler\n" + kBody + "text of no interest\n\n";
+  const std::size_t far_offset = big.size();
+  big += "#key far\n";
+  fs.AddFile("/d/299.DIC", "#x\n#key in row 299\n");
+  fs.AddFile("/d/big.DIC", big);
+  SearchJob job;
+  std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "key");
+  std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
+  DicTable table;
+  struct Found {
+    std::string headword;
+    EntryLocator locator;
+  };
+  std::vector<Found> found;
+  std::atomic<std::int32_t> run_flag{0};
+  struct Collect : RecordingHost {
+    std::vector<Found>* out;
+    void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override {
+      out->push_back({std::string(headword), MakeEntryLocator(row, offset)});
+    }
+  } collect;
+  collect.out = &found;
+  SearchRun(job, table, fs, collect, run_flag);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(LocatorRow(found[0].locator), 299u);
+  EXPECT_EQ(LocatorOffset(found[1].locator), far_offset);
+  for (const Found& f : found) {
+    DicFilePtr file(DicOpen(table.rows[LocatorRow(f.locator)].path, fs));
+    ASSERT_TRUE(file);
+    DicSeek(file.get(), static_cast<std::int32_t>(LocatorOffset(f.locator)), 0);
+    char line[1024];
+    ASSERT_NE(DicReadLine(line, 1024, file.get()), nullptr);
+    EXPECT_EQ(std::string(line), "#" + f.headword + "\n");
+  }
 }
 
 TEST(SearchRunTest, UnopenableRowsAreSkippedSilently) {
