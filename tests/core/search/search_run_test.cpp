@@ -229,18 +229,28 @@ TEST(ScanDictionaryTest, AgreesWithTheReferenceWalkOnRandomFiles) {
   }
 }
 
-TEST(SearchRunTest, HostCallsInContractOrder) {
+// A whole run of "key" over the fake tree, as a front-end would start it.
+class SearchRunTest : public ::testing::Test {
+ protected:
+  void Run(const char* dic_dir, SearchHost& sink) {
+    SearchJob job;
+    std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "key");
+    std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "%s", dic_dir);
+    SearchRun(job, table, fs, sink, run_flag);
+  }
+  void Run(const char* dic_dir) { Run(dic_dir, host); }
+
   FakeFileSystem fs;
-  fs.AddFile("/d/a.DIC", "#key\n");
-  fs.AddFile("/d/s/b.DIC", "#x\n#key (k)\n");
-  fs.AddFile("/d/c.DIC", "#nothing\n");
-  SearchJob job;
-  std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "key");
-  std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
   DicTable table;
   RecordingHost host;
   std::atomic<std::int32_t> run_flag{0};
-  SearchRun(job, table, fs, host, run_flag);
+};
+
+TEST_F(SearchRunTest, HostCallsInContractOrder) {
+  fs.AddFile("/d/a.DIC", "#key\n");
+  fs.AddFile("/d/s/b.DIC", "#x\n#key (k)\n");
+  fs.AddFile("/d/c.DIC", "#nothing\n");
+  Run("/d");
   EXPECT_EQ(host.calls,
             (std::vector<std::string>{
                 "enable 0", "caption STOP", "status   0% /d/a.DIC[1/3]", "repaint",
@@ -251,74 +261,45 @@ TEST(SearchRunTest, HostCallsInContractOrder) {
   EXPECT_EQ(table.DicCount(), 3);
 }
 
-TEST(SearchRunTest, NoDictionaryShowsTheMessageOnce) {
-  FakeFileSystem fs;
-  SearchJob job;
-  std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "key");
-  std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "/none");
-  DicTable table;
-  RecordingHost host;
-  std::atomic<std::int32_t> run_flag{0};
-  SearchRun(job, table, fs, host, run_flag);
+TEST_F(SearchRunTest, NoDictionaryShowsTheMessageOnce) {
+  Run("/none");
   EXPECT_EQ(host.calls, (std::vector<std::string>{"enable 0", "caption STOP", "message",
                                                   "enable 1", "caption Search", "idle"}));
 }
 
-TEST(SearchRunTest, StopDuringTheRebuildShowsNoMessage) {
-  FakeFileSystem fs;
+TEST_F(SearchRunTest, StopDuringTheRebuildShowsNoMessage) {
   fs.AddFile("/d/a/x.DIC", "#key\n");
-  SearchJob job;
-  std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "key");
-  std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
-  DicTable table;
-  RecordingHost host;
-  std::atomic<std::int32_t> run_flag{0};
   fs.on_list = [&](const std::string&) { run_flag.store(0); };
-  SearchRun(job, table, fs, host, run_flag);
+  Run("/d");
   EXPECT_EQ(host.calls,
             (std::vector<std::string>{"enable 0", "caption STOP", "enable 1", "caption Search", "idle"}));
   EXPECT_EQ(table.DicCount(), 0);
 }
 
-TEST(SearchRunTest, StopAfterAResultScansNoFurtherFile) {
-  FakeFileSystem fs;
+TEST_F(SearchRunTest, StopAfterAResultScansNoFurtherFile) {
   fs.AddFile("/d/a.DIC", "#key one\n#key two\n");
   fs.AddFile("/d/b.DIC", "#key three\n");
-  SearchJob job;
-  std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "key");
-  std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
-  DicTable table;
-  RecordingHost host;
-  std::atomic<std::int32_t> run_flag{0};
   host.on_call = [&](const std::string& call) {
     if (call.rfind("result", 0) == 0) run_flag.store(0);
   };
-  SearchRun(job, table, fs, host, run_flag);
+  Run("/d");
   EXPECT_EQ(host.Results(), (std::vector<std::string>{"result key one 0 0"}));
 }
 
-TEST(SearchRunTest, ResultsBeyondRow255NameTheirRow) {
-  FakeFileSystem fs;
+TEST_F(SearchRunTest, ResultsBeyondRow255NameTheirRow) {
   for (int i = 0; i < 300; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "/d/%03d.DIC", i);
     fs.AddFile(name, i == 299 ? "#key\n" : "#other\n");
   }
-  SearchJob job;
-  std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "key");
-  std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "/d/");
-  DicTable table;
-  RecordingHost host;
-  std::atomic<std::int32_t> run_flag{0};
-  SearchRun(job, table, fs, host, run_flag);
+  Run("/d/");
   EXPECT_EQ(host.Results(), (std::vector<std::string>{"result key 299 0"}));
   EXPECT_STREQ(table.rows[299].path, "/d/299.DIC");
 }
 
 // A locator made from a result opens the same entry again, for rows past 255
 // and for headword lines past 16 MiB alike.
-TEST(SearchRunTest, LocatorsReReadTheirEntry) {
-  FakeFileSystem fs;
+TEST_F(SearchRunTest, LocatorsReReadTheirEntry) {
   for (int i = 0; i < 300; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "/d/%03d.DIC", i);
@@ -330,16 +311,11 @@ TEST(SearchRunTest, LocatorsReReadTheirEntry) {
   big += "#key far\n";
   fs.AddFile("/d/299.DIC", "#x\n#key in row 299\n");
   fs.AddFile("/d/big.DIC", big);
-  SearchJob job;
-  std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "key");
-  std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
-  DicTable table;
   struct Found {
     std::string headword;
     EntryLocator locator;
   };
   std::vector<Found> found;
-  std::atomic<std::int32_t> run_flag{0};
   struct Collect : RecordingHost {
     std::vector<Found>* out;
     void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override {
@@ -347,7 +323,7 @@ TEST(SearchRunTest, LocatorsReReadTheirEntry) {
     }
   } collect;
   collect.out = &found;
-  SearchRun(job, table, fs, collect, run_flag);
+  Run("/d", collect);
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(LocatorRow(found[0].locator), 299u);
   EXPECT_EQ(LocatorOffset(found[1].locator), far_offset);
@@ -361,21 +337,14 @@ TEST(SearchRunTest, LocatorsReReadTheirEntry) {
   }
 }
 
-TEST(SearchRunTest, UnopenableRowsAreSkippedSilently) {
-  FakeFileSystem fs;
+TEST_F(SearchRunTest, UnopenableRowsAreSkippedSilently) {
   fs.AddFile("/d/a.DIC", "#key\n");
   fs.AddFile("/d/b.DIC", "#key\n");
   int lists = 0;
   fs.on_list = [&](const std::string&) {
     if (++lists == 2) fs.Remove("/d/a.DIC");
   };
-  SearchJob job;
-  std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "key");
-  std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
-  DicTable table;
-  RecordingHost host;
-  std::atomic<std::int32_t> run_flag{0};
-  SearchRun(job, table, fs, host, run_flag);
+  Run("/d");
   // b.DIC now fills row 0; the empty row 1 is counted but never opened.
   EXPECT_EQ(host.Statuses(), (std::vector<std::string>{"status   0% /d/b.DIC[1/2]"}));
   EXPECT_EQ(host.Results(), (std::vector<std::string>{"result key 0 0"}));
