@@ -55,7 +55,9 @@ cmake --build "$build" --target zek-search >"$build/compare-build.log" 2>&1 ||
 zek="$build/app/cli/zek-search"
 
 # --- corpus ----------------------------------------------------------------
-if [[ ! -f "$corpus/.corpus-stamp" ]]; then
+# The stamp is written last and names the size, so a corpus cut short or of
+# another size is built again.
+if ! grep -qs "^size_mb=$size_mb " "$corpus/.corpus-stamp"; then
   python3 "$root/bench/make_corpus.py" --out "$corpus" --size-mb "$size_mb"
 fi
 mapfile -t files < <(find "$corpus" -type f -name '*.DIC' | LC_ALL=C sort)

@@ -14,7 +14,7 @@ Link lines: ★ names an entry with the same headword and another reading, ◆
 one with the same reading and another headword, → (from a kana-only entry)
 a written form read that way.
 
-The real data (about 57 MiB) is written first, in source order, to edict/
+The real data (about 66 MiB in this form) is written first, in source order, to edict/
 and enamdict/; then shuffled copies of all entries (fixed seed) go to
 grown/copyNN/ until the requested size is reached. Files are cut at entry
 boundaries, at most --file-mb MiB each, and named *.DIC.
