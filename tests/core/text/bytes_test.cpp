@@ -15,9 +15,9 @@ TEST(FindBytesTest, AgreesWithAPlainFind) {
   std::mt19937 rng(3);
   const char alphabet[] = {'\x82', '\xA9', 'a', ' ', '\x8E'};
   for (int round = 0; round < 20000; ++round) {
-    std::string hay(rng() % 80, '\0');
+    std::string hay(rng() % 300, '\0');
     for (char& c : hay) c = alphabet[rng() % 5];
-    std::string needle(1 + rng() % 6, '\0');
+    std::string needle(1 + rng() % 9, '\0');
     for (char& c : needle) c = alphabet[rng() % 5];
     std::size_t want = std::string_view(hay).find(needle);
     const char* got = FindBytes(hay.data(), hay.size(), needle.data(), needle.size());
