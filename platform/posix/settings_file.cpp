@@ -417,7 +417,9 @@ void SettingsFileStore::Parsed::Parse(std::string_view bytes) {
           // leaves the value unreadable.
           std::string_view tail = TrimRight(physical[i]);
           while (!tail.empty() && tail.back() == '\\') {
-            data = std::string(TrimRight(data));
+            // Trimmed in place: copying the value for every continuation
+            // line made a long hex value take quadratic time to load.
+            data.resize(TrimRight(data).size());
             data.pop_back();
             std::string_view next = i + 1 < physical.size() ? Trim(physical[i + 1]) : "";
             if (next.empty() || next[0] == '[' || next[0] == '"' || next[0] == ';' ||
