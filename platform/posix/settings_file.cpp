@@ -448,7 +448,13 @@ std::string SettingsFileStore::Parsed::Render() const {
   std::string out;
   auto append_line = [&](std::string_view text) {
     out += text;
-    if (text.empty() || text.back() != '\n') out += eol;
+    if (text.empty() || text.back() != '\n') {
+      // A last line without a line feed gets one; a carriage return there was
+      // its line end, and kept it would turn the file's first line into
+      // CR LF, so that the next save changed every line end.
+      if (!text.empty() && text.back() == '\r') out.pop_back();
+      out += eol;
+    }
   };
   auto pending_index = [&](std::string_view name) -> std::size_t {
     for (std::size_t p = 0; p < pending.size(); ++p) {

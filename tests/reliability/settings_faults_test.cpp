@@ -169,6 +169,27 @@ TEST_F(SettingsFaultsTest, RegressionHexValueWithManyContinuationLinesHungTheLoa
   EXPECT_TRUE(Same(s, Values()));
 }
 
+// Finding (settings_file fuzzer): a file whose last line ended in a lone CR,
+// such as "REGEDIT4\r", was saved with that CR followed by a LF, which made
+// its first line CR LF, so the next save of the same values rewrote every
+// line end. Saves of unchanged values must leave the file as it is.
+TEST_F(SettingsFaultsTest, RegressionALoneCarriageReturnAtTheEndMadeTheNextSaveChangeTheFile) {
+  for (const std::string& bytes :
+       {std::string("REGEDIT4\r"), kHead + "\"Other\"=dword:00000001\r",
+        std::string("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Qo.\\ZEK]\r")}) {
+    SCOPED_TRACE(bytes);
+    dir_.Write("cfg/Qo./ZEK/settings.reg", bytes);
+    ASSERT_EQ(Save(Values()), 0);
+    const std::string first = ReadFileBytes(path_);
+    EXPECT_EQ(first.find("\r\r"), std::string::npos);
+    ASSERT_EQ(Save(Values()), 0);
+    EXPECT_EQ(ReadFileBytes(path_), first);
+    Settings s;
+    EXPECT_EQ(Load(&s), 0);
+    EXPECT_TRUE(Same(s, Values()));
+  }
+}
+
 TEST_F(SettingsFaultsTest, AFileTheUserMayNotReadLoadsAsFailedValuesAndIsKeptOnSave) {
   dir_.Write("cfg/Qo./ZEK/settings.reg", kHead + kValues);
   ::chmod(path_.c_str(), 0600);  // root's, not nobody's
