@@ -55,10 +55,17 @@ char* DicReadLine(char* buffer, std::int32_t capacity, DicFile* file) {
 int DicSeek(DicFile* file, std::int32_t offset, int origin) {
   std::int64_t target;
   switch (origin) {
-    case 0: target = offset; break;
-    case 1: target = static_cast<std::int64_t>(file->position) + offset; break;
-    case 2: target = static_cast<std::int64_t>(file->size) + offset; break;
-    default: return 1;
+    case 0:
+      target = offset;
+      break;
+    case 1:
+      target = static_cast<std::int64_t>(file->position) + offset;
+      break;
+    case 2:
+      target = static_cast<std::int64_t>(file->size) + offset;
+      break;
+    default:
+      return 1;
   }
   if (target > file->size) target = file->size;
   if (target < 0) target = 0;

@@ -14,9 +14,9 @@ namespace zek {
 class FileSystem;
 
 struct DicFile {
-  char* data = nullptr;        // size + 1 bytes; data[size] is always zero
-  std::int32_t size = 0;       // bytes in the file when it was opened
-  std::int32_t position = 0;   // next byte to deliver; 0 <= position <= size
+  char* data = nullptr;       // size + 1 bytes; data[size] is always zero
+  std::int32_t size = 0;      // bytes in the file when it was opened
+  std::int32_t position = 0;  // next byte to deliver; 0 <= position <= size
 };
 
 // Loads the file at `path`; nothing on any failure.

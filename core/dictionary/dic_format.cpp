@@ -22,8 +22,8 @@ LineKind ClassifyLine(std::string_view line) {
   if (line.empty()) return LineKind::kOther;
   if (line[0] == '#') return LineKind::kHeadword;
   if (line[0] != ' ') return LineKind::kOther;
-  if (line.size() >= kLinkTargetStart &&
-      IsSearchLinkMarker(static_cast<unsigned char>(line[8]), static_cast<unsigned char>(line[9]))) {
+  if (line.size() >= kLinkTargetStart && IsSearchLinkMarker(static_cast<unsigned char>(line[8]),
+                                                            static_cast<unsigned char>(line[9]))) {
     return LineKind::kLink;
   }
   return LineKind::kBody;

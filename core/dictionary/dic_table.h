@@ -21,8 +21,8 @@ namespace zek {
 class FileSystem;
 
 struct DicTableEntry {
-  std::uint32_t size = 0;          // low 32 bits of the size when listed
-  char path[kPathCapacity] = "";   // OS narrow encoding; empty for an unfilled row
+  std::uint32_t size = 0;         // low 32 bits of the size when listed
+  char path[kPathCapacity] = "";  // OS narrow encoding; empty for an unfilled row
 };
 
 struct DicTable {

@@ -21,7 +21,7 @@ enum class EntryKind {
 };
 
 struct FolderEntry {
-  std::string name;        // OS narrow encoding, without the folder
+  std::string name;  // OS narrow encoding, without the folder
   EntryKind kind = EntryKind::kFile;
   std::uint32_t size_low = 0;  // low 32 bits of the size, as listed
 };

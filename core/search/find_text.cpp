@@ -30,11 +30,13 @@ std::size_t FindTextIn(std::string_view text, std::string_view key) {
     if (hit == nullptr) return std::string_view::npos;
     std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
     while (boundary < at) {
-      boundary += (IsLeadByte(static_cast<unsigned char>(base[boundary])) && boundary + 1 < len) ? 2 : 1;
+      boundary +=
+          (IsLeadByte(static_cast<unsigned char>(base[boundary])) && boundary + 1 < len) ? 2 : 1;
     }
     if (boundary == at) {
       if (std::memcmp(base + at, key.data(), n) == 0) return at;
-      boundary += (IsLeadByte(static_cast<unsigned char>(base[boundary])) && boundary + 1 < len) ? 2 : 1;
+      boundary +=
+          (IsLeadByte(static_cast<unsigned char>(base[boundary])) && boundary + 1 < len) ? 2 : 1;
     }
   }
   return std::string_view::npos;

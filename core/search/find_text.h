@@ -27,7 +27,6 @@ bool MatchWithSuffixCut(std::string_view raw, std::string_view folded, std::stri
 // `cut` is set.
 bool MatchBeforeCut(std::string_view folded, std::string_view key, bool cut);
 
-
 }  // namespace zek
 
 #endif  // ZEK_CORE_SEARCH_FIND_TEXT_H_

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+// clang-format off
 namespace zek::fold {
 
 inline constexpr std::uint8_t kNone = 0xB0;
@@ -98,5 +99,6 @@ inline constexpr std::array<std::uint16_t, 86> kKatakanaTable = {
 };
 
 }  // namespace zek::fold
+// clang-format on
 
 #endif  // ZEK_CORE_SEARCH_FOLD_TABLES_H_

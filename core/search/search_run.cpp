@@ -27,8 +27,7 @@ constexpr std::size_t kStatusCapacity = 520;
 
 class Scanner {
  public:
-  Scanner(const ScanParams& p, const DicFile& file)
-      : p_(p), data_(file.data), size_(file.size) {}
+  Scanner(const ScanParams& p, const DicFile& file) : p_(p), data_(file.data), size_(file.size) {}
 
   static bool IsAscii(std::string_view text) {
     const char* p = text.data();
@@ -53,7 +52,8 @@ class Scanner {
       filter_count_ = 0;
       for (int b = 0; b < 256; ++b) {
         if (!byte_filter_[static_cast<std::size_t>(b)]) continue;
-        if (filter_count_ < kMaxVectorFilter) filter_bytes_[filter_count_] = _mm_set1_epi8(static_cast<char>(b));
+        if (filter_count_ < kMaxVectorFilter)
+          filter_bytes_[filter_count_] = _mm_set1_epi8(static_cast<char>(b));
         ++filter_count_;
       }
 #endif
@@ -81,9 +81,8 @@ class Scanner {
     if (percentage == last_percentage_) return;
     last_percentage_ = percentage;
     char status[kStatusCapacity];
-    std::snprintf(status, sizeof status, "%3" PRId64 "%% %.*s[%" PRIu32 "/%" PRId32 "]",
-                  percentage, static_cast<int>(p_.path.size()), p_.path.data(), p_.row + 1,
-                  p_.dic_count);
+    std::snprintf(status, sizeof status, "%3" PRId64 "%% %.*s[%" PRIu32 "/%" PRId32 "]", percentage,
+                  static_cast<int>(p_.path.size()), p_.path.data(), p_.row + 1, p_.dic_count);
     p_.host->SetStatusText(status);
     p_.host->Repaint();
   }
@@ -141,15 +140,17 @@ class Scanner {
       std::array<bool, 256> set{};
       set[c] = true;
       for (int x = 0; x < 256; ++x) {
-        if (!IsLeadByte(static_cast<unsigned char>(x)) && FoldUnit(static_cast<std::uint16_t>(x)) == c) {
+        if (!IsLeadByte(static_cast<unsigned char>(x)) &&
+            FoldUnit(static_cast<std::uint16_t>(x)) == c) {
           set[static_cast<std::size_t>(x)] = true;
         }
       }
       for (int u = 0x8100; u <= 0x83FF; ++u) {
         const std::uint16_t r = FoldUnit(static_cast<std::uint16_t>(u));
         const unsigned hi = r >> 8, lo = r & 0xFF;
-        const bool writes_c = r <= 0xFF ? lo == c
-                                        : !IsLeadByte(static_cast<unsigned char>(hi)) && (hi == c || lo == c);
+        const bool writes_c =
+            r <= 0xFF ? lo == c
+                      : !IsLeadByte(static_cast<unsigned char>(hi)) && (hi == c || lo == c);
         if (writes_c) set[static_cast<std::size_t>(u & 0xFF)] = true;
       }
       std::size_t count = 0;
@@ -194,9 +195,10 @@ class Scanner {
     if (begin + m > end) return false;
     if (next_hit_ != kNoOffset && next_hit_ < begin) next_hit_ = kUnknown;
     if (next_hit_ == kUnknown) {
-      const char* hit = begin + m <= size_ ? FindBytes(data_ + begin, static_cast<std::size_t>(size_ - begin),
-                                                        needle_.data(), needle_.size())
-                                           : nullptr;
+      const char* hit = begin + m <= size_
+                            ? FindBytes(data_ + begin, static_cast<std::size_t>(size_ - begin),
+                                        needle_.data(), needle_.size())
+                            : nullptr;
       next_hit_ = hit == nullptr ? kNoOffset : hit - data_;
     }
     return next_hit_ != kNoOffset && next_hit_ + m <= end;
@@ -390,13 +392,13 @@ void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost
   const Settings& settings = job.settings;
   char search_key[kLineCapacity];
   char term[kTermCapacity];
-  CopyBounded(term, sizeof term, std::string_view(job.SearchTerm, strnlen(job.SearchTerm, kTermCapacity - 1)));
+  CopyBounded(term, sizeof term,
+              std::string_view(job.SearchTerm, strnlen(job.SearchTerm, kTermCapacity - 1)));
   FoldText(search_key, term, settings.Fzy != 0);
 
-  RebuildResult rebuilt =
-      RebuildDicTable(table, std::string_view(settings.DicDir, strnlen(settings.DicDir, kPathCapacity - 1)),
-                      std::string_view(settings.DicExt, strnlen(settings.DicExt, kExtCapacity - 1)), fs,
-                      &RunFlag);
+  RebuildResult rebuilt = RebuildDicTable(
+      table, std::string_view(settings.DicDir, strnlen(settings.DicDir, kPathCapacity - 1)),
+      std::string_view(settings.DicExt, strnlen(settings.DicExt, kExtCapacity - 1)), fs, &RunFlag);
   // A rebuild cut short by a stop found nothing worth reporting.
   if (rebuilt == RebuildResult::kDone && table.DicCount() == 0) host.ShowNoDictionaryMessage();
 

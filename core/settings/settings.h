@@ -17,10 +17,10 @@ namespace zek {
 class SettingsStore;
 
 struct Settings {
-  std::int32_t Txt = 0;   // match body text; only 1 counts as on
-  std::int32_t Lnk = 0;   // match link targets; only 1 counts as on
-  std::int32_t Fzy = 0;   // fuzzy folding; any non-zero value counts as on
-  std::uint32_t MxL = 0;  // most text rows a new viewer is sized for; 0: no limit
+  std::int32_t Txt = 0;             // match body text; only 1 counts as on
+  std::int32_t Lnk = 0;             // match link targets; only 1 counts as on
+  std::int32_t Fzy = 0;             // fuzzy folding; any non-zero value counts as on
+  std::uint32_t MxL = 0;            // most text rows a new viewer is sized for; 0: no limit
   char DicDir[kPathCapacity] = "";  // OS narrow encoding
   char DicExt[kExtCapacity] = ".DIC";
   char FntFace[kFaceCapacity] = "";

@@ -1,11 +1,11 @@
 #include "core/text/bytes.h"
 
-#include "core/text/byte_ranks.h"
-
 #include <cstdint>
 #include <cstring>
-#include <utility>
 #include <string_view>
+#include <utility>
+
+#include "core/text/byte_ranks.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -60,10 +60,11 @@ const char* FindBytes(const char* hay, std::size_t len, const char* needle, std:
     const char* p = hay + i;
     __m128i m0 = probe(p), m1 = probe(p + 16), m2 = probe(p + 32), m3 = probe(p + 48);
     if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3))) != 0) {
-      std::uint64_t mask = static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m0))) |
-                           static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m1))) << 16 |
-                           static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m2))) << 32 |
-                           static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m3))) << 48;
+      std::uint64_t mask =
+          static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m0))) |
+          static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m1))) << 16 |
+          static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m2))) << 32 |
+          static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m3))) << 48;
       if (const char* found = check(i, mask)) return found;
     }
     i += 64;
@@ -76,7 +77,8 @@ const char* FindBytes(const char* hay, std::size_t len, const char* needle, std:
   }
 #endif
   for (; i <= last_start; ++i) {
-    if (hay[i + a] == needle[a] && hay[i + b] == needle[b] && std::memcmp(hay + i, needle, n) == 0) {
+    if (hay[i + a] == needle[a] && hay[i + b] == needle[b] &&
+        std::memcmp(hay + i, needle, n) == 0) {
       return hay + i;
     }
   }
@@ -91,7 +93,8 @@ const char* FindLastBreak(const char* begin, const char* end) {
   // A carriage return can only be the last break if it lies after the last
   // line feed, so only that stretch is searched for one.
   const char* from = lf != nullptr ? lf + 1 : begin;
-  const char* cr = static_cast<const char*>(memrchr(from, '\r', static_cast<std::size_t>(end - from)));
+  const char* cr =
+      static_cast<const char*>(memrchr(from, '\r', static_cast<std::size_t>(end - from)));
   return cr != nullptr ? cr : lf;
 #else
   for (const char* p = end; p > begin;) {

@@ -49,10 +49,10 @@ inline void CopyBounded(char* dst, std::size_t capacity, std::string_view src) {
 inline std::string_view CutAtCharacter(std::string_view text, std::size_t max_bytes) {
   std::size_t i = 0;
   while (i < text.size()) {
-    std::size_t step =
-        (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() && text[i + 1] != '\0')
-            ? 2
-            : 1;
+    std::size_t step = (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
+                        text[i + 1] != '\0')
+                           ? 2
+                           : 1;
     if (i + step > max_bytes) break;
     i += step;
   }

@@ -13,8 +13,7 @@ class PosixFileSystem final : public FileSystem {
   // Opens with O_NONBLOCK so that a FIFO cannot block the open, then refuses
   // anything fstat does not call a regular file. Reads with a loop that takes
   // short reads and EINTR; bytes a shrinking file no longer has stay zero.
-  bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* data,
-                     std::int32_t* size) override;
+  bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* data, std::int32_t* size) override;
 
   // A symbolic link to a folder is reported as kSkip (never descended, so
   // links cannot make the descent endless); a link to anything else is a

@@ -1,10 +1,9 @@
 #include "platform/posix/posix_file_system.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -75,8 +74,11 @@ TEST(PosixFileSystemTest, LinksToFoldersAreNotFollowedBelowTheTop) {
   dir.Write("elsewhere/c.DIC", "#c\n");
   ASSERT_EQ(::symlink((dir.path() + "top").c_str(), (dir.path() + "top/sub/loop").c_str()), 0);
   ASSERT_EQ(::symlink("..", (dir.path() + "top/sub/parent").c_str()), 0);
-  ASSERT_EQ(::symlink((dir.path() + "elsewhere/c.DIC").c_str(), (dir.path() + "top/link.DIC").c_str()), 0);
-  ASSERT_EQ(::symlink((dir.path() + "nothing").c_str(), (dir.path() + "top/dangling.DIC").c_str()), 0);
+  ASSERT_EQ(
+      ::symlink((dir.path() + "elsewhere/c.DIC").c_str(), (dir.path() + "top/link.DIC").c_str()),
+      0);
+  ASSERT_EQ(::symlink((dir.path() + "nothing").c_str(), (dir.path() + "top/dangling.DIC").c_str()),
+            0);
   ASSERT_EQ(::symlink((dir.path() + "top").c_str(), (dir.path() + "toplink").c_str()), 0);
   DicTable table;
   // The dictionary folder itself may be a link.

@@ -43,7 +43,9 @@ bool IsLinkMarker(unsigned char a, unsigned char b) {
 std::vector<std::string> ReferenceScan(DicFile& file, std::string_view term,
                                        const ReferenceOptions& o) {
   std::vector<std::string> calls;
-  auto stopped = [&] { return o.stop_after_calls >= 0 && static_cast<int>(calls.size()) >= o.stop_after_calls; };
+  auto stopped = [&] {
+    return o.stop_after_calls >= 0 && static_cast<int>(calls.size()) >= o.stop_after_calls;
+  };
   char key[1024];
   char term_buffer[80];
   std::size_t tn = term.size() < 79 ? term.size() : 79;
@@ -69,7 +71,8 @@ std::vector<std::string> ReferenceScan(DicFile& file, std::string_view term,
     std::size_t len = std::strlen(line);
     if (len > 0 && line[len - 1] == '\n') line[--len] = '\0';
     if (line[0] == '#') {
-      long long pct = o.recorded_size == 0 ? 100 : static_cast<long long>(offset) * 100 / o.recorded_size;
+      long long pct =
+          o.recorded_size == 0 ? 100 : static_cast<long long>(offset) * 100 / o.recorded_size;
       if (pct != last) {
         last = pct;
         std::snprintf(status, sizeof status, "%3lld%% %s[%u/%d]", pct, o.path.c_str(), o.row + 1,

@@ -95,9 +95,9 @@ TEST(DicSeekTest, ClampsIntoTheFile) {
     int origin;
     std::int32_t expected;
   } cases[] = {
-      {0, 4, 0, 4},   {0, 99, 0, 10}, {5, -9, 0, 0},          {5, -2, 1, 3},
-      {5, -9, 1, 0},  {0, 0, 2, 10},  {0, -3, 2, 7},          {3, 0x7FFFFFFF, 1, 10},
-      {4, 1, 7, 4},  // an unknown origin leaves the position
+      {0, 4, 0, 4},  {0, 99, 0, 10}, {5, -9, 0, 0},          {5, -2, 1, 3}, {5, -9, 1, 0},
+      {0, 0, 2, 10}, {0, -3, 2, 7},  {3, 0x7FFFFFFF, 1, 10}, {4, 1, 7, 4},  // an unknown origin
+                                                                            // leaves the position
   };
   for (const Case& c : cases) {
     file->position = c.start;

@@ -20,7 +20,7 @@ TEST(ClassifyLineTest, FirstBytesDecideTheKind) {
       {"        " + star, LineKind::kLink},  // exactly 10 bytes: empty target
       {"        " + diamond + "x", LineKind::kLink},
       {"        " + arrow + "x", LineKind::kLink},
-      {"        \x81", LineKind::kBody},  // 9 bytes: too short for a marker
+      {"        \x81", LineKind::kBody},          // 9 bytes: too short for a marker
       {"       " + star + "x", LineKind::kBody},  // marker at bytes 7-8
       {"", LineKind::kOther},
       {"-", LineKind::kOther},

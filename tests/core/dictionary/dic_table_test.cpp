@@ -40,10 +40,15 @@ TEST(HasDicExtensionTest, LastBytesWithAsciiCaseFolded) {
     std::string name, ext;
     bool expected;
   } cases[] = {
-      {"a.dic", ".DIC", true},     {"B.Dic", ".DIC", true},   {"X.DIC", ".DIC", true},
-      {".dic", ".DIC", true},      {"A.DICT", ".DIC", false}, {"ADIC", ".DIC", false},
-      {"DIC", ".DIC", false},      {"anything", "", true},
-      {"\x83\x44IC", "DIC", true},  // the 0x44 is a trail byte: bytes are compared
+      {"a.dic", ".DIC", true},
+      {"B.Dic", ".DIC", true},
+      {"X.DIC", ".DIC", true},
+      {".dic", ".DIC", true},
+      {"A.DICT", ".DIC", false},
+      {"ADIC", ".DIC", false},
+      {"DIC", ".DIC", false},
+      {"anything", "", true},
+      {"\x83\x44IC", "DIC", true},         // the 0x44 is a trail byte: bytes are compared
       {"a.\x82\x60", ".\x82\x81", false},  // no folding beyond ASCII letters
   };
   for (const Case& c : cases) {
@@ -59,7 +64,7 @@ TEST(RebuildDicTableTest, OrderIsByNameWithSubfoldersInPlace) {
   fs.AddFile("/A/S/T/x.dic", "");
   fs.AddFile("/A/notes.txt", "");
   fs.AddFile("/A/X.DIC/inner.DIC", "i");  // a folder named like a dictionary
-  fs.AddFolderLink("/A/Loop.DIC");         // a link to a folder: neither file nor folder
+  fs.AddFolderLink("/A/Loop.DIC");        // a link to a folder: neither file nor folder
   DicTable table;
   EXPECT_EQ(RebuildDicTable(table, "/A", ".DIC", fs), RebuildResult::kDone);
   EXPECT_EQ(Paths(table), (std::vector<std::string>{"/A/1.DIC", "/A/3.DIC", "/A/S/2.DIC",

@@ -52,8 +52,9 @@ TEST(LineCursorTest, AgreesWithDicReadLine) {
       ASSERT_EQ(d.start, tell);
       ASSERT_EQ(d.next, DicTell(&file)) << "round " << round << " at " << tell;
       std::string_view clean = CleanLine(buffer);
-      ASSERT_EQ(std::string_view(file.data + d.start, static_cast<std::size_t>(d.text_end - d.start)),
-                clean);
+      ASSERT_EQ(
+          std::string_view(file.data + d.start, static_cast<std::size_t>(d.text_end - d.start)),
+          clean);
       // Every byte of the delivery, its line break included, maps back to it.
       for (std::int64_t at = d.start; at < d.next; ++at) {
         ASSERT_EQ(DeliveryContaining(file.data, anchor, at), d.start)

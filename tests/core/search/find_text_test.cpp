@@ -20,7 +20,9 @@ TEST(FindTextTest, MatchesOnlyWhereACharacterBegins) {
       {"ab", "abc", -1},
       {"\x83\x5C", "\x5C", -1},  // inside ソ
       {"\x83\x5C\x5C", "\x5C", 2},
-      {"a\x83\x5C" "b\x5C", "\x5C", 4},
+      {"a\x83\x5C"
+       "b\x5C",
+       "\x5C", 4},
       {"\x88\x9F\x88\x9F", "\x9F\x88", -1},
       {"xx\x82", "\x82", 2},  // a lone lead byte at the end is a character
       {"abab", "ab", 0},
@@ -44,7 +46,9 @@ TEST(MatchWithSuffixCutTest, SuffixIsCutOnlyWhenTheRawTextHoldsOne) {
       {"abc (def)", "abc (def)", "c (d", false},
       {" (abc)", " (abc)", "abc", false},
       // Full-width space and parenthesis fold to " (" but the raw text has none.
-      {"ab\x81\x40\x81\x69" "cd\x81\x6A", "AB (CD)", "CD", true},
+      {"ab\x81\x40\x81\x69"
+       "cd\x81\x6A",
+       "AB (CD)", "CD", true},
       // Raw holds " (" later; the cut falls on the first folded pair.
       {"x\x81\x40\x81\x69y\x81\x6A (z)", "X (Y) (Z)", "Y", false},
   };

@@ -76,9 +76,8 @@ std::vector<std::string> Scan(const std::string& bytes, const std::string& term,
   return host.calls;
 }
 
-std::vector<std::string> Reference(const std::string& bytes, const std::string& term,
-                                   const Mode& m, std::uint32_t recorded_size,
-                                   int stop_after_calls = -1) {
+std::vector<std::string> Reference(const std::string& bytes, const std::string& term, const Mode& m,
+                                   std::uint32_t recorded_size, int stop_after_calls = -1) {
   std::string copy = bytes;
   copy.push_back('\0');
   DicFile file;
@@ -117,43 +116,103 @@ TEST(ScanDictionaryTest, MatchRulesInEveryMode) {
       {"suffix is cut before matching", "#abc (def)\n", "def", false, false, false, {}},
       {"headword shown whole", "#abc (def)\n", "abc", false, false, false, {"abc (def) 0 0"}},
       {"term across the cut", "#abc (def)\n", "c (d", false, false, false, {}},
-      {"full-width parenthesis is no suffix", "#ab\x81\x40\x81\x69" "cd\x81\x6A\n", "cd", false,
-       false, true, {"ab\x81\x40\x81\x69" "cd\x81\x6A 0 0"}},
+      {"full-width parenthesis is no suffix",
+       "#ab\x81\x40\x81\x69"
+       "cd\x81\x6A\n",
+       "cd",
+       false,
+       false,
+       true,
+       {"ab\x81\x40\x81\x69"
+        "cd\x81\x6A 0 0"}},
       {"folded pair before a real suffix cuts",
-       "#x\x81\x40\x81\x69y\x81\x6A (z)\n", "y", false, false, true, {}},
+       "#x\x81\x40\x81\x69y\x81\x6A (z)\n",
+       "y",
+       false,
+       false,
+       true,
+       {}},
       {"suffix alone never matches", "# (abc)\n", "abc", false, false, false, {}},
       {"link target matches", "#h\n" + link_line + "\n", "targ", false, true, false, {"h 0 0"}},
       {"link suffix cut", "#h\n" + link_line + "\n", "note", false, true, false, {}},
-      {"marker is not part of the target", "#h\n" + link_line + "\n", kStar, true, true, false,
-       {}},
-      {"body text holds the marker", "#h\n" + kBody + "ab" + kStar + "\n", kStar, true, true,
-       false, {"h 0 0"}},
-      {"link line as body text without Lnk", "#h\n" + link_line + "\n", "note", true, false,
-       false, {"h 0 0"}},
-      {"one result per entry", "#key\n" + kBody + "key\n" + kBody + kStar + "key\n", "key", true,
-       true, false, {"key 0 0"}},
+      {"marker is not part of the target", "#h\n" + link_line + "\n", kStar, true, true, false, {}},
+      {"body text holds the marker",
+       "#h\n" + kBody + "ab" + kStar + "\n",
+       kStar,
+       true,
+       true,
+       false,
+       {"h 0 0"}},
+      {"link line as body text without Lnk",
+       "#h\n" + link_line + "\n",
+       "note",
+       true,
+       false,
+       false,
+       {"h 0 0"}},
+      {"one result per entry",
+       "#key\n" + kBody + "key\n" + kBody + kStar + "key\n",
+       "key",
+       true,
+       true,
+       false,
+       {"key 0 0"}},
       {"body before the first headword", kBody + "key\n#h\n", "key", true, false, false, {}},
       {"body after an other line", "#h\n\tx\n" + kBody + "key\n", "key", true, false, false, {}},
       {"empty line ends the entry", "#h\n\n" + kBody + "key\n", "key", true, false, false, {}},
       {"short body never matches", "#h\n       k\n", "k", true, false, false, {}},
-      {"later entry found at its offset", "#a\n" + kBody + "x\n\n#b\n" + kBody + "key\n", "key",
-       true, false, false, {"b 0 14"}},
-      {"fuzzy kana", "#\x83\x4B\x83\x62\x83\x52\x83\x45\n", "\x82\xAA\x82\xC1", false, false,
-       true, {"\x83\x4B\x83\x62\x83\x52\x83\x45 0 0"}},
-      {"fuzzy width and case", "#\x82\x81\x82\x82\x82\x83\n", "ABC", false, false, true,
+      {"later entry found at its offset",
+       "#a\n" + kBody + "x\n\n#b\n" + kBody + "key\n",
+       "key",
+       true,
+       false,
+       false,
+       {"b 0 14"}},
+      {"fuzzy kana",
+       "#\x83\x4B\x83\x62\x83\x52\x83\x45\n",
+       "\x82\xAA\x82\xC1",
+       false,
+       false,
+       true,
+       {"\x83\x4B\x83\x62\x83\x52\x83\x45 0 0"}},
+      {"fuzzy width and case",
+       "#\x82\x81\x82\x82\x82\x83\n",
+       "ABC",
+       false,
+       false,
+       true,
        {"\x82\x81\x82\x82\x82\x83 0 0"}},
       {"no match inside a character", "#\x83\x5C\n", "\x5C", false, false, false, {}},
-      {"arrow link for the search", "#h\n" + kBody + kArrow + "dest\n", "dest", false, true,
-       false, {"h 0 0"}},
-      {"zero byte ends the headword", std::string("#ab\0key\n", 8), "key", false, false, false,
-       {}},
-      {"lone CR ends lines", "#a\r" + kBody + "key\r#key\r", "key", true, false, false,
+      {"arrow link for the search",
+       "#h\n" + kBody + kArrow + "dest\n",
+       "dest",
+       false,
+       true,
+       false,
+       {"h 0 0"}},
+      {"zero byte ends the headword", std::string("#ab\0key\n", 8), "key", false, false, false, {}},
+      {"lone CR ends lines",
+       "#a\r" + kBody + "key\r#key\r",
+       "key",
+       true,
+       false,
+       false,
        {"a 0 0", "key 0 15"}},
-      {"headword line without a line break", "#last word", "word", false, false, false,
+      {"headword line without a line break",
+       "#last word",
+       "word",
+       false,
+       false,
+       false,
        {"last word 0 0"}},
       {"empty headword", "#\n", "x", false, false, false, {}},
-      {"short body line does not hide a later headword", "#a\n \n#key\n", "key", true, false,
-       false, {"key 0 5"}},
+      {"short body line does not hide a later headword",
+       "#a\n \n#key\n",
+       "key",
+       true,
+       false,
+       false,
+       {"key 0 5"}},
   };
   for (const RuleCase& c : cases) {
     for (const Mode& m : AllModes()) {
@@ -179,9 +238,9 @@ TEST(ScanDictionaryTest, ProgressAtTheFirstHeadwordAndEachNewPercentage) {
     for (const std::string& c : Scan(file, "zzz", m, 1000)) {
       if (c.rfind("status", 0) == 0) statuses.push_back(c);
     }
-    EXPECT_EQ(statuses, (std::vector<std::string>{"status   0% /d/x.DIC[1/1]",
-                                                  "status   1% /d/x.DIC[1/1]",
-                                                  "status  50% /d/x.DIC[1/1]"}))
+    EXPECT_EQ(statuses,
+              (std::vector<std::string>{"status   0% /d/x.DIC[1/1]", "status   1% /d/x.DIC[1/1]",
+                                        "status  50% /d/x.DIC[1/1]"}))
         << Describe(m);
   }
   // A recorded size of 0 shows 100%; a file grown past its size goes past 100%.
@@ -195,14 +254,42 @@ TEST(ScanDictionaryTest, ProgressAtTheFirstHeadwordAndEachNewPercentage) {
 
 // Files made of the pieces that the rules care about, in random order.
 std::string RandomDictionary(std::mt19937& rng) {
-  static const std::vector<std::string> kPieces = {
-      "#key", "#ke", "#a key (key)", "#\x83\x4C\x81\x5B", "#\xB7\xB0", "# (key)",
-      "#\x82\xAB\x81\x5B (x)", "#ab\x81\x40\x81\x69key\x81\x6A", kBody + "key",
-      kBody + kStar + "key (k)", kBody + kArrow + "ke", kBody + "\x81\x9Fkey", "       key",
-      "\tkey", "", "-", "#", " ", kBody + "\x83\x5C" "key", "\x83" "key", "#\x83\x5Ckey",
-      std::string("#k\0ey", 5), std::string(1030, 'k'), "#" + std::string(1022, 'e') + "key",
-      std::string(1023, 'x'), "#k\xDE" "ey", "#\x88\x9F\x83\x4C", kBody + "\x88\x9F" "key",
-      "#\x82\xA9\x88\x9F (\x88\x9F)", kBody + kStar + "\x88\x9F\x82\xAB"};
+  static const std::vector<std::string> kPieces = {"#key",
+                                                   "#ke",
+                                                   "#a key (key)",
+                                                   "#\x83\x4C\x81\x5B",
+                                                   "#\xB7\xB0",
+                                                   "# (key)",
+                                                   "#\x82\xAB\x81\x5B (x)",
+                                                   "#ab\x81\x40\x81\x69key\x81\x6A",
+                                                   kBody + "key",
+                                                   kBody + kStar + "key (k)",
+                                                   kBody + kArrow + "ke",
+                                                   kBody + "\x81\x9Fkey",
+                                                   "       key",
+                                                   "\tkey",
+                                                   "",
+                                                   "-",
+                                                   "#",
+                                                   " ",
+                                                   kBody +
+                                                       "\x83\x5C"
+                                                       "key",
+                                                   "\x83"
+                                                   "key",
+                                                   "#\x83\x5Ckey",
+                                                   std::string("#k\0ey", 5),
+                                                   std::string(1030, 'k'),
+                                                   "#" + std::string(1022, 'e') + "key",
+                                                   std::string(1023, 'x'),
+                                                   "#k\xDE"
+                                                   "ey",
+                                                   "#\x88\x9F\x83\x4C",
+                                                   kBody +
+                                                       "\x88\x9F"
+                                                       "key",
+                                                   "#\x82\xA9\x88\x9F (\x88\x9F)",
+                                                   kBody + kStar + "\x88\x9F\x82\xAB"};
   static const std::vector<std::string> kBreaks = {"\n", "\r\n", "\r", "\n", "\n"};
   std::string file;
   int lines = static_cast<int>(rng() % 60);
@@ -215,8 +302,20 @@ std::string RandomDictionary(std::mt19937& rng) {
 
 TEST(ScanDictionaryTest, AgreesWithTheReferenceWalkOnRandomFiles) {
   std::mt19937 rng(42);
-  const std::string terms[] = {"key", "ke", "k", "\x83\x4C", "KEY", "-", "\x5C", "e" "key",
-                               "y (k", "\x82\xAB", "\x88\x9F", "\x88\x9F\x83\x4C", "\x83\x4C\x88\x9F"};
+  const std::string terms[] = {"key",
+                               "ke",
+                               "k",
+                               "\x83\x4C",
+                               "KEY",
+                               "-",
+                               "\x5C",
+                               "e"
+                               "key",
+                               "y (k",
+                               "\x82\xAB",
+                               "\x88\x9F",
+                               "\x88\x9F\x83\x4C",
+                               "\x83\x4C\x88\x9F"};
   for (int round = 0; round < 400; ++round) {
     std::string file = RandomDictionary(rng);
     const std::string& term = terms[rng() % std::size(terms)];
@@ -252,27 +351,27 @@ TEST_F(SearchRunTest, HostCallsInContractOrder) {
   fs.AddFile("/d/c.DIC", "#nothing\n");
   Run("/d");
   EXPECT_EQ(host.calls,
-            (std::vector<std::string>{
-                "enable 0", "caption STOP", "status   0% /d/a.DIC[1/3]", "repaint",
-                "result key 0 0", "status   0% /d/c.DIC[2/3]", "repaint",
-                "status   0% /d/s/b.DIC[3/3]", "repaint", "status  25% /d/s/b.DIC[3/3]",
-                "repaint", "result key (k) 2 3", "enable 1", "caption Search", "idle"}));
+            (std::vector<std::string>{"enable 0", "caption STOP", "status   0% /d/a.DIC[1/3]",
+                                      "repaint", "result key 0 0", "status   0% /d/c.DIC[2/3]",
+                                      "repaint", "status   0% /d/s/b.DIC[3/3]", "repaint",
+                                      "status  25% /d/s/b.DIC[3/3]", "repaint",
+                                      "result key (k) 2 3", "enable 1", "caption Search", "idle"}));
   EXPECT_EQ(run_flag.load(), 0);
   EXPECT_EQ(table.DicCount(), 3);
 }
 
 TEST_F(SearchRunTest, NoDictionaryShowsTheMessageOnce) {
   Run("/none");
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"enable 0", "caption STOP", "message",
-                                                  "enable 1", "caption Search", "idle"}));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"enable 0", "caption STOP", "message", "enable 1",
+                                                  "caption Search", "idle"}));
 }
 
 TEST_F(SearchRunTest, StopDuringTheRebuildShowsNoMessage) {
   fs.AddFile("/d/a/x.DIC", "#key\n");
   fs.on_list = [&](const std::string&) { run_flag.store(0); };
   Run("/d");
-  EXPECT_EQ(host.calls,
-            (std::vector<std::string>{"enable 0", "caption STOP", "enable 1", "caption Search", "idle"}));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"enable 0", "caption STOP", "enable 1",
+                                                  "caption Search", "idle"}));
   EXPECT_EQ(table.DicCount(), 0);
 }
 
