@@ -1,0 +1,362 @@
+#include "app/qt/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "app/qt/code_page_edit.h"
+#include "app/qt/dialog_layout.h"
+#include "app/qt/font_factory.h"
+#include "app/qt/ids.h"
+#include "app/qt/owned_modal.h"
+#include "app/qt/program_state.h"
+#include "app/qt/prompts.h"
+#include "app/qt/result_model.h"
+#include "app/qt/result_view.h"
+#include "app/qt/settings_dialog.h"
+#include "app/qt/texts.h"
+#include "app/qt/viewer_window.h"
+#include "core/search/messages.h"
+#include "core/search/search_run.h"
+#include "core/viewer/entry_text.h"
+#include "core/viewer/result_rows.h"
+#include "platform/posix/cp932.h"
+
+namespace zek::qt {
+namespace {
+
+// "ZEKDLG": the client area and the controls, in dialog units.
+constexpr int kClientWidth = 255;
+constexpr int kClientHeight = 127;
+
+QString Utf8(const char* s) { return QString::fromUtf8(s); }
+
+}  // namespace
+
+// The worker thread of one search. `done` is set (under `mu`) after the
+// run's end sequence, the last thing the thread does.
+struct MainWindow::Worker {
+  std::thread thread;
+  std::mutex mu;
+  std::condition_variable cv;
+  bool done = false;  // guarded by mu
+  SearchJob job;
+
+  bool Done() {
+    std::lock_guard<std::mutex> lock(mu);
+    return done;
+  }
+};
+
+MainWindow::MainWindow(ProgramState& state, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      state_(state) {
+  setObjectName(QStringLiteral("ZEKDLG"));
+  setWindowTitle(Utf8(texts::kMainCaption));
+  setSizeGripEnabled(false);
+  BuildControls();
+
+  // Opening: the check boxes from Txt and Lnk (only 1 ticks a box).
+  txt_check_->setChecked(state_.settings.Txt == 1);
+  lnk_check_->setChecked(state_.settings.Lnk == 1);
+  list_->SetUpColumns();
+  term_box_->setFocus(Qt::OtherFocusReason);
+
+  // At the screen's top-left corner, not centred.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().topLeft());
+  }
+}
+
+MainWindow::~MainWindow() {
+  // No call of a worker still running may reach this window from now on.
+  StopWorkerForExit();
+  if (worker_ && worker_->thread.joinable()) worker_->thread.join();
+}
+
+void MainWindow::BuildControls() {
+  // The template's font: 9-point "ＭＳ ゴシック"; the dialog units follow it.
+  QFont dialog_font = MakeFont(this, {}, 9, 400).value_or(font());
+  setFont(dialog_font);
+  DialogLayout dlu(dialog_font);
+  setFixedSize(dlu.Size(kClientWidth, kClientHeight));
+
+  // Template order, which is the Tab order.
+  term_box_ = new CodePageEdit(CodePageEdit::Encoding::kCp932,
+                               static_cast<int>(kTermCapacity - 1), this);
+  term_box_->setObjectName(IdName(kTermBox));
+  term_box_->setGeometry(dlu.Rect(46, 8, 128, 13));
+
+  txt_check_ = new QCheckBox(Utf8(texts::kTxtCheck), this);
+  txt_check_->setObjectName(IdName(kTxtCheck));
+  txt_check_->setGeometry(dlu.Rect(48, 26, 55, 10));
+
+  lnk_check_ = new QCheckBox(Utf8(texts::kLnkCheck), this);
+  lnk_check_->setObjectName(IdName(kLnkCheck));
+  lnk_check_->setGeometry(dlu.Rect(108, 26, 55, 10));
+
+  search_button_ = new QPushButton(Utf8(kSearchCaption), this);
+  search_button_->setObjectName(IdName(kSearchButton));
+  search_button_->setGeometry(dlu.Rect(198, 7, 50, 14));
+  search_button_->setDefault(true);
+  connect(search_button_, &QPushButton::clicked, this, &MainWindow::SearchCommand);
+
+  config_button_ = new QPushButton(Utf8(texts::kConfig), this);
+  config_button_->setObjectName(IdName(kConfigButton));
+  config_button_->setGeometry(dlu.Rect(198, 24, 50, 14));
+  connect(config_button_, &QPushButton::clicked, this, &MainWindow::ConfigCommand);
+
+  model_ = new ResultModel(this);
+  list_ = new ResultView(this);
+  list_->SetResultModel(model_);
+  list_->setGeometry(dlu.Rect(7, 46, 241, 65));
+  connect(list_, &ResultView::OpenRowRequested, this, &MainWindow::OpenRow);
+  connect(list_, &ResultView::OpenSelectedRequested, this, &MainWindow::OpenSelectedRows);
+
+  auto* label = new QLabel(Utf8(texts::kTermLabel), this);
+  label->setGeometry(dlu.Rect(12, 11, 32, 10));
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setBuddy(term_box_);
+
+  // The status line: one part, no size grip, along the client's bottom edge,
+  // its text in a 9-point font of the default face.
+  status_line_ = new QStatusBar(this);
+  status_line_->setObjectName(IdName(kStatusLine));
+  status_line_->setSizeGripEnabled(false);
+  status_text_ = new QLabel(Utf8(kIdleTextUtf8), status_line_);
+  status_text_->setTextFormat(Qt::PlainText);
+  status_line_->addWidget(status_text_, 1);
+  status_font_ = MakeFont(status_line_, {}, 9, 400);
+  if (status_font_) status_text_->setFont(*status_font_);
+  int status_height = status_line_->sizeHint().height();
+  status_line_->setGeometry(0, height() - status_height, width(), status_height);
+}
+
+// --- Commands -------------------------------------------------------------
+
+bool MainWindow::WorkerExists() const { return worker_ && !worker_->Done(); }
+
+void MainWindow::JoinFinishedWorker() {
+  if (worker_ && worker_->Done()) {
+    if (worker_->thread.joinable()) worker_->thread.join();
+    worker_.reset();
+    bridge_.reset();
+  }
+}
+
+void MainWindow::SearchCommand() {
+  if (state_.RunFlag.load() == 1 || WorkerExists()) {
+    state_.RunFlag.store(0);  // the stop request; nothing else
+    return;
+  }
+  JoinFinishedWorker();
+
+  std::string term = term_box_->Bytes(kTermCapacity - 1);
+  state_.settings.Txt = txt_check_->isChecked() ? 1 : 0;
+  state_.settings.Lnk = lnk_check_->isChecked() ? 1 : 0;
+  if (term.empty()) {
+    ShowMessage(this, Utf8(kEmptyTermUtf8), Utf8(kMessageCaption));
+    return;
+  }
+  model_->ResetForSearch();
+
+  auto worker = std::make_unique<Worker>();
+  CopyBounded(worker->job.SearchTerm, sizeof worker->job.SearchTerm, term);
+  worker->job.settings = state_.settings;
+  auto bridge = std::make_unique<SearchBridge>(this, static_cast<SearchUi*>(this));
+  Worker* w = worker.get();
+  SearchBridge* host = bridge.get();
+  ProgramState* state = &state_;
+  try {
+    worker->thread = std::thread([w, host, state] {
+      SearchRun(w->job, state->table, state->fs, *host, state->RunFlag);
+      std::lock_guard<std::mutex> lock(w->mu);
+      w->done = true;
+      w->cv.notify_all();
+    });
+  } catch (const std::system_error&) {
+    return;  // no thread: nothing is reported, the window stays Idle
+  }
+  bridge_ = std::move(bridge);
+  worker_ = std::move(worker);
+}
+
+void MainWindow::StopWorkerForExit() {
+  state_.RunFlag.store(0);
+  if (bridge_) bridge_->Close();
+}
+
+bool MainWindow::WaitForWorker(std::chrono::milliseconds timeout) {
+  if (!worker_) return true;
+  std::unique_lock<std::mutex> lock(worker_->mu);
+  return worker_->cv.wait_for(lock, timeout, [this] { return worker_->done; });
+}
+
+void MainWindow::ConfigCommand() {
+  SettingsDialog dialog(state_.settings, this);
+  RunOwnedModal(&dialog, this);
+}
+
+void MainWindow::AboutCommand() {
+  ShowMessage(this, Utf8(texts::kAboutText), Utf8(texts::kAboutCaption), MessageIcon::kInformation);
+}
+
+QList<ViewerWindow*> MainWindow::Viewers() const {
+  // This program's own windows of the class "ZEKWNDTXT", in the order they
+  // were made.
+  QList<ViewerWindow*> viewers;
+  for (ViewerWindow* viewer : findChildren<ViewerWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (viewer->objectName() == QLatin1String(texts::kViewerClass) && !viewer->IsClosed()) {
+      viewers.append(viewer);
+    }
+  }
+  return viewers;
+}
+
+void MainWindow::SweepViewers(SweepAction action) {
+  // A snapshot of guarded pointers: a close cannot disturb the walk.
+  QList<QPointer<ViewerWindow>> snapshot;
+  for (ViewerWindow* v : Viewers()) snapshot.append(v);
+  for (const QPointer<ViewerWindow>& v : snapshot) {
+    if (!v) continue;
+    if (action == SweepAction::kClose) {
+      v->close();
+    } else {
+      v->showMinimized();
+    }
+  }
+}
+
+void MainWindow::OpenRow(int row) {
+  if (row < 0 || row >= model_->rowCount()) return;
+  OpenViewer(model_->ListText(row, ResultModel::kWordColumn), model_->Row(row).locator);
+}
+
+void MainWindow::OpenSelectedRows() {
+  for (int row : list_->SelectedRows()) OpenRow(row);
+}
+
+void MainWindow::OpenViewer(const QString& title, EntryLocator locator) {
+  ViewerEntry entry = OpenViewerEntry(state_.table, locator, state_.fs);
+  ViewerOptions options;
+  options.face = state_.settings.FntFace;
+  options.size = state_.settings.FntSize;
+  options.MxL = state_.settings.MxL;
+  QPointer<MainWindow> self(this);
+  auto* viewer = new ViewerWindow(this, title, std::move(entry), options,
+                                  [self](const std::string& target) {
+                                    if (self) self->LinkCommand(target);
+                                  });
+  viewer->show();
+}
+
+void MainWindow::LinkCommand(const std::string& target) {
+  // Not only while RunFlag is 1: in the Starting and Stopping states too,
+  // or the term box would change and then only ask for a stop.
+  if (state_.RunFlag.load() != 0 || WorkerExists()) return;
+  term_box_->SetBytes(LinkCommandText(target));
+  QMetaObject::invokeMethod(this, &MainWindow::SearchCommand, Qt::QueuedConnection);
+}
+
+// --- The worker's calls (UI thread) ------------------------------------------
+
+void MainWindow::EnableInputs(int value) {
+  bool enable = value != 0;
+  term_box_->setEnabled(enable);
+  txt_check_->setEnabled(enable);
+  lnk_check_->setEnabled(enable);
+  config_button_->setEnabled(enable);
+  if (enable) {
+    term_box_->setFocus(Qt::OtherFocusReason);
+  } else {
+    search_button_->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void MainWindow::SetSearchCaption(const QString& caption) { search_button_->setText(caption); }
+
+void MainWindow::ShowNoDictionaryMessage() {
+  ShowMessage(this, Utf8(kNoDictionaryUtf8), Utf8(kMessageCaption));
+}
+
+void MainWindow::SetStatusText(const QString& text) { status_text_->setText(text); }
+
+void MainWindow::RepaintNow() {
+  // What the status text changed, painted at once; the rest of the window
+  // paints in its turn.
+  status_line_->repaint();
+}
+
+void MainWindow::AddResults(std::vector<FoundRow>&& rows) {
+  model_->Append(std::move(rows), state_.table);
+}
+
+void MainWindow::ShowIdleText() { status_text_->setText(Utf8(kIdleTextUtf8)); }
+
+// --- Events -------------------------------------------------------------------
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The exit save stores the boxes as they stand now.
+  state_.settings.Txt = txt_check_->isChecked() ? 1 : 0;
+  state_.settings.Lnk = lnk_check_->isChecked() ? 1 : 0;
+  status_text_->setFont(QFont());
+  status_font_.reset();
+  // From here no call of a running worker touches the window.
+  StopWorkerForExit();
+  event->accept();
+  emit Closed();
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+  // The window menu's additions, on the window's own surface.
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("WindowMenu"));
+  QAction* close_all = menu.addAction(Utf8(texts::kCloseAll));
+  close_all->setObjectName(IdName(kCloseAllCommand));
+  QAction* minimize_all = menu.addAction(Utf8(texts::kMinimizeAll));
+  minimize_all->setObjectName(IdName(kMinimizeAllCommand));
+  menu.addSeparator();
+  QAction* about = menu.addAction(Utf8(texts::kAbout));
+  about->setObjectName(IdName(kAboutCommand));
+  event->accept();
+  QAction* chosen = nullptr;
+  connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction* a) { chosen = a; });
+  menu.exec(event->globalPos());
+  // The command once the menu has closed.
+  if (chosen == close_all) {
+    SweepViewers(SweepAction::kClose);
+  } else if (chosen == minimize_all) {
+    SweepViewers(SweepAction::kMinimize);
+  } else if (chosen == about) {
+    AboutCommand();
+  }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier)) {
+    // Shift+F10 asks the focused control for its context menu, as the Menu
+    // key does.
+    QWidget* target = focusWidget() != nullptr ? focusWidget() : this;
+    QPoint pos = target->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, pos, target->mapToGlobal(pos));
+    QApplication::sendEvent(target, &request);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace zek::qt

@@ -1,0 +1,123 @@
+// MainWindow: "ZEKDLG", the main search window and the program's lifetime.
+//
+// It holds the term box (101), the check boxes 102 and 103, the Search
+// button 104 (which reads "STOP" while a search runs), the Config button 105,
+// the result list 106 and the status line 900; starts a search on a worker
+// thread and serves the worker's calls (SearchUi), opens viewers, runs the
+// settings dialog, and offers close-all, minimise-all and the About box in
+// its own context menu (X11 window managers own the title-bar menu).
+//
+// UI thread only, except where a member says otherwise.
+#ifndef ZEK_APP_QT_MAIN_WINDOW_H_
+#define ZEK_APP_QT_MAIN_WINDOW_H_
+
+#include <QDialog>
+#include <QFont>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/qt/search_bridge.h"
+#include "core/dictionary/dic_format.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+
+namespace zek::qt {
+
+class CodePageEdit;
+class ResultModel;
+class ResultView;
+class ViewerWindow;
+struct ProgramState;
+
+class MainWindow final : public QDialog, private SearchUi {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(ProgramState& state, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Command 104: a stop request while a worker exists, else a new search.
+  void SearchCommand();
+  // Command 105: the settings dialog, modal to this window only.
+  void ConfigCommand();
+  // Command 201: the About box.
+  void AboutCommand();
+  // Commands 202 and 203: every viewer window of this program closed, or
+  // minimised; a snapshot is walked, so closing cannot disturb the walk.
+  enum class SweepAction { kClose, kMinimize };
+  void SweepViewers(SweepAction action);
+  // Command 211: every selected row opened, top first.
+  void OpenSelectedRows();
+  // Opens row r of the result list in a viewer.
+  void OpenRow(int row);
+
+  // A viewer's link command: ignored while a worker exists; otherwise the
+  // target goes into the term box as its bytes and a Search command is posted.
+  void LinkCommand(const std::string& target);
+
+  // A worker has been started and has not finished its end sequence.
+  bool WorkerExists() const;
+  // Closing: RunFlag to 0 and no further worker call reaches the window.
+  void StopWorkerForExit();
+  // Waits at most `timeout` for the worker to end; true when none is left.
+  bool WaitForWorker(std::chrono::milliseconds timeout);
+
+  ResultModel* result_model() const { return model_; }
+  ProgramState& state() { return state_; }
+  // The viewer windows this window owns, oldest first.
+  QList<ViewerWindow*> Viewers() const;
+
+ signals:
+  // The window has been closed through its title bar or the window manager.
+  void Closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ public slots:
+  // Escape and every other cancel do nothing.
+  void reject() override {}
+
+ private:
+  struct Worker;
+
+  // SearchUi, on the UI thread.
+  void EnableInputs(int value) override;
+  void SetSearchCaption(const QString& caption) override;
+  void ShowNoDictionaryMessage() override;
+  void SetStatusText(const QString& text) override;
+  void RepaintNow() override;
+  void AddResults(std::vector<FoundRow>&& rows) override;
+  void ShowIdleText() override;
+
+  void BuildControls();
+  void OpenViewer(const QString& title, EntryLocator locator);
+  void JoinFinishedWorker();
+
+  ProgramState& state_;
+  CodePageEdit* term_box_ = nullptr;
+  QCheckBox* txt_check_ = nullptr;
+  QCheckBox* lnk_check_ = nullptr;
+  QPushButton* search_button_ = nullptr;
+  QPushButton* config_button_ = nullptr;
+  ResultView* list_ = nullptr;
+  ResultModel* model_ = nullptr;
+  QStatusBar* status_line_ = nullptr;
+  QLabel* status_text_ = nullptr;
+  std::optional<QFont> status_font_;
+
+  std::unique_ptr<SearchBridge> bridge_;
+  std::unique_ptr<Worker> worker_;
+};
+
+}  // namespace zek::qt
+
+#endif  // ZEK_APP_QT_MAIN_WINDOW_H_

@@ -1,0 +1,53 @@
+#include "app/qt/program.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdio>
+
+#include "app/qt/font_factory.h"
+#include "app/qt/main_window.h"
+#include "app/qt/program_state.h"
+#include "core/settings/settings.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/settings_file.h"
+
+namespace zek::qt {
+
+int FinishAfterClose(const std::function<void()>& save,
+                     const std::function<bool(std::chrono::milliseconds)>& wait_for_worker,
+                     std::chrono::milliseconds wait) {
+  save();
+  if (wait_for_worker(wait)) return 0;
+  std::fflush(nullptr);
+  ::_exit(0);
+}
+
+int RunProgram(int argc, char** argv) {
+  // Only the program's name goes to Qt: no argument is taken into account,
+  // Qt's own options included (QT_QPA_PLATFORM and the like still apply).
+  int qt_argc = argc > 0 ? 1 : 0;
+  char* qt_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+  QApplication app(qt_argc, qt_argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  InstallFontSubstitutions();
+
+  PosixFileSystem fs;
+  ProgramState state(fs);
+  SettingsFileStore store(SettingsFileStore::DefaultPath());
+  (void)SettingsLoad(state.settings, store, SettingsFileStore::DefaultDicDir());
+
+  // Kept past the exit's wait: a worker still blocked then goes with the
+  // process, never with a freed window or table under it.
+  auto* window = new MainWindow(state);
+  QObject::connect(window, &MainWindow::Closed, &app, &QCoreApplication::quit);
+  window->show();
+  app.exec();
+
+  int code = FinishAfterClose([&] { (void)SettingsSave(state.settings, store); },
+                              [&](std::chrono::milliseconds t) { return window->WaitForWorker(t); });
+  delete window;
+  return code;
+}
+
+}  // namespace zek::qt

@@ -1,0 +1,78 @@
+// SearchBridge: the SearchHost a worker thread's SearchRun talks to; it
+// carries each call over to the UI thread and waits there until it is done.
+//
+// Threads: the SearchHost methods run on the worker thread; the SearchUi
+// methods run on the UI thread (the thread of `context`); Close() runs on the
+// UI thread. Every call but AddResult blocks the worker until the UI thread
+// has carried it out. Rows travel in batches: AddResult queues the row and
+// asks the UI thread to take the rows found so far in one step; queued rows
+// are always delivered, in order, before any other call, and the worker waits
+// for them once the oldest has waited 50 ms or the queue is long.
+//
+// After Close() no call reaches the UI any more, and none blocks: pending
+// and later calls return at once, so a worker can wind down while the window
+// goes away. The shared state lives as long as the bridge or a call in flight.
+#ifndef ZEK_APP_QT_SEARCH_BRIDGE_H_
+#define ZEK_APP_QT_SEARCH_BRIDGE_H_
+
+#include <chrono>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "app/qt/result_model.h"
+#include "core/search/search_host.h"
+
+class QObject;
+
+namespace zek::qt {
+
+// The main window's side of the worker-to-window contract. UI thread only.
+class SearchUi {
+ public:
+  virtual ~SearchUi() = default;
+  virtual void EnableInputs(int value) = 0;
+  virtual void SetSearchCaption(const QString& caption) = 0;
+  virtual void ShowNoDictionaryMessage() = 0;
+  virtual void SetStatusText(const QString& text) = 0;
+  virtual void RepaintNow() = 0;
+  virtual void AddResults(std::vector<FoundRow>&& rows) = 0;
+  virtual void ShowIdleText() = 0;
+};
+
+class SearchBridge final : public SearchHost {
+ public:
+  // The longest a found row waits before the worker hands it over itself.
+  static constexpr std::chrono::milliseconds kMaxRowDelay{50};
+  // Rows queued before the worker waits for the UI thread to take them.
+  static constexpr std::size_t kMaxQueuedRows = 8192;
+
+  // REQUIRES: `context` lives on the UI thread; `ui` lives as long as it.
+  SearchBridge(QObject* context, SearchUi* ui);
+  ~SearchBridge() override;
+  SearchBridge(const SearchBridge&) = delete;
+  SearchBridge& operator=(const SearchBridge&) = delete;
+
+  // Worker thread.
+  void EnableInputs(int value) override;
+  void SetSearchCaption(const char* caption) override;
+  void ShowNoDictionaryMessage() override;
+  void SetStatusText(std::string_view text) override;
+  void Repaint() override;
+  void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override;
+  void ShowIdleText() override;
+
+  // UI thread: from now on nothing reaches the UI and no call waits.
+  void Close();
+
+ private:
+  struct Shared;
+  void RunOnUi(std::function<void(SearchUi&)> call);
+  void FlushRows();
+
+  std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace zek::qt
+
+#endif  // ZEK_APP_QT_SEARCH_BRIDGE_H_

@@ -1,0 +1,50 @@
+// The desktop program's own texts, in UTF-8. Those in double quotes in the
+// windows' descriptions are the system's and must stay exactly as they are.
+#ifndef ZEK_APP_QT_TEXTS_H_
+#define ZEK_APP_QT_TEXTS_H_
+
+#include <QString>
+
+namespace zek::qt::texts {
+
+inline constexpr char kMainCaption[] = "ツヌギ単語検索ユーティリティ";
+inline constexpr char kTermLabel[] = "検索語";
+inline constexpr char kTxtCheck[] = "＋テキスト";
+inline constexpr char kLnkCheck[] = "＋逆リンク";
+inline constexpr char kConfig[] = "Config";
+inline constexpr char kListTitle[] = "List";
+inline constexpr char kWordColumn[] = "word";
+inline constexpr char kFileColumn[] = "file";
+
+inline constexpr char kCloseAll[] = "すべて閉じる(&K)";
+inline constexpr char kMinimizeAll[] = "すべて最小化(&_)";
+inline constexpr char kAbout[] = "バージョン情報(&A)";
+inline constexpr char kAboutCaption[] = "バージョン情報";
+inline constexpr char kAboutText[] = "ZEK version.0.01.00\nCopyright (C) Qo.\n";
+
+inline constexpr char kOpen[] = "開く(&O)";
+
+// The viewer windows' class: SweepViewers finds them by it.
+inline constexpr char kViewerClass[] = "ZEKWNDTXT";
+
+inline constexpr char kConfigCaption[] = "ツヌギ単語検索ユーティリティの設定";
+inline constexpr char kFolderButton[] = "辞書フォルダ";
+inline constexpr char kExtLabel[] = "辞書拡張子";
+inline constexpr char kRowLimitLabel[] = "行数制限";
+inline constexpr char kFuzzyCheck[] = "あいまい検索";
+inline constexpr char kFontButton[] = "Font";
+inline constexpr char kOk[] = "OK";
+inline constexpr char kCancel[] = "CANCEL";
+inline constexpr char kOptionsGroup[] = "検索オプション";
+inline constexpr char kFolderChooserTitle[] = "フォルダを選択してください。";
+
+// The default face of the font factory and of the dialogs' font.
+inline constexpr char kDefaultFace[] = "ＭＳ ゴシック";
+
+// The hints a text box shows when it refuses what is typed or pasted.
+QString UnmappableHint(char32_t c);
+QString FullHint(int max_bytes);
+
+}  // namespace zek::qt::texts
+
+#endif  // ZEK_APP_QT_TEXTS_H_

@@ -1,0 +1,205 @@
+#include "app/qt/viewer_window.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QWindow>
+#include <cmath>
+
+#include "app/qt/font_factory.h"
+#include "app/qt/ids.h"
+#include "app/qt/texts.h"
+#include "platform/posix/cp932.h"
+
+namespace zek::qt {
+namespace {
+
+QString Decode(std::string_view cp932) {
+  std::string utf8 = Cp932ToUtf8(cp932);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// The real advance from one line of the text box to the next, as its
+// document lays lines out (leading included).
+int LineAdvance(const QFont& font) {
+  QTextLayout layout(QStringLiteral("M"), font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLeadingIncluded(true);
+  layout.endLayout();
+  return std::max(1, static_cast<int>(std::ceil(line.height())));
+}
+
+QMargins FrameOf(const QWidget* w) {
+  QRect frame = w->frameGeometry();
+  QRect client = w->geometry();
+  return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                  frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+}  // namespace
+
+class ViewerTextBox final : public QPlainTextEdit {
+ public:
+  explicit ViewerTextBox(ViewerWindow* viewer) : QPlainTextEdit(viewer), viewer_(viewer) {}
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    // The standard read-only items, then the link commands.
+    QMenu* menu = createStandardContextMenu(event->pos());
+    viewer_->AddLinkActions(menu);
+    int chosen = -1;
+    connect(menu, &QMenu::triggered, menu, [&chosen](QAction* a) {
+      if (a->property("zek_link").isValid()) chosen = a->property("zek_link").toInt();
+    });
+    menu->exec(event->globalPos());
+    delete menu;
+    // The link command once the menu has closed.
+    if (chosen >= 0) viewer_->LinkCommand(chosen);
+  }
+
+ private:
+  ViewerWindow* viewer_;
+};
+
+ViewerWindow::ViewerWindow(QWidget* owner, const QString& title, ViewerEntry entry,
+                           const ViewerOptions& options, LinkHandler on_link)
+    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                         Qt::WindowCloseButtonHint),
+      entry_(std::move(entry)),
+      options_(options),
+      on_link_(std::move(on_link)) {
+  setObjectName(QLatin1String(texts::kViewerClass));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(title);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, QColor(192, 192, 192));
+  setPalette(p);
+  setAutoFillBackground(true);
+
+  text_box_ = new ViewerTextBox(this);
+  text_box_->setObjectName(IdName(kViewerTextBox));
+  text_box_->setReadOnly(true);
+  text_box_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  text_box_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  text_box_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  text_box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  text_box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Read-only with a caret, which the keyboard can move and select with.
+  text_box_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // The text box follows the client area itself (no layout, whose minimum
+  // size would keep a window from being one row high).
+  text_box_->setMinimumSize(0, 0);
+
+  font_ = MakeFont(text_box_, options_.face, options_.size, 400);
+  if (font_) text_box_->setFont(*font_);
+  QString text = Decode(entry_.text);
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text_box_->setPlainText(text);
+  text_box_->moveCursor(QTextCursor::Start);
+  text_box_->setFocus(Qt::OtherFocusReason);
+
+  // The line height of a measuring font of the same arguments.
+  std::optional<QFont> measuring = MakeFont(this, options_.face, options_.size, 400);
+  metrics_.line_height = LineAdvance(measuring.value_or(text_box_->font()));
+
+  // Made at the owner's outer left plus its frame width, its top plus its
+  // caption height.
+  QMargins owner_frame = owner != nullptr ? FrameOf(owner) : QMargins();
+  QRect owner_outer = owner != nullptr ? owner->frameGeometry() : QRect();
+  origin_ = QPoint(owner_outer.left() + owner_frame.left(), owner_outer.top() + owner_frame.top());
+  // Until the window manager has framed this window, assume its frame is
+  // like the owner's.
+  frame_estimate_ = owner_frame;
+  Place(frame_estimate_);
+}
+
+ViewerWindow::~ViewerWindow() = default;
+
+QPlainTextEdit* ViewerWindow::text_box() const { return text_box_; }
+
+void ViewerWindow::Place(const QMargins& frame) {
+  const int h = metrics_.line_height;
+  const int box_frame = 2 * text_box_->frameWidth();
+  const int margin = 2 * static_cast<int>(std::ceil(text_box_->document()->documentMargin()));
+  const int scroll_bar = text_box_->verticalScrollBar()->sizeHint().width();
+  const int frame_w = frame.left() + frame.right();
+  const int frame_h = frame.top() + frame.bottom();
+  metrics_.extra_width = frame_w + scroll_bar + box_frame + margin;
+  metrics_.extra_height = frame_h + box_frame + margin;
+
+  const QWidget* owner = parentWidget();
+  const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+  QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  ScreenArea screen_area{area.left(), area.top(), area.left() + area.width(),
+                         area.top() + area.height()};
+  placed_ = PlaceViewer(origin_.x(), origin_.y(), entry_.row_count, options_.MxL, metrics_,
+                        screen_area);
+
+  // Snapping: the window manager resizes in steps of 2 h by h above the
+  // extra sizes.
+  setBaseSize(metrics_.extra_width - frame_w, metrics_.extra_height - frame_h);
+  setSizeIncrement(2 * h, h);
+  setGeometry(placed_.x + frame.left(), placed_.y + frame.top(), placed_.width - frame_w,
+              placed_.height - frame_h);
+}
+
+bool ViewerWindow::event(QEvent* event) {
+  bool handled = QWidget::event(event);
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Expose:
+    case QEvent::WindowActivate:
+      // Once the window manager has framed the window, its real frame may
+      // differ from the estimate: size and place it once more.
+      if (!frame_known_ && windowHandle() != nullptr && isVisible()) {
+        QMargins real = windowHandle()->frameMargins();
+        if (!real.isNull()) {
+          frame_known_ = true;
+          if (real != frame_estimate_) Place(real);
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return handled;
+}
+
+void ViewerWindow::resizeEvent(QResizeEvent* event) {
+  text_box_->setGeometry(0, 0, width(), height());
+  QWidget::resizeEvent(event);
+}
+
+void ViewerWindow::AddLinkActions(QMenu* menu) {
+  for (std::size_t n = 0; n < entry_.links.size(); ++n) {
+    if (n == 0) menu->addSeparator();
+    QAction* action = menu->addAction(Decode(entry_.links[n].label));
+    int id = kFirstLinkCommand + static_cast<int>(n);
+    action->setObjectName(IdName(id));
+    action->setProperty("zek_link", static_cast<int>(n));
+  }
+}
+
+void ViewerWindow::LinkCommand(int n) {
+  if (n < 0 || static_cast<std::size_t>(n) >= entry_.links.size()) return;
+  if (on_link_) on_link_(entry_.links[static_cast<std::size_t>(n)].target);
+}
+
+void ViewerWindow::closeEvent(QCloseEvent* event) {
+  // The close command: the font taken away from the text box and released,
+  // then the window goes (WA_DeleteOnClose).
+  text_box_->setFont(QFont());
+  font_.reset();
+  closed_ = true;
+  event->accept();
+}
+
+}  // namespace zek::qt

@@ -1,0 +1,82 @@
+// ViewerWindow: a window of the class "ZEKWNDTXT" showing one entry as
+// read-only text, with the entry's "★" and "◆" link targets as link
+// commands 500-531 in its text box's context menu.
+//
+// A top-level window owned by the main window: in front of it and gone with
+// it. It sizes itself to its text when it is made (40 line heights wide, at
+// most MxL rows, never past the owner screen's available area) and snaps to
+// whole rows and to steps of two line heights in width while it is resized
+// (X11 window managers honour base size and size increments). Its text,
+// links and font are fixed when it is made. UI thread only.
+#ifndef ZEK_APP_QT_VIEWER_WINDOW_H_
+#define ZEK_APP_QT_VIEWER_WINDOW_H_
+
+#include <QFont>
+#include <QMargins>
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/viewer/entry_text.h"
+#include "core/viewer/viewer_geometry.h"
+
+namespace zek::qt {
+
+struct ViewerOptions {
+  std::string face;          // FntFace, UTF-8; empty: the default face
+  std::int32_t size = 12;    // FntSize
+  std::uint32_t MxL = 0;
+};
+
+class ViewerTextBox;
+
+class ViewerWindow final : public QWidget {
+  Q_OBJECT
+
+ public:
+  using LinkHandler = std::function<void(const std::string& target)>;
+
+  ViewerWindow(QWidget* owner, const QString& title, ViewerEntry entry,
+               const ViewerOptions& options, LinkHandler on_link);
+  ~ViewerWindow() override;
+
+  // Link command 500 + n: hands link n's target to the main window; nothing
+  // when there is no such link.
+  void LinkCommand(int n);
+
+  QPlainTextEdit* text_box() const;
+  const ViewerEntry& entry() const { return entry_; }
+  const ViewerMetrics& metrics() const { return metrics_; }
+  bool IsClosed() const { return closed_; }
+  bool HasFont() const { return font_.has_value(); }
+  // The outer box the sizing rules gave, frame and caption included.
+  const WindowBox& placed_box() const { return placed_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  friend class ViewerTextBox;
+  void Place(const QMargins& frame);
+  void AddLinkActions(QMenu* menu);
+
+  ViewerEntry entry_;
+  ViewerOptions options_;
+  LinkHandler on_link_;
+  ViewerTextBox* text_box_ = nullptr;
+  std::optional<QFont> font_;
+  ViewerMetrics metrics_;
+  QPoint origin_;                // where the window was made, outer top-left
+  QMargins frame_estimate_;
+  bool frame_known_ = false;
+  WindowBox placed_;
+  bool closed_ = false;
+};
+
+}  // namespace zek::qt
+
+#endif  // ZEK_APP_QT_VIEWER_WINDOW_H_

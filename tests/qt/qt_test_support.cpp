@@ -1,0 +1,96 @@
+#include "tests/qt/qt_test_support.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/text/sjis.h"
+#include "platform/posix/cp932.h"
+
+namespace zek::qt::testing {
+
+std::string Sjis(std::string_view utf8) {
+  Cp932Result r = Utf8ToCp932(utf8);
+  if (r.status != Cp932Status::kOk) {
+    std::fprintf(stderr, "Sjis: cannot encode test text\n");
+    std::abort();
+  }
+  return r.bytes;
+}
+
+std::string Headword(std::string_view utf8) { return "#" + Sjis(utf8) + "\n"; }
+
+std::string Body(std::string_view utf8) { return std::string(8, ' ') + Sjis(utf8) + "\n"; }
+
+std::string Link(std::string_view marker_utf8, std::string_view target_utf8) {
+  return std::string(8, ' ') + Sjis(marker_utf8) + Sjis(target_utf8) + "\n";
+}
+
+bool GateFileSystem::ReadWholeFile(const char* path, std::unique_ptr<char[]>* data,
+                                   std::int32_t* size) {
+  std::string p(path);
+  {
+    std::unique_lock<std::mutex> lock(mu_);
+    reads_.push_back(p);
+    bool held = closed_ && !held_name_.empty() && p.size() >= held_name_.size() &&
+                p.compare(p.size() - held_name_.size(), held_name_.size(), held_name_) == 0;
+    if (held) {
+      ++waiting_;
+      cv_.notify_all();
+      cv_.wait(lock, [&] { return !closed_; });
+      --waiting_;
+    }
+  }
+  return real_.ReadWholeFile(path, data, size);
+}
+
+bool GateFileSystem::ListFolder(const char* folder, std::vector<FolderEntry>* entries) {
+  return real_.ListFolder(folder, entries);
+}
+
+void GateFileSystem::Close(std::string name) {
+  std::lock_guard<std::mutex> lock(mu_);
+  held_name_ = std::move(name);
+  closed_ = true;
+}
+
+void GateFileSystem::Open() {
+  std::lock_guard<std::mutex> lock(mu_);
+  closed_ = false;
+  cv_.notify_all();
+}
+
+bool GateFileSystem::IsHeld() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return waiting_ > 0;
+}
+
+int GateFileSystem::Reads(const std::string& name) {
+  std::lock_guard<std::mutex> lock(mu_);
+  int n = 0;
+  for (const std::string& p : reads_) {
+    if (p.size() >= name.size() && p.compare(p.size() - name.size(), name.size(), name) == 0) ++n;
+  }
+  return n;
+}
+
+MessageRecorder::MessageRecorder() {
+  SetMessageHandler([this](const MessageRequest& request) {
+    messages.push_back(request);
+    if (on_message) on_message(request);
+  });
+}
+
+MessageRecorder::~MessageRecorder() { SetMessageHandler(nullptr); }
+
+Fixture::Fixture() {
+  CopyBounded(state.settings.DicDir, sizeof state.settings.DicDir, dir_.path());
+}
+
+Fixture::~Fixture() { fs.Open(); }
+
+std::string Fixture::Write(const std::string& relative, const std::string& bytes) {
+  return dir_.Write(relative, bytes);
+}
+
+}  // namespace zek::qt::testing

@@ -1,0 +1,98 @@
+// Support for the desktop program's tests: fixture dictionaries written byte
+// for byte into a temporary folder, a program state over them, a file system
+// that can hold a search in the middle of a file read, and a recorder that
+// answers message boxes instead of a user.
+#ifndef ZEK_TESTS_QT_QT_TEST_SUPPORT_H_
+#define ZEK_TESTS_QT_QT_TEST_SUPPORT_H_
+
+#include <QString>
+#include <QWidget>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/qt/ids.h"
+#include "app/qt/program_state.h"
+#include "app/qt/prompts.h"
+#include "platform/posix/posix_file_system.h"
+#include "tests/support/temp_dir.h"
+
+namespace zek::qt::testing {
+
+// UTF-8 test text as code page 932 bytes (the six input-method forms
+// mapped); aborts the test run on text code page 932 cannot hold.
+std::string Sjis(std::string_view utf8);
+
+// Dictionary lines (code page 932, each with its LF): a headword line, a
+// body line (text from byte 8) and a link line (marker at bytes 8-9).
+std::string Headword(std::string_view utf8);
+std::string Body(std::string_view utf8);
+std::string Link(std::string_view marker_utf8, std::string_view target_utf8);
+
+// A FileSystem over the real one whose reads of files named `name` wait,
+// while the gate is closed, until it is opened again. Lets a test catch a
+// search between two files.
+class GateFileSystem final : public FileSystem {
+ public:
+  PathStyle path_style() const override { return PathStyle::kPosix; }
+  bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* data,
+                     std::int32_t* size) override;
+  bool ListFolder(const char* folder, std::vector<FolderEntry>* entries) override;
+
+  // Reads of files whose name ends in `name` wait from now on.
+  void Close(std::string name);
+  // Lets every waiting and later read through.
+  void Open();
+  // A read is waiting at the gate now. (Poll it with QTRY_VERIFY: the
+  // worker reaches the gate only while the UI thread serves its calls.)
+  bool IsHeld();
+  // Number of reads of files ending in `name` so far.
+  int Reads(const std::string& name);
+
+ private:
+  PosixFileSystem real_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::string held_name_;
+  bool closed_ = false;
+  int waiting_ = 0;
+  std::vector<std::string> reads_;
+};
+
+// Records every message box instead of showing it (the answer is OK).
+class MessageRecorder {
+ public:
+  MessageRecorder();
+  ~MessageRecorder();
+  std::vector<MessageRequest> messages;
+  // Called on each message before it returns, while the box would be open.
+  std::function<void(const MessageRequest&)> on_message;
+};
+
+// A folder of fixture dictionaries and a program state searching it.
+class Fixture {
+ public:
+  Fixture();
+  ~Fixture();
+  // Writes a dictionary file (bytes as given) below the folder.
+  std::string Write(const std::string& relative, const std::string& bytes);
+  const std::string& folder() const { return dir_.path(); }
+
+  GateFileSystem fs;
+  ProgramState state{fs};
+
+ private:
+  zek::testing::TempDir dir_;
+};
+
+template <typename T>
+T* Find(const QWidget* window, int id) {
+  return window->findChild<T*>(IdName(id));
+}
+
+}  // namespace zek::qt::testing
+
+#endif  // ZEK_TESTS_QT_QT_TEST_SUPPORT_H_

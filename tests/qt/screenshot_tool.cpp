@@ -1,0 +1,95 @@
+// zek_qt_screenshots FOLDER SAMPLES: runs the desktop program's windows on
+// the sample dictionaries, searches, opens a viewer and the settings dialog,
+// and saves screenshots of the whole screen into FOLDER. Run it on a virtual
+// display with a window manager: tests/qt/with-display.sh.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/qt/code_page_edit.h"
+#include "app/qt/font_factory.h"
+#include "app/qt/main_window.h"
+#include "app/qt/program_state.h"
+#include "app/qt/result_model.h"
+#include "app/qt/settings_dialog.h"
+#include "app/qt/viewer_window.h"
+#include "core/text/sjis.h"
+#include "platform/posix/posix_file_system.h"
+
+namespace {
+
+void Wait(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+template <typename F>
+bool WaitFor(F done, int ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+bool Save(const QString& folder, const QString& name) {
+  // The part of the screen the windows use, not the empty rest.
+  QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 800, 480);
+  QString path = QDir(folder).filePath(name);
+  bool ok = shot.save(path);
+  std::printf("%s %s (%dx%d)\n", ok ? "saved" : "FAILED", qPrintable(path), shot.width(),
+              shot.height());
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: zek_qt_screenshots FOLDER SAMPLES\n");
+    return 2;
+  }
+  QApplication app(argc, argv);
+  zek::qt::InstallFontSubstitutions();
+  QString folder = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(folder);
+
+  zek::PosixFileSystem fs;
+  zek::qt::ProgramState state(fs);
+  zek::CopyBounded(state.settings.DicDir, sizeof state.settings.DicDir, argv[2]);
+  state.settings.Lnk = 1;
+  zek::qt::MainWindow window(state);
+  window.show();
+  Wait(800);
+  Save(folder, QStringLiteral("main-window.png"));
+
+  auto* term = window.findChild<zek::qt::CodePageEdit*>(QStringLiteral("101"));
+  term->setText(QString::fromUtf8("辞書"));
+  window.findChild<QPushButton*>(QStringLiteral("104"))->click();
+  if (!WaitFor([&] { return !window.WorkerExists() && window.result_model()->rowCount() > 0; })) {
+    std::fprintf(stderr, "no results\n");
+    return 1;
+  }
+  Wait(300);
+  Save(folder, QStringLiteral("search.png"));
+
+  window.OpenRow(0);
+  Wait(1000);
+  Save(folder, QStringLiteral("viewer.png"));
+
+  QTimer::singleShot(1000, [&] {
+    Save(folder, QStringLiteral("settings.png"));
+    if (QWidget* dialog = window.findChild<zek::qt::SettingsDialog*>()) dialog->close();
+  });
+  window.ConfigCommand();
+  return 0;
+}
