@@ -116,6 +116,9 @@ ViewerWindow::ViewerWindow(QWidget* owner, const QString& title, ViewerEntry ent
   // Until the window manager has framed this window, assume its frame is
   // like the owner's.
   frame_estimate_ = owner_frame;
+  // The native window first: the window manager's size hints (base size and
+  // increments) are only passed on to a window that exists.
+  (void)winId();
   Place(frame_estimate_);
 }
 
@@ -131,7 +134,9 @@ void ViewerWindow::Place(const QMargins& frame) {
   const int frame_w = frame.left() + frame.right();
   const int frame_h = frame.top() + frame.bottom();
   metrics_.extra_width = frame_w + scroll_bar + box_frame + margin;
-  metrics_.extra_height = frame_h + box_frame + margin;
+  // The text box shows a row whole only when one pixel is left below it
+  // (its scroll range counts what fits in the viewport less that pixel).
+  metrics_.extra_height = frame_h + box_frame + margin + 1;
 
   const QWidget* owner = parentWidget();
   const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();

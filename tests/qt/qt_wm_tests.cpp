@@ -1,0 +1,301 @@
+// The desktop program under a real X server and window manager (Xvfb and
+// openbox, from with-display.sh): window places and sizes with real frames,
+// the viewers' snapping hints, minimise and close of the viewers, and the
+// real zek process closed by the window manager during a search.
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "app/qt/code_page_edit.h"
+#include "app/qt/font_factory.h"
+#include "app/qt/main_window.h"
+#include "app/qt/result_model.h"
+#include "app/qt/viewer_window.h"
+#include "core/viewer/viewer_geometry.h"
+#include "tests/qt/qt_test_support.h"
+#include "tests/qt/x11_probe.h"
+
+#ifndef ZEK_BINARY
+#error "ZEK_BINARY names the zek executable"
+#endif
+
+using namespace zek;
+using namespace zek::qt;
+using namespace zek::qt::testing;
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+XWindow XWindowOf(const QWidget* w) { return static_cast<XWindow>(w->winId()); }
+
+}  // namespace
+
+class WindowManagerTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<Fixture> fx_;
+  std::unique_ptr<MessageRecorder> messages_;
+  std::unique_ptr<MainWindow> window_;
+  X11Probe x_;
+
+  void Open() {
+    window_ = std::make_unique<MainWindow>(fx_->state);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    // Framed by the window manager.
+    QTRY_VERIFY(window_->frameGeometry() != window_->geometry());
+  }
+
+  void SearchFor(const char* utf8) {
+    auto* term = Find<CodePageEdit>(window_.get(), kTermBox);
+    term->setText(U(utf8));
+    Find<QPushButton>(window_.get(), kSearchButton)->click();
+    QTRY_VERIFY(!window_->WorkerExists());
+  }
+
+  ViewerWindow* OpenViewer(int row) {
+    window_->OpenRow(row);
+    ViewerWindow* v = window_->Viewers().last();
+    if (!QTest::qWaitForWindowExposed(v)) return nullptr;
+    // Framed, and placed again for the real frame.
+    if (!QTest::qWaitFor([v] { return v->frameGeometry() != v->geometry(); })) return nullptr;
+    QTest::qWait(100);
+    return v;
+  }
+
+  static std::string Lines(int n) {
+    std::string file = Headword("head");
+    for (int i = 0; i < n; ++i) file += Body(("line " + std::to_string(i)).c_str());
+    return file + "\n";
+  }
+
+ private slots:
+  void initTestCase() { QVERIFY(x_.connected()); }
+
+  void init() {
+    fx_ = std::make_unique<Fixture>();
+    messages_ = std::make_unique<MessageRecorder>();
+  }
+
+  void cleanup() {
+    window_.reset();
+    messages_.reset();
+    fx_.reset();
+  }
+
+  void MainWindowAtTheTopLeftWithAFixedSize() {
+    Open();
+    QRect area = window_->screen()->availableGeometry();
+    QCOMPARE(window_->frameGeometry().topLeft(), area.topLeft());
+    SizeHints hints = x_.NormalHints(XWindowOf(window_.get()));
+    QVERIFY(hints.has_min);
+    QVERIFY(hints.has_max);
+    QCOMPARE(hints.min_width, window_->width());
+    QCOMPARE(hints.max_width, window_->width());
+    QCOMPARE(hints.min_height, window_->height());
+    QCOMPARE(hints.max_height, window_->height());
+  }
+
+  void ViewerIsSizedToItsText() {
+    fx_->Write("a.DIC", Lines(10));
+    Open();
+    SearchFor("head");
+    ViewerWindow* v = OpenViewer(0);
+    QVERIFY(v != nullptr);
+    const ViewerMetrics& m = v->metrics();
+    const int h = m.line_height;
+    QVERIFY(h > 0);
+    // The real frame is in the extra sizes.
+    int frame_w = v->frameGeometry().width() - v->width();
+    int frame_h = v->frameGeometry().height() - v->height();
+    QVERIFY(frame_h > 0);
+    QVERIFY(m.extra_width > frame_w);
+    QVERIFY(m.extra_height > frame_h);
+    // W = extra_width + 40 h; eleven lines shown and the row below them.
+    QCOMPARE(v->frameGeometry().width(), m.extra_width + 40 * h);
+    QCOMPARE(v->frameGeometry().height(), m.extra_height + 12 * h);
+    // Made at the owner's outer left plus its frame width, top plus caption.
+    QRect owner = window_->frameGeometry();
+    QCOMPARE(v->frameGeometry().topLeft(),
+             owner.topLeft() + (window_->geometry().topLeft() - owner.topLeft()));
+    // Exactly twelve rows: all of them show, and one pixel less would not.
+    QPlainTextEdit* box = v->text_box();
+    QCOMPARE(box->verticalScrollBar()->maximum(), 0);
+    v->resize(v->width(), v->height() - 1);
+    QTRY_COMPARE(box->verticalScrollBar()->maximum(), 1);
+  }
+
+  void RowLimitAndLongLines() {
+    fx_->Write("a.DIC", Lines(10));
+    fx_->state.settings.MxL = 5;
+    Open();
+    SearchFor("head");
+    ViewerWindow* v = OpenViewer(0);
+    QVERIFY(v != nullptr);
+    QCOMPARE(v->frameGeometry().height(), v->metrics().extra_height + 5 * v->metrics().line_height);
+  }
+
+  void ViewerStaysOnTheScreen() {
+    fx_->Write("a.DIC", Lines(300));
+    Open();
+    SearchFor("head");
+    QRect area = window_->screen()->availableGeometry();
+    // The owner near the right edge and low on the screen.
+    window_->move(area.right() - 200, area.bottom() - 400);
+    QTRY_COMPARE(window_->frameGeometry().topLeft(), QPoint(area.right() - 200, area.bottom() - 400));
+    ViewerWindow* v = OpenViewer(0);
+    QVERIFY(v != nullptr);
+    QRect outer = v->frameGeometry();
+    const ViewerMetrics& m = v->metrics();
+    // Pulled back so its right edge is the screen's.
+    QCOMPARE(outer.right(), area.right());
+    // Rows taken away until its bottom lies above the screen's; the top stays.
+    QCOMPARE(outer.top(), window_->geometry().top());
+    int rows = (outer.height() - m.extra_height) / m.line_height;
+    QCOMPARE(outer.height(), m.extra_height + rows * m.line_height);
+    QVERIFY(outer.top() + outer.height() < area.top() + area.height());
+    QVERIFY(outer.top() + outer.height() + m.line_height >= area.top() + area.height());
+    QCOMPARE(v->placed_box(), (WindowBox{outer.x(), outer.y(), outer.width(), outer.height()}));
+  }
+
+  void ViewerSnapsToRowsAndDoubleColumns() {
+    fx_->Write("a.DIC", Lines(3));
+    Open();
+    SearchFor("head");
+    ViewerWindow* v = OpenViewer(0);
+    QVERIFY(v != nullptr);
+    const ViewerMetrics& m = v->metrics();
+    int frame_w = v->frameGeometry().width() - v->width();
+    int frame_h = v->frameGeometry().height() - v->height();
+    SizeHints hints = x_.NormalHints(XWindowOf(v));
+    QVERIFY(hints.has_inc);
+    QVERIFY(hints.has_base);
+    QCOMPARE(hints.width_inc, 2 * m.line_height);
+    QCOMPARE(hints.height_inc, m.line_height);
+    QCOMPARE(hints.base_width, m.extra_width - frame_w);
+    QCOMPARE(hints.base_height, m.extra_height - frame_h);
+
+    // A drag of the frame's bottom-right corner: the window manager keeps
+    // the size on the steps.
+    QRect outer = v->frameGeometry();
+    QPoint corner(outer.right() - 1, outer.bottom() - 1);
+    QVERIFY(x_.Drag(corner.x(), corner.y(), corner.x() + m.line_height + 5,
+                    corner.y() + m.line_height / 2 + 2 * m.line_height));
+    QTRY_VERIFY(v->frameGeometry().size() != outer.size());
+    QTest::qWait(200);
+    QRect snapped = v->frameGeometry();
+    QCOMPARE((snapped.width() - m.extra_width) % (2 * m.line_height), 0);
+    QCOMPARE((snapped.height() - m.extra_height) % m.line_height, 0);
+    QVERIFY(snapped.height() > outer.height());
+    QCOMPARE(snapped.topLeft(), outer.topLeft());
+  }
+
+  void MinimizeAllAndCloseAllUnderTheWindowManager() {
+    fx_->Write("a.DIC", Headword("x1") + "\n" + Headword("x2") + "\n" + Headword("x3") + "\n");
+    Open();
+    SearchFor("x");
+    QList<XWindow> viewers;
+    for (int r = 0; r < 3; ++r) {
+      ViewerWindow* v = OpenViewer(r);
+      QVERIFY(v != nullptr);
+      viewers << XWindowOf(v);
+    }
+    for (XWindow w : viewers) QTRY_COMPARE(x_.WmState(w), 1L);
+
+    window_->SweepViewers(MainWindow::SweepAction::kMinimize);
+    for (XWindow w : viewers) QTRY_COMPARE(x_.WmState(w), 3L);  // iconic
+    QTest::qWait(200);
+    QCOMPARE(x_.WmState(XWindowOf(window_.get())), 1L);  // the main window stays
+    QCOMPARE(window_->Viewers().size(), 3);
+
+    window_->SweepViewers(MainWindow::SweepAction::kClose);
+    QTRY_VERIFY(window_->Viewers().isEmpty());
+    QTRY_VERIFY([&] {
+      std::vector<XWindow> clients = x_.Clients();
+      for (XWindow w : viewers) {
+        if (std::find(clients.begin(), clients.end(), w) != clients.end()) return false;
+      }
+      return true;
+    }());
+    QCOMPARE(x_.WmState(XWindowOf(window_.get())), 1L);
+  }
+
+  void RealProgramClosedDuringASearchSavesAndExitsWithZero() {
+    // Enough matches to keep a search busy for a good while.
+    QTemporaryDir dicts;
+    std::string big;
+    for (int i = 0; i < 200000; ++i) big += "#ab\n";
+    for (int f = 0; f < 20; ++f) {
+      QFile file(dicts.filePath(QStringLiteral("f%1.DIC").arg(f)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(big.data(), static_cast<qint64>(big.size()));
+    }
+    QTemporaryDir config;
+    QString store_path = config.filePath(QStringLiteral("Qo./ZEK/settings.reg"));
+    QDir().mkpath(QFileInfo(store_path).path());
+    {
+      QFile store(store_path);
+      QVERIFY(store.open(QIODevice::WriteOnly));
+      store.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Qo.\\ZEK]\n\"DicDir\"=\"" +
+                  QFile::encodeName(dicts.path()) + "\"\n\"Lnk\"=dword:00000001\n");
+    }
+
+    QProcess zek;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    zek.setProcessEnvironment(env);
+    zek.start(QStringLiteral(ZEK_BINARY), {QStringLiteral("--ignored"), QStringLiteral("x")});
+    QVERIFY(zek.waitForStarted());
+
+    XWindow main_window = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          for (XWindow w : x_.Clients()) {
+            if (x_.Name(w) == "ツヌギ単語検索ユーティリティ") main_window = w;
+          }
+          return main_window != 0 && x_.WmState(main_window) == 1;
+        }(),
+        10000);
+    QTest::qWait(300);
+    // "a", Enter in the term box: a search for a term every line holds.
+    x_.SendKey(main_window, "a");
+    x_.SendKey(main_window, "Return");
+    QTest::qWait(400);
+    QVERIFY(zek.state() == QProcess::Running);
+
+    QElapsedTimer closing;
+    closing.start();
+    x_.CloseWindow(main_window);
+    QVERIFY(zek.waitForFinished(10000));
+    qint64 took = closing.elapsed();
+    QCOMPARE(zek.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(zek.exitCode(), 0);
+    QVERIFY2(took < 3000, qPrintable(QString::number(took)));
+
+    QFile store(store_path);
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    QByteArray saved = store.readAll();
+    // Every value written at the exit, the boxes as they stood.
+    QVERIFY2(saved.contains("\"Lnk\"=dword:00000001"), saved.constData());
+    QVERIFY2(saved.contains("\"Txt\"=dword:00000000"), saved.constData());
+    QVERIFY2(saved.contains("\"FntSize\"=dword:0000000c"), saved.constData());
+  }
+};
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  InstallFontSubstitutions();
+  WindowManagerTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "qt_wm_tests.moc"

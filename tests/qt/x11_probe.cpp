@@ -1,0 +1,172 @@
+#include "tests/qt/x11_probe.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace zek::qt::testing {
+namespace {
+
+Display* D(void* d) { return static_cast<Display*>(d); }
+
+}  // namespace
+
+X11Probe::X11Probe() : display_(XOpenDisplay(nullptr)) {}
+
+X11Probe::~X11Probe() {
+  if (display_ != nullptr) XCloseDisplay(D(display_));
+}
+
+long X11Probe::WmState(XWindow w) {
+  Atom wm_state = XInternAtom(D(display_), "WM_STATE", False);
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  long state = 0;
+  if (XGetWindowProperty(D(display_), w, wm_state, 0, 2, False, wm_state, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr && count >= 1 && format == 32) {
+    state = reinterpret_cast<long*>(data)[0];
+  }
+  if (data != nullptr) XFree(data);
+  return state;
+}
+
+SizeHints X11Probe::NormalHints(XWindow w) {
+  XSizeHints h{};
+  long supplied = 0;
+  SizeHints out;
+  if (!XGetWMNormalHints(D(display_), w, &h, &supplied)) return out;
+  out.has_min = (h.flags & PMinSize) != 0;
+  out.has_max = (h.flags & PMaxSize) != 0;
+  out.has_base = (h.flags & PBaseSize) != 0;
+  out.has_inc = (h.flags & PResizeInc) != 0;
+  out.min_width = h.min_width;
+  out.min_height = h.min_height;
+  out.max_width = h.max_width;
+  out.max_height = h.max_height;
+  out.base_width = h.base_width;
+  out.base_height = h.base_height;
+  out.width_inc = h.width_inc;
+  out.height_inc = h.height_inc;
+  return out;
+}
+
+std::vector<XWindow> X11Probe::Clients() {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::vector<XWindow> out;
+  if (XGetWindowProperty(D(display_), DefaultRootWindow(D(display_)),
+                         XInternAtom(D(display_), "_NET_CLIENT_LIST", False), 0, 1024, False,
+                         XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    auto* windows = reinterpret_cast<Window*>(data);
+    out.assign(windows, windows + count);
+  }
+  if (data != nullptr) XFree(data);
+  return out;
+}
+
+std::string X11Probe::Name(XWindow w) {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::string name;
+  if (XGetWindowProperty(D(display_), w, XInternAtom(D(display_), "_NET_WM_NAME", False), 0, 256,
+                         False, XInternAtom(D(display_), "UTF8_STRING", False), &type, &format,
+                         &count, &after, &data) == Success &&
+      data != nullptr) {
+    name.assign(reinterpret_cast<char*>(data), count);
+  }
+  if (data != nullptr) XFree(data);
+  return name;
+}
+
+XWindow X11Probe::TransientFor(XWindow w) {
+  Window parent = 0;
+  if (!XGetTransientForHint(D(display_), w, &parent)) return 0;
+  return parent;
+}
+
+namespace {
+
+void SendToRoot(Display* d, Window w, const char* message, long l0, long l1, long l2, long l3,
+                long l4) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, message, False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = l0;
+  e.xclient.data.l[1] = l1;
+  e.xclient.data.l[2] = l2;
+  e.xclient.data.l[3] = l3;
+  e.xclient.data.l[4] = l4;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &e);
+  XFlush(d);
+}
+
+}  // namespace
+
+void X11Probe::CloseWindow(XWindow w) {
+  SendToRoot(D(display_), w, "_NET_CLOSE_WINDOW", CurrentTime, 2, 0, 0, 0);
+}
+
+void X11Probe::MoveResize(XWindow w, int width, int height) {
+  // Static gravity, width and height given, from a pager (source 2).
+  long flags = StaticGravity | (1L << 10) | (1L << 11) | (2L << 12);
+  SendToRoot(D(display_), w, "_NET_MOVERESIZE_WINDOW", flags, 0, 0, width, height);
+}
+
+bool X11Probe::Drag(int from_x, int from_y, int to_x, int to_y) {
+  // libXtst ships without its headers here; its two calls are taken by name.
+  using Motion = int (*)(Display*, int, int, int, unsigned long);
+  using Button = int (*)(Display*, unsigned int, Bool, unsigned long);
+  static void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+  if (xtst == nullptr) return false;
+  auto motion = reinterpret_cast<Motion>(dlsym(xtst, "XTestFakeMotionEvent"));
+  auto button = reinterpret_cast<Button>(dlsym(xtst, "XTestFakeButtonEvent"));
+  if (motion == nullptr || button == nullptr) return false;
+  Display* d = D(display_);
+  motion(d, -1, from_x, from_y, 0);
+  XSync(d, False);
+  usleep(50000);
+  button(d, 1, True, 0);
+  XSync(d, False);
+  usleep(50000);
+  // In steps, as a hand moves.
+  for (int i = 1; i <= 10; ++i) {
+    motion(d, -1, from_x + (to_x - from_x) * i / 10, from_y + (to_y - from_y) * i / 10, 0);
+    XSync(d, False);
+    usleep(20000);
+  }
+  button(d, 1, False, 0);
+  XSync(d, False);
+  return true;
+}
+
+void X11Probe::SendKey(XWindow w, const char* keysym) {
+  Display* d = D(display_);
+  XKeyEvent e{};
+  e.display = d;
+  e.window = w;
+  e.root = DefaultRootWindow(d);
+  e.subwindow = None;
+  e.time = CurrentTime;
+  e.same_screen = True;
+  e.keycode = XKeysymToKeycode(d, XStringToKeysym(keysym));
+  e.type = KeyPress;
+  XSendEvent(d, w, True, KeyPressMask, reinterpret_cast<XEvent*>(&e));
+  e.type = KeyRelease;
+  XSendEvent(d, w, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&e));
+  XFlush(d);
+}
+
+}  // namespace zek::qt::testing

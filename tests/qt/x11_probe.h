@@ -1,0 +1,56 @@
+// X11Probe: what the X server and the window manager say about windows, and
+// requests to the window manager, for the tests that run under Xvfb and
+// openbox. Kept apart from Qt's headers, which Xlib's macros would clash with.
+#ifndef ZEK_TESTS_QT_X11_PROBE_H_
+#define ZEK_TESTS_QT_X11_PROBE_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zek::qt::testing {
+
+using XWindow = std::uint64_t;
+
+struct SizeHints {
+  bool has_min = false, has_max = false, has_base = false, has_inc = false;
+  int min_width = 0, min_height = 0, max_width = 0, max_height = 0;
+  int base_width = 0, base_height = 0, width_inc = 0, height_inc = 0;
+};
+
+class X11Probe {
+ public:
+  // Opens its own connection to $DISPLAY.
+  X11Probe();
+  ~X11Probe();
+  X11Probe(const X11Probe&) = delete;
+  X11Probe& operator=(const X11Probe&) = delete;
+
+  bool connected() const { return display_ != nullptr; }
+  // ICCCM WM_STATE: 1 normal, 3 iconic, 0 none.
+  long WmState(XWindow w);
+  SizeHints NormalHints(XWindow w);
+  // _NET_CLIENT_LIST of the root window.
+  std::vector<XWindow> Clients();
+  // _NET_WM_NAME (UTF-8).
+  std::string Name(XWindow w);
+  // WM_TRANSIENT_FOR, or 0.
+  XWindow TransientFor(XWindow w);
+  // Client messages to the window manager, as a pager (source 2) sends them.
+  void CloseWindow(XWindow w);
+  void MoveResize(XWindow w, int width, int height);
+  // A drag with the first mouse button from one screen point to another, as
+  // the X server's test extension makes it (what a user's hand would do);
+  // false when the server has no such extension.
+  bool Drag(int from_x, int from_y, int to_x, int to_y);
+  // A key press and release of the keysym named (e.g. "a", "Return") sent
+  // to the window.
+  void SendKey(XWindow w, const char* keysym);
+
+ private:
+  void* display_ = nullptr;
+};
+
+}  // namespace zek::qt::testing
+
+#endif  // ZEK_TESTS_QT_X11_PROBE_H_
