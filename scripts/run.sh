@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# The main job: install what is needed, build everything, then search the
-# sample dictionaries with zek-search.
+# The main job: install what is needed, build everything, then start the
+# desktop program zek on the sample dictionaries (with a settings store of its
+# own under build/). Without a display it shows the same search through
+# zek-search instead and says how to get a virtual display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$root/build"
-echo "== zek-search -d samples 辞書 (headwords holding 辞書)"
-"$root/build/app/cli/zek-search" -d "$root/samples" -- 辞書 || true
-echo "== zek-search -d samples -f -t かな (fuzzy, body text too)"
-"$root/build/app/cli/zek-search" -d "$root/samples" -f -t -- かな || true
+exec "$root/scripts/run-desktop.sh"
