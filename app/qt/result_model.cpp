@@ -80,7 +80,9 @@ void ResultModel::Append(std::vector<FoundRow>&& rows, const DicTable& table) {
   }
   int first = static_cast<int>(rows_.size());
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-  rows_.reserve(rows_.size() + rows.size());
+  // No reserve() of the exact new size here: it would move every row listed
+  // so far on each batch (quadratic over a search of millions of rows, with
+  // the UI thread doing it); push_back grows the block geometrically.
   for (FoundRow& r : rows) {
     rows_.push_back({std::move(r.headword), r.row, MakeEntryLocator(r.row, r.offset)});
   }
