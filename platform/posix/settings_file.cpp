@@ -449,10 +449,10 @@ std::string SettingsFileStore::Parsed::Render() const {
   auto append_line = [&](std::string_view text) {
     out += text;
     if (text.empty() || text.back() != '\n') {
-      // A last line without a line feed gets one; a carriage return there was
-      // its line end, and kept it would turn the file's first line into
+      // A last line without a line feed gets one; carriage returns there were
+      // its line end, and kept they would turn the file's first line into
       // CR LF, so that the next save changed every line end.
-      if (!text.empty() && text.back() == '\r') out.pop_back();
+      for (std::size_t n = text.size(); n > 0 && text[n - 1] == '\r'; --n) out.pop_back();
       out += eol;
     }
   };

@@ -169,13 +169,15 @@ TEST_F(SettingsFaultsTest, RegressionHexValueWithManyContinuationLinesHungTheLoa
   EXPECT_TRUE(Same(s, Values()));
 }
 
-// Finding (settings_file fuzzer): a file whose last line ended in a lone CR,
-// such as "REGEDIT4\r", was saved with that CR followed by a LF, which made
-// its first line CR LF, so the next save of the same values rewrote every
-// line end. Saves of unchanged values must leave the file as it is.
-TEST_F(SettingsFaultsTest, RegressionALoneCarriageReturnAtTheEndMadeTheNextSaveChangeTheFile) {
+// Finding (settings_file fuzzer, twice): a file whose last line ended in CRs
+// without a LF, such as "REGEDIT4\r" or "REGEDIT4\r\r", was saved with the
+// CRs followed by a LF, which made its first line CR LF, so the next save of
+// the same values rewrote every line end. Saves of unchanged values must
+// leave the file as it is.
+TEST_F(SettingsFaultsTest, RegressionCarriageReturnsEndingTheFileMadeTheNextSaveChangeIt) {
   for (const std::string& bytes :
-       {std::string("REGEDIT4\r"), kHead + "\"Other\"=dword:00000001\r",
+       {std::string("REGEDIT4\r"), std::string("\xEF\xBB\xBFREGEDIT4\r\r"),
+        kHead + "\"Other\"=dword:00000001\r",
         std::string("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Qo.\\ZEK]\r")}) {
     SCOPED_TRACE(bytes);
     dir_.Write("cfg/Qo./ZEK/settings.reg", bytes);
