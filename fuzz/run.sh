@@ -50,13 +50,20 @@ max_len_of() {
   esac
 }
 
+dict_of() {
+  case $1 in
+    settings_file) echo "$root/fuzz/settings.dict" ;;
+    *) echo "$root/fuzz/dictionary.dict" ;;
+  esac
+}
+
 run_one() {
   local t=$1 work="$work_root/$1"
   mkdir -p "$work/corpus" "$work/findings"
   local log="$work/fuzz.log"
   local status=0
   "$build/fuzz/${t}_fuzzer" -max_total_time="$seconds" -max_len="$(max_len_of "$t")" \
-      -dict="$root/fuzz/dictionary.dict" -print_final_stats=1 -timeout=20 -rss_limit_mb=2048 \
+      -dict="$(dict_of "$t")" -print_final_stats=1 -timeout=20 -rss_limit_mb=2048 \
       -artifact_prefix="$work/findings/" "$work/corpus" "$root/fuzz/corpus/$t" >"$log" 2>&1 ||
     status=$?
   local runs

@@ -32,8 +32,13 @@ namespace {
 const std::string& Folder() {
   static const std::string folder = [] {
     std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-    std::string f = base + "/zek-settings-fuzz-" + std::to_string(::getpid()) + "/Qo./ZEK";
+    static const std::string top = base + "/zek-settings-fuzz-" + std::to_string(::getpid());
+    std::string f = top + "/Qo./ZEK";
     std::filesystem::create_directories(f);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(top, ec);
+    });
     return f;
   }();
   return folder;
