@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -69,6 +70,12 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
   setWindowTitle(Utf8(texts::kMainCaption));
   setSizeGripEnabled(false);
   BuildControls();
+  row_timer_ = new QTimer(this);
+  row_timer_->setInterval(SearchBridge::kRowTick);
+  connect(row_timer_, &QTimer::timeout, this, [this] {
+    if (bridge_) bridge_->DeliverQueuedRows();
+    if (!WorkerExists()) row_timer_->stop();
+  });
 
   // Opening: the check boxes from Txt and Lnk (only 1 ticks a box).
   txt_check_->setChecked(state_.settings.Txt == 1);
@@ -193,11 +200,13 @@ void MainWindow::SearchCommand() {
   }
   bridge_ = std::move(bridge);
   worker_ = std::move(worker);
+  row_timer_->start();
 }
 
 void MainWindow::StopWorkerForExit() {
   state_.RunFlag.store(0);
   if (bridge_) bridge_->Close();
+  if (row_timer_ != nullptr) row_timer_->stop();
 }
 
 bool MainWindow::WaitForWorker(std::chrono::milliseconds timeout) {
@@ -242,6 +251,7 @@ void MainWindow::SweepViewers(SweepAction action) {
 }
 
 void MainWindow::OpenRow(int row) {
+  model_->CommitArrived();
   if (row < 0 || row >= model_->rowCount()) return;
   OpenViewer(model_->ListText(row, ResultModel::kWordColumn), model_->Row(row).locator);
 }
@@ -296,16 +306,20 @@ void MainWindow::ShowNoDictionaryMessage() {
 void MainWindow::SetStatusText(const QString& text) { status_text_->setText(text); }
 
 void MainWindow::RepaintNow() {
-  // What the status text changed, painted at once; the rest of the window
-  // paints in its turn.
-  status_line_->repaint();
+  // What the status text changed, painted at once. (Qt paints every dirty
+  // part of the window with it; the list's new rows join the view on their
+  // own timer, so they do not make every progress step paint the list.)
+  status_text_->repaint();
 }
 
 void MainWindow::AddResults(std::vector<FoundRow>&& rows) {
   model_->Append(std::move(rows), state_.table);
 }
 
-void MainWindow::ShowIdleText() { status_text_->setText(Utf8(kIdleTextUtf8)); }
+void MainWindow::ShowIdleText() {
+  model_->CommitArrived();  // the run's last rows show with its end
+  status_text_->setText(Utf8(kIdleTextUtf8));
+}
 
 // --- Events -------------------------------------------------------------------
 

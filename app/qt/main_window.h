@@ -26,6 +26,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QStatusBar;
+class QTimer;
 
 namespace zek::qt {
 
@@ -116,6 +117,8 @@ class MainWindow final : public QDialog, private SearchUi {
 
   std::unique_ptr<SearchBridge> bridge_;
   std::unique_ptr<Worker> worker_;
+  // Takes the rows a running search has found, every SearchBridge::kRowTick.
+  QTimer* row_timer_ = nullptr;
 };
 
 }  // namespace zek::qt

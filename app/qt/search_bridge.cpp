@@ -19,20 +19,17 @@ struct SearchBridge::Shared {
   bool closed = false;          // guarded by mu
   std::uint64_t issued = 0;     // calls posted to the UI thread; guarded by mu
   std::uint64_t completed = 0;  // of them, carried out or dropped; guarded by mu
-  std::vector<FoundRow> queued;       // guarded by mu
-  bool take_posted = false;           // a TakeRows is on its way; guarded by mu
-  std::chrono::steady_clock::time_point oldest;  // of queued; guarded by mu
+  std::vector<FoundRow> queued;  // guarded by mu
 
   // UI thread: hands the queued rows to the window in one step.
-  static void TakeRows(const std::shared_ptr<Shared>& self) {
+  void TakeRows() {
     std::vector<FoundRow> rows;
     {
-      std::lock_guard<std::mutex> lock(self->mu);
-      self->take_posted = false;
-      if (self->closed) return;
-      rows.swap(self->queued);
+      std::lock_guard<std::mutex> lock(mu);
+      if (closed) return;
+      rows.swap(queued);
     }
-    if (!rows.empty()) self->ui->AddResults(std::move(rows));
+    if (!rows.empty()) ui->AddResults(std::move(rows));
   }
 };
 
@@ -63,7 +60,10 @@ void SearchBridge::RunOnUi(std::function<void(SearchUi&)> call) {
           std::lock_guard<std::mutex> guard(shared->mu);
           closed = shared->closed;
         }
-        if (!closed) call(*shared->ui);
+        if (!closed) {
+          shared->TakeRows();
+          call(*shared->ui);
+        }
         std::lock_guard<std::mutex> guard(shared->mu);
         ++shared->completed;
         shared->done.notify_all();
@@ -77,43 +77,31 @@ void SearchBridge::RunOnUi(std::function<void(SearchUi&)> call) {
   shared->done.wait(lock, [&] { return shared->closed || shared->completed >= ticket; });
 }
 
-void SearchBridge::FlushRows() {
-  {
-    std::lock_guard<std::mutex> lock(shared_->mu);
-    if (shared_->queued.empty()) return;
-  }
-  RunOnUi([shared = shared_](SearchUi&) { Shared::TakeRows(shared); });
-}
+void SearchBridge::DeliverQueuedRows() { shared_->TakeRows(); }
 
 void SearchBridge::EnableInputs(int value) {
-  FlushRows();
   RunOnUi([value](SearchUi& ui) { ui.EnableInputs(value); });
 }
 
 void SearchBridge::SetSearchCaption(const char* caption) {
-  FlushRows();
   QString text = QString::fromUtf8(caption);
   RunOnUi([text](SearchUi& ui) { ui.SetSearchCaption(text); });
 }
 
 void SearchBridge::ShowNoDictionaryMessage() {
-  FlushRows();
   RunOnUi([](SearchUi& ui) { ui.ShowNoDictionaryMessage(); });
 }
 
 void SearchBridge::SetStatusText(std::string_view text) {
-  FlushRows();
   QString status = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   RunOnUi([status](SearchUi& ui) { ui.SetStatusText(status); });
 }
 
 void SearchBridge::Repaint() {
-  FlushRows();
   RunOnUi([](SearchUi& ui) { ui.RepaintNow(); });
 }
 
 void SearchBridge::ShowIdleText() {
-  FlushRows();
   RunOnUi([](SearchUi& ui) { ui.ShowIdleText(); });
 }
 
@@ -122,18 +110,10 @@ void SearchBridge::AddResult(std::string_view headword, std::uint32_t row, std::
   {
     std::lock_guard<std::mutex> lock(shared_->mu);
     if (shared_->closed) return;
-    auto now = std::chrono::steady_clock::now();
-    if (shared_->queued.empty()) shared_->oldest = now;
     shared_->queued.push_back({std::string(headword), row, offset});
-    if (!shared_->take_posted) {
-      shared_->take_posted = true;
-      QMetaObject::invokeMethod(
-          shared_->context, [shared = shared_] { Shared::TakeRows(shared); },
-          Qt::QueuedConnection);
-    }
-    must_wait = shared_->queued.size() >= kMaxQueuedRows || now - shared_->oldest >= kMaxRowDelay;
+    must_wait = shared_->queued.size() >= kMaxQueuedRows;
   }
-  if (must_wait) FlushRows();
+  if (must_wait) RunOnUi([](SearchUi&) {});
 }
 
 }  // namespace zek::qt

@@ -4,10 +4,12 @@
 // Threads: the SearchHost methods run on the worker thread; the SearchUi
 // methods run on the UI thread (the thread of `context`); Close() runs on the
 // UI thread. Every call but AddResult blocks the worker until the UI thread
-// has carried it out. Rows travel in batches: AddResult queues the row and
-// asks the UI thread to take the rows found so far in one step; queued rows
-// are always delivered, in order, before any other call, and the worker waits
-// for them once the oldest has waited 50 ms or the queue is long.
+// has carried it out. Rows travel in batches: AddResult only queues the row;
+// the UI thread takes the rows found so far in one step, in order, at the
+// start of every other call (so they always come first) and whenever the
+// window calls DeliverQueuedRows (its timer does, every kRowTick, so no row
+// waits longer than 50 ms); a worker whose queue is long waits for the UI
+// thread to take it.
 //
 // After Close() no call reaches the UI any more, and none blocks: pending
 // and later calls return at once, so a worker can wind down while the window
@@ -42,10 +44,11 @@ class SearchUi {
 
 class SearchBridge final : public SearchHost {
  public:
-  // The longest a found row waits before the worker hands it over itself.
-  static constexpr std::chrono::milliseconds kMaxRowDelay{50};
+  // How often the window should call DeliverQueuedRows during a search: well
+  // within the 50 ms a found row may wait before it is shown.
+  static constexpr std::chrono::milliseconds kRowTick{20};
   // Rows queued before the worker waits for the UI thread to take them.
-  static constexpr std::size_t kMaxQueuedRows = 8192;
+  static constexpr std::size_t kMaxQueuedRows = 65536;
 
   // REQUIRES: `context` lives on the UI thread; `ui` lives as long as it.
   SearchBridge(QObject* context, SearchUi* ui);
@@ -62,13 +65,15 @@ class SearchBridge final : public SearchHost {
   void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override;
   void ShowIdleText() override;
 
+  // UI thread: the rows found so far, into the window now.
+  void DeliverQueuedRows();
   // UI thread: from now on nothing reaches the UI and no call waits.
   void Close();
 
  private:
   struct Shared;
+  // Runs `call` on the UI thread after the queued rows, and waits.
   void RunOnUi(std::function<void(SearchUi&)> call);
-  void FlushRows();
 
   std::shared_ptr<Shared> shared_;
 };

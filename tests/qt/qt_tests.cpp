@@ -286,6 +286,21 @@ class MainWindowTest : public QObject {
     QCOMPARE(model()->rowCount(), 4);
   }
 
+  void ManyRowsArriveWholeAndInOrder() {
+    // More rows than the worker queues before it waits for the UI thread.
+    const int n = static_cast<int>(SearchBridge::kMaxQueuedRows) + 5000;
+    std::string file;
+    for (int i = 0; i < n; ++i) file += "#a" + std::to_string(i) + "\n";
+    fx_->Write("a.DIC", file);
+    Open();
+    SearchFor("a");
+    QCOMPARE(model()->rowCount(), n);
+    for (int i : {0, 1, 4095, 65535, 65536, n - 1}) {
+      QCOMPARE(model()->Row(i).headword, "a" + std::to_string(i));
+    }
+    QCOMPARE(StatusText(), U(kIdleTextUtf8));
+  }
+
   void EmptyTermShowsItsMessageAndKeepsTheList() {
     WriteThreeFiles();
     Open();

@@ -1,0 +1,106 @@
+// zek_qt_bench DIR TERM [RUNS]: times a search from the Search command to
+// the last row shown in the desktop program's window, over the dictionaries
+// under DIR, and how responsive the window stays meanwhile: the longest gap
+// between two ticks of a 10 ms timer on the UI thread, and how long a STOP
+// takes to end the run. Compare with zek-search writing to a file:
+//   time zek-search -d DIR -- TERM > /tmp/out
+// Run it on a display (tests/qt/with-display.sh) or with QT_QPA_PLATFORM=offscreen.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/qt/code_page_edit.h"
+#include "app/qt/font_factory.h"
+#include "app/qt/ids.h"
+#include "app/qt/main_window.h"
+#include "app/qt/program_state.h"
+#include "app/qt/result_model.h"
+#include "core/text/sjis.h"
+#include "platform/posix/posix_file_system.h"
+
+namespace {
+
+struct Run {
+  double seconds = 0;
+  int rows = 0;
+  double longest_gap_ms = 0;
+};
+
+Run SearchOnce(zek::qt::MainWindow& window, QPushButton* search, double stop_after_ms) {
+  QElapsedTimer clock;
+  qint64 last_tick = 0;
+  double longest_gap = 0;
+  QTimer ticker;
+  ticker.setInterval(10);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    qint64 now = clock.nsecsElapsed();
+    longest_gap = std::max(longest_gap, (now - last_tick) / 1e6);
+    last_tick = now;
+  });
+  bool stopped = false;
+  // The program's own event loop, which sleeps while it has nothing to do.
+  QEventLoop loop;
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!window.WorkerExists()) loop.quit();
+    if (!stopped && stop_after_ms > 0 && clock.nsecsElapsed() / 1e6 >= stop_after_ms) {
+      search->click();  // STOP
+      stopped = true;
+      clock.restart();  // from here: how long the STOP takes
+      last_tick = 0;
+    }
+  });
+  clock.start();
+  ticker.start();
+  watch.start();
+  search->click();
+  loop.exec();
+  // The last rows and their painting.
+  QApplication::processEvents();
+  window.repaint();
+  Run r;
+  r.seconds = clock.nsecsElapsed() / 1e9;
+  r.rows = window.result_model()->rowCount();
+  r.longest_gap_ms = longest_gap;
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: zek_qt_bench DIR TERM [RUNS]\n");
+    return 2;
+  }
+  QApplication app(argc, argv);
+  zek::qt::InstallFontSubstitutions();
+  int runs = argc > 3 ? std::atoi(argv[3]) : 5;
+  zek::PosixFileSystem fs;
+  zek::qt::ProgramState state(fs);
+  zek::CopyBounded(state.settings.DicDir, sizeof state.settings.DicDir, argv[1]);
+  zek::qt::MainWindow window(state);
+  window.show();
+  QApplication::processEvents();
+  window.findChild<zek::qt::CodePageEdit*>(zek::qt::IdName(zek::qt::kTermBox))
+      ->setText(QString::fromLocal8Bit(argv[2]));
+  auto* search = window.findChild<QPushButton*>(zek::qt::IdName(zek::qt::kSearchButton));
+
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    Run r = SearchOnce(window, search, 0);
+    times.push_back(r.seconds);
+    std::printf("run %d: %.3f s to the last of %d rows; longest UI gap %.1f ms\n", i + 1,
+                r.seconds, r.rows, r.longest_gap_ms);
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("median: %.3f s\n", times[times.size() / 2]);
+  Run s = SearchOnce(window, search, 30);
+  std::printf("STOP after 30 ms: run ended %.1f ms after it with %d rows; longest UI gap %.1f ms\n",
+              s.seconds * 1000, s.rows, s.longest_gap_ms);
+  return 0;
+}

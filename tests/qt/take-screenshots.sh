@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Saves screenshots of the desktop program: the main window, a search over
+# the sample dictionaries, a viewer, the settings dialog. Runs on a virtual
+# display with openbox (with-display.sh); builds nothing.
+#   tests/qt/take-screenshots.sh [OUT_FOLDER]   (default: build/screenshots)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${ZEK_BUILD_DIR:-"$root/build"}
+out=${1:-"$build/screenshots"}
+"$root/tests/qt/with-display.sh" "$build/tests/qt/zek_qt_screenshots" "$out" "$root/samples/"
