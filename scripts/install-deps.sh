@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config git
   libicu-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth openbox x11-utils fonts-ipafont-gothic
+  xvfb xauth openbox x11-utils libx11-dev fonts-ipafont-gothic
   clang libclang-rt-14-dev
   ripgrep edict enamdict
 )

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -227,6 +228,34 @@ class WindowManagerTest : public QObject {
       return true;
     }());
     QCOMPARE(x_.WmState(XWindowOf(window_.get())), 1L);
+  }
+
+  void MenuKeyShowsTheWindowMenuOutsideTheListAndTermBox() {
+    Open();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    auto* txt = Find<QCheckBox>(window_.get(), kTxtCheck);
+    txt->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(txt));
+    QString shown;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, [&] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        shown = menu->objectName();
+        menu->close();
+      }
+    });
+    watch.start();
+    x_.SendKey(XWindowOf(window_.get()), "Menu");
+    QTRY_COMPARE(shown, QStringLiteral("WindowMenu"));
+    // In the list, the same key shows nothing.
+    shown.clear();
+    Find<QWidget>(window_.get(), kResultList)->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), Find<QWidget>(window_.get(), kResultList));
+    x_.SendKey(XWindowOf(window_.get()), "Menu");
+    QTest::qWait(200);
+    QCOMPARE(shown, QString());
   }
 
   void RealProgramClosedDuringASearchSavesAndExitsWithZero() {
