@@ -76,6 +76,10 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
     if (bridge_) bridge_->DeliverQueuedRows();
     if (!WorkerExists()) row_timer_->stop();
   });
+  list_timer_ = new QTimer(this);
+  list_timer_->setSingleShot(true);
+  list_timer_->setInterval(kListDelayMs);
+  connect(list_timer_, &QTimer::timeout, this, &MainWindow::CommitArrivedRows);
 
   // Opening: the check boxes from Txt and Lnk (only 1 ticks a box).
   txt_check_->setChecked(state_.settings.Txt == 1);
@@ -133,6 +137,10 @@ void MainWindow::BuildControls() {
   list_->setGeometry(dlu.Rect(7, 46, 241, 65));
   connect(list_, &ResultView::OpenRowRequested, this, &MainWindow::OpenRow);
   connect(list_, &ResultView::OpenSelectedRequested, this, &MainWindow::OpenSelectedRows);
+  connect(list_, &ResultView::HeaderClickRequested, this, [this](int column) {
+    CommitArrivedRows();  // a sort reorders every row present
+    model_->HeaderClicked(column);
+  });
 
   auto* label = new QLabel(Utf8(texts::kTermLabel), this);
   label->setGeometry(dlu.Rect(12, 11, 32, 10));
@@ -179,6 +187,8 @@ void MainWindow::SearchCommand() {
     ShowMessage(this, Utf8(kEmptyTermUtf8), Utf8(kMessageCaption));
     return;
   }
+  list_timer_->stop();
+  arrived_.clear();
   model_->ResetForSearch();
 
   auto worker = std::make_unique<Worker>();
@@ -251,7 +261,6 @@ void MainWindow::SweepViewers(SweepAction action) {
 }
 
 void MainWindow::OpenRow(int row) {
-  model_->CommitArrived();
   if (row < 0 || row >= model_->rowCount()) return;
   OpenViewer(model_->ListText(row, ResultModel::kWordColumn), model_->Row(row).locator);
 }
@@ -313,11 +322,23 @@ void MainWindow::RepaintNow() {
 }
 
 void MainWindow::AddResults(std::vector<FoundRow>&& rows) {
-  model_->Append(std::move(rows), state_.table);
+  if (arrived_.empty()) {
+    arrived_ = std::move(rows);
+  } else {
+    arrived_.insert(arrived_.end(), std::make_move_iterator(rows.begin()),
+                    std::make_move_iterator(rows.end()));
+  }
+  if (!list_timer_->isActive()) list_timer_->start();
+}
+
+void MainWindow::CommitArrivedRows() {
+  list_timer_->stop();
+  if (!arrived_.empty()) model_->Append(std::move(arrived_), state_.table);
+  arrived_.clear();
 }
 
 void MainWindow::ShowIdleText() {
-  model_->CommitArrived();  // the run's last rows show with its end
+  CommitArrivedRows();  // the run's last rows show with its end
   status_text_->setText(Utf8(kIdleTextUtf8));
 }
 

@@ -102,6 +102,8 @@ class MainWindow final : public QDialog, private SearchUi {
   void BuildControls();
   void OpenViewer(const QString& title, EntryLocator locator);
   void JoinFinishedWorker();
+  // The rows that arrived, into the list now.
+  void CommitArrivedRows();
 
   ProgramState& state_;
   CodePageEdit* term_box_ = nullptr;
@@ -119,6 +121,14 @@ class MainWindow final : public QDialog, private SearchUi {
   std::unique_ptr<Worker> worker_;
   // Takes the rows a running search has found, every SearchBridge::kRowTick.
   QTimer* row_timer_ = nullptr;
+  // Rows that arrive close together join the list together, at most
+  // kListDelayMs after they came (and at once before a sort, and with the
+  // run's end): a list told of every small batch repaints itself for each
+  // one, and the status line's repaint at every progress step would then
+  // paint the list along with it, thousands of times a second.
+  static constexpr int kListDelayMs = 20;
+  std::vector<FoundRow> arrived_;
+  QTimer* list_timer_ = nullptr;
 };
 
 }  // namespace zek::qt

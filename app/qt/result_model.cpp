@@ -20,12 +20,7 @@ QString DecodeCp932(std::string_view s) { return FromUtf8(Cp932ToUtf8(s)); }
 
 }  // namespace
 
-ResultModel::ResultModel(QObject* parent)
-    : QAbstractTableModel(parent), commit_timer_(new QTimer(this)) {
-  commit_timer_->setSingleShot(true);
-  commit_timer_->setInterval(kViewDelayMs);
-  connect(commit_timer_, &QTimer::timeout, this, &ResultModel::CommitArrived);
-}
+ResultModel::ResultModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 ResultModel::~ResultModel() = default;
 
@@ -64,11 +59,9 @@ QString ResultModel::ListText(int row, int column) const {
 
 void ResultModel::ResetForSearch() {
   sort_dir_ = {kUnsorted, kUnsorted};
-  commit_timer_->stop();
   beginResetModel();
   rows_.clear();
   rows_.shrink_to_fit();
-  arrived_.clear();
   path_bytes_.clear();
   paths_.clear();
   endResetModel();
@@ -85,20 +78,14 @@ void ResultModel::Append(std::vector<FoundRow>&& rows, const DicTable& table) {
       paths_.push_back(FromUtf8(path));
     }
   }
-  for (FoundRow& r : rows) {
-    arrived_.push_back({std::move(r.headword), r.row, MakeEntryLocator(r.row, r.offset)});
-  }
-  if (!commit_timer_->isActive()) commit_timer_->start();
-}
-
-void ResultModel::CommitArrived() {
-  commit_timer_->stop();
-  if (arrived_.empty()) return;
   int first = static_cast<int>(rows_.size());
-  beginInsertRows(QModelIndex(), first, first + static_cast<int>(arrived_.size()) - 1);
-  rows_.insert(rows_.end(), std::make_move_iterator(arrived_.begin()),
-               std::make_move_iterator(arrived_.end()));
-  arrived_.clear();
+  beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+  // No reserve() of the exact new size here: it would move every row listed
+  // so far on each batch (quadratic over a search of millions of rows, with
+  // the UI thread doing it); push_back grows the block geometrically.
+  for (FoundRow& r : rows) {
+    rows_.push_back({std::move(r.headword), r.row, MakeEntryLocator(r.row, r.offset)});
+  }
   endInsertRows();
 }
 
@@ -110,7 +97,6 @@ int ResultModel::CompareResultRows(int row_a, int row_b, int column) const {
 
 void ResultModel::HeaderClicked(int column) {
   if (column != kWordColumn && column != kFileColumn) return;
-  CommitArrived();  // a sort reorders every row present
   auto& dir = sort_dir_[static_cast<std::size_t>(column)];
   dir = NextSortDir(dir);
   const bool ascending = dir == kAscending;

@@ -4,17 +4,12 @@
 //
 // UI thread only. Rows arrive from the search bridge in batches, each row
 // whole (headword, path and locator in one step); a row goes to the end,
-// also after a sort. Rows that arrive close together join the view together,
-// at most kViewDelay after they came (and at once when the rows are read or
-// sorted): a view told of every small batch would repaint itself for each
-// one, and the status line's repaint at every progress step would paint the
-// list along with it.
+// also after a sort.
 #ifndef ZEK_APP_QT_RESULT_MODEL_H_
 #define ZEK_APP_QT_RESULT_MODEL_H_
 
 #include <QAbstractTableModel>
 #include <QString>
-#include <QTimer>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -57,13 +52,8 @@ class ResultModel final : public QAbstractTableModel {
 
   // The reset when a search starts: SortDir to 0 and 0, then every row out.
   void ResetForSearch();
-  // How long rows may wait before they join the view.
-  static constexpr int kViewDelayMs = 20;
-
   // Appends rows at the end, their paths taken from `table`.
   void Append(std::vector<FoundRow>&& rows, const DicTable& table);
-  // The rows that arrived, into the view now.
-  void CommitArrived();
 
   // A header click on `column`: turns its SortDir and sorts the rows with
   // CompareResultRows, stably.
@@ -86,8 +76,6 @@ class ResultModel final : public QAbstractTableModel {
 
  private:
   std::vector<ResultRow> rows_;
-  std::vector<ResultRow> arrived_;  // appended, not yet in the view
-  QTimer* commit_timer_;
   std::vector<std::string> path_bytes_;  // by DicTable row, as UTF-8 bytes
   std::vector<QString> paths_;
   std::array<std::int32_t, 2> sort_dir_{0, 0};

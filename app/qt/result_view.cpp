@@ -45,8 +45,9 @@ ResultView::ResultView(QWidget* parent) : QTableView(parent) {
 void ResultView::SetResultModel(ResultModel* model) {
   model_ = model;
   setModel(model);
-  connect(horizontalHeader(), &QHeaderView::sectionClicked, model,
-          [model](int section) { model->HeaderClicked(section); });
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    emit HeaderClickRequested(section);
+  });
 }
 
 void ResultView::SetUpColumns() {

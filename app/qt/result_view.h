@@ -32,6 +32,8 @@ class ResultView final : public QTableView {
   void OpenRowRequested(int row);
   // Command 211 from the context menu: open every selected row.
   void OpenSelectedRequested();
+  // A click on the header of a column (the list's LVN_COLUMNCLICK).
+  void HeaderClickRequested(int column);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
