@@ -38,8 +38,11 @@ std::vector<std::pair<std::string, QString>> SplitUtf8(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     auto b = static_cast<unsigned char>(bytes[i]);
-    std::size_t n = b < 0x80 ? 1 : (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3
-                                : (b >= 0xF0 && b <= 0xF4) ? 4 : 0;
+    std::size_t n = b < 0x80                   ? 1
+                    : (b >= 0xC2 && b <= 0xDF) ? 2
+                    : (b >= 0xE0 && b <= 0xEF) ? 3
+                    : (b >= 0xF0 && b <= 0xF4) ? 4
+                                               : 0;
     bool valid = n > 0 && i + n <= bytes.size();
     for (std::size_t k = 1; valid && k < n; ++k) {
       valid = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
@@ -110,7 +113,8 @@ std::string CodePageEdit::EncodeOne(const QString& character, char32_t* unmappab
     }
     return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
   }
-  Cp932Result r = Utf8ToCp932(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  Cp932Result r =
+      Utf8ToCp932(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
   if (r.status != Cp932Status::kOk) {
     *unmappable = r.unmappable != 0 ? r.unmappable : character.toUcs4().value(0);
     return {};
@@ -124,8 +128,8 @@ CodePageEdit::Verdict CodePageEdit::Check(QString& proposed, int& cursor) {
   qsizetype suffix = 0;
   CommonEnds(shown_, proposed, &prefix, &suffix);
   QString inserted = proposed.mid(prefix, proposed.size() - prefix - suffix);
-  std::size_t kept = SumBytes(units_, 0, prefix) +
-                     SumBytes(units_, shown_.size() - suffix, shown_.size());
+  std::size_t kept =
+      SumBytes(units_, 0, prefix) + SumBytes(units_, shown_.size() - suffix, shown_.size());
   std::size_t room = max_bytes_ > 0 && kept <= static_cast<std::size_t>(max_bytes_)
                          ? static_cast<std::size_t>(max_bytes_) - kept
                          : std::size_t(-1);

@@ -35,8 +35,9 @@ int LogicalDpiY(const QWidget* window) {
 std::optional<QFont> MakeFont(const QWidget* window, std::string_view face, std::int32_t size,
                               std::int32_t weight) {
   if (QGuiApplication::instance() == nullptr) return std::nullopt;
-  QString family = face.empty() ? QString::fromUtf8(texts::kDefaultFace)
-                                : QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
+  QString family = face.empty()
+                       ? QString::fromUtf8(texts::kDefaultFace)
+                       : QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
   QFont font(family);
   std::int64_t height = FontPixelHeight(size, LogicalDpiY(window));
   if (height != 0) {

@@ -107,8 +107,8 @@ void MainWindow::BuildControls() {
   setFixedSize(dlu.Size(kClientWidth, kClientHeight));
 
   // Template order, which is the Tab order.
-  term_box_ = new CodePageEdit(CodePageEdit::Encoding::kCp932,
-                               static_cast<int>(kTermCapacity - 1), this);
+  term_box_ =
+      new CodePageEdit(CodePageEdit::Encoding::kCp932, static_cast<int>(kTermCapacity - 1), this);
   term_box_->setObjectName(IdName(kTermBox));
   term_box_->setGeometry(dlu.Rect(46, 8, 128, 13));
 
@@ -276,10 +276,10 @@ void MainWindow::OpenViewer(const QString& title, EntryLocator locator) {
   options.size = state_.settings.FntSize;
   options.MxL = state_.settings.MxL;
   QPointer<MainWindow> self(this);
-  auto* viewer = new ViewerWindow(this, title, std::move(entry), options,
-                                  [self](const std::string& target) {
-                                    if (self) self->LinkCommand(target);
-                                  });
+  auto* viewer =
+      new ViewerWindow(this, title, std::move(entry), options, [self](const std::string& target) {
+        if (self) self->LinkCommand(target);
+      });
   viewer->show();
 }
 

@@ -12,7 +12,7 @@ namespace zek::qt {
 namespace {
 
 struct Hold {
-  QPointer<QWidget> owner;   // a window
+  QPointer<QWidget> owner;  // a window
   QPointer<QDialog> dialog;
 };
 

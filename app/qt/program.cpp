@@ -44,8 +44,9 @@ int RunProgram(int argc, char** argv) {
   window->show();
   app.exec();
 
-  int code = FinishAfterClose([&] { (void)SettingsSave(state.settings, store); },
-                              [&](std::chrono::milliseconds t) { return window->WaitForWorker(t); });
+  int code =
+      FinishAfterClose([&] { (void)SettingsSave(state.settings, store); },
+                       [&](std::chrono::milliseconds t) { return window->WaitForWorker(t); });
   delete window;
   return code;
 }

@@ -128,9 +128,9 @@ void ResultModel::HeaderClicked(int column) {
   QModelIndexList to;
   to.reserve(from.size());
   for (const QModelIndex& index : from) {
-    to.append(index.isValid() ? this->index(new_place[static_cast<std::size_t>(index.row())],
-                                            index.column())
-                              : QModelIndex());
+    to.append(index.isValid()
+                  ? this->index(new_place[static_cast<std::size_t>(index.row())], index.column())
+                  : QModelIndex());
   }
   changePersistentIndexList(from, to);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

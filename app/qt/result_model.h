@@ -25,7 +25,7 @@ namespace zek::qt {
 
 // One match as the worker reports it.
 struct FoundRow {
-  std::string headword;  // code page 932, whole
+  std::string headword;   // code page 932, whole
   std::uint32_t row = 0;  // DicTable row
   std::uint32_t offset = 0;
 };

@@ -45,9 +45,8 @@ ResultView::ResultView(QWidget* parent) : QTableView(parent) {
 void ResultView::SetResultModel(ResultModel* model) {
   model_ = model;
   setModel(model);
-  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-    emit HeaderClickRequested(section);
-  });
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int section) { emit HeaderClickRequested(section); });
 }
 
 void ResultView::SetUpColumns() {
@@ -87,8 +86,8 @@ void ResultView::mousePressEvent(QMouseEvent* event) {
     // it is selected already; below the last row nothing changes.
     QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && !selectionModel()->isRowSelected(index.row(), QModelIndex())) {
-      selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                   QItemSelectionModel::Rows);
+      selectionModel()->setCurrentIndex(
+          index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     setFocus(Qt::MouseFocusReason);
     event->accept();

@@ -16,9 +16,9 @@ struct SearchBridge::Shared {
 
   std::mutex mu;
   std::condition_variable done;
-  bool closed = false;          // guarded by mu
-  std::uint64_t issued = 0;     // calls posted to the UI thread; guarded by mu
-  std::uint64_t completed = 0;  // of them, carried out or dropped; guarded by mu
+  bool closed = false;           // guarded by mu
+  std::uint64_t issued = 0;      // calls posted to the UI thread; guarded by mu
+  std::uint64_t completed = 0;   // of them, carried out or dropped; guarded by mu
   std::vector<FoundRow> queued;  // guarded by mu
 
   // UI thread: hands the queued rows to the window in one step.

@@ -76,8 +76,8 @@ SettingsDialog::SettingsDialog(Settings& settings, QWidget* owner)
   auto* ext_label = new QLabel(Utf8(texts::kExtLabel), this);
   ext_label->setGeometry(dlu.Rect(20, 27, 42, 8));
 
-  ext_box_ = new CodePageEdit(CodePageEdit::Encoding::kUtf8,
-                              static_cast<int>(kExtCapacity - 1), this);
+  ext_box_ =
+      new CodePageEdit(CodePageEdit::Encoding::kUtf8, static_cast<int>(kExtCapacity - 1), this);
   ext_box_->setObjectName(IdName(kExtBox));
   ext_box_->setGeometry(dlu.Rect(73, 23, 24, 14));
 
@@ -149,7 +149,8 @@ void SettingsDialog::ChooseFolderCommand() {
   std::optional<QString> folder = ChooseFolder(this, Utf8(texts::kFolderChooserTitle));
   if (!folder) return;
   QByteArray bytes = QFile::encodeName(*folder);
-  folder_box_->SetBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  folder_box_->SetBytes(
+      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void SettingsDialog::ChooseFontCommand() {

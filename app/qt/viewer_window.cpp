@@ -143,8 +143,8 @@ void ViewerWindow::Place(const QMargins& frame) {
   QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   ScreenArea screen_area{area.left(), area.top(), area.left() + area.width(),
                          area.top() + area.height()};
-  placed_ = PlaceViewer(origin_.x(), origin_.y(), entry_.row_count, options_.MxL, metrics_,
-                        screen_area);
+  placed_ =
+      PlaceViewer(origin_.x(), origin_.y(), entry_.row_count, options_.MxL, metrics_, screen_area);
 
   // Snapping: the window manager resizes in steps of 2 h by h above the
   // extra sizes.

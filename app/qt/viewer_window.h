@@ -25,8 +25,8 @@
 namespace zek::qt {
 
 struct ViewerOptions {
-  std::string face;          // FntFace, UTF-8; empty: the default face
-  std::int32_t size = 12;    // FntSize
+  std::string face;        // FntFace, UTF-8; empty: the default face
+  std::int32_t size = 12;  // FntSize
   std::uint32_t MxL = 0;
 };
 
@@ -70,7 +70,7 @@ class ViewerWindow final : public QWidget {
   ViewerTextBox* text_box_ = nullptr;
   std::optional<QFont> font_;
   ViewerMetrics metrics_;
-  QPoint origin_;                // where the window was made, outer top-left
+  QPoint origin_;  // where the window was made, outer top-left
   QMargins frame_estimate_;
   bool frame_known_ = false;
   WindowBox placed_;

@@ -40,8 +40,8 @@ struct ViewerLink {
 };
 
 struct ViewerEntry {
-  std::string text;             // code page 932; every shown line followed by CR LF
-  std::uint32_t row_count = 1;  // lines shown + 1: room for one row below the last line
+  std::string text;               // code page 932; every shown line followed by CR LF
+  std::uint32_t row_count = 1;    // lines shown + 1: room for one row below the last line
   std::vector<ViewerLink> links;  // at most kMaxViewerLinks
 };
 

@@ -20,7 +20,8 @@ std::int64_t DivideRounded(std::int64_t n, std::int64_t d) {
 std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
   if (c == 0) return -1;
   std::int64_t r = DivideRounded(static_cast<std::int64_t>(a) * b, c);
-  if (r > std::numeric_limits<std::int32_t>::max() || r < std::numeric_limits<std::int32_t>::min()) {
+  if (r > std::numeric_limits<std::int32_t>::max() ||
+      r < std::numeric_limits<std::int32_t>::min()) {
     return -1;
   }
   return static_cast<std::int32_t>(r);

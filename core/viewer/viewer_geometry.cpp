@@ -2,8 +2,8 @@
 
 namespace zek {
 
-WindowBox PlaceViewer(std::int32_t x, std::int32_t y, std::uint32_t row_count,
-                      std::uint32_t MxL, const ViewerMetrics& metrics, const ScreenArea& screen) {
+WindowBox PlaceViewer(std::int32_t x, std::int32_t y, std::uint32_t row_count, std::uint32_t MxL,
+                      const ViewerMetrics& metrics, const ScreenArea& screen) {
   // 64-bit sums: the same values as the 32-bit arithmetic wherever that does
   // not overflow, and no undefined behaviour where it would.
   const std::int64_t h = metrics.line_height;

@@ -40,8 +40,8 @@ struct WindowBox {
 // pulled left to fit; at most MxL rows (0: no limit; compared unsigned); rows
 // taken away one at a time while its bottom would reach the screen's, never
 // below one; then pulled up to fit.
-WindowBox PlaceViewer(std::int32_t x, std::int32_t y, std::uint32_t row_count,
-                      std::uint32_t MxL, const ViewerMetrics& metrics, const ScreenArea& screen);
+WindowBox PlaceViewer(std::int32_t x, std::int32_t y, std::uint32_t row_count, std::uint32_t MxL,
+                      const ViewerMetrics& metrics, const ScreenArea& screen);
 
 // The edge being dragged; the numbers are WM_SIZING's WMSZ_ values.
 enum class SizingEdge : std::int32_t {

@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < runs; ++i) {
     Run r = SearchOnce(window, search, 0);
     times.push_back(r.seconds);
-    std::printf("run %d: %.3f s to the last of %d rows; longest UI gap %.1f ms\n", i + 1,
-                r.seconds, r.rows, r.longest_gap_ms);
+    std::printf("run %d: %.3f s to the last of %d rows; longest UI gap %.1f ms\n", i + 1, r.seconds,
+                r.rows, r.longest_gap_ms);
   }
   std::sort(times.begin(), times.end());
   std::printf("median: %.3f s\n", times[times.size() / 2]);

@@ -38,8 +38,7 @@ std::string Link(std::string_view marker_utf8, std::string_view target_utf8);
 class GateFileSystem final : public FileSystem {
  public:
   PathStyle path_style() const override { return PathStyle::kPosix; }
-  bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* data,
-                     std::int32_t* size) override;
+  bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* data, std::int32_t* size) override;
   bool ListFolder(const char* folder, std::vector<FolderEntry>* entries) override;
 
   // Reads of files whose name ends in `name` wait from now on.

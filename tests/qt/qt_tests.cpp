@@ -162,9 +162,9 @@ class MainWindowTest : public QObject {
 
   // A standard fixture: three files, each with two entries holding 辞.
   void WriteThreeFiles() {
-    fx_->Write("a.DIC", Headword("辞書 (じしょ)") + Body("言葉の本") +
-                            Link("★", "字引 (じびき)") + Link("◆", "辞典") +
-                            Link("→", "事典") + "\n" + Headword("辞典") + Body("本") + "\n");
+    fx_->Write("a.DIC", Headword("辞書 (じしょ)") + Body("言葉の本") + Link("★", "字引 (じびき)") +
+                            Link("◆", "辞典") + Link("→", "事典") + "\n" + Headword("辞典") +
+                            Body("本") + "\n");
     fx_->Write("b.DIC", Headword("ほか") + Body("x") + "\n" + Headword("辞世") + "\n");
     fx_->Write("c.DIC", Headword("辞退") + "\n");
   }
@@ -398,9 +398,8 @@ class MainWindowTest : public QObject {
     QVERIFY(ascending.indexOf(U("xa")) < ascending.indexOf(U("xb")));
     QVERIFY(ascending.indexOf(U("xあ")) < ascending.indexOf(U("xア")));
     QCOMPARE(ascending.indexOf(U("xｶﾞ")) + 1, ascending.indexOf(U("xガ")));
-    QCOMPARE(model()->CompareResultRows(ascending.indexOf(U("xｶﾞ")),
-                                        ascending.indexOf(U("xガ")), 0),
-             0);
+    QCOMPARE(
+        model()->CompareResultRows(ascending.indexOf(U("xｶﾞ")), ascending.indexOf(U("xガ")), 0), 0);
     for (int r = 0; r + 1 < model()->rowCount(); ++r) {
       QVERIFY(model()->CompareResultRows(r, r + 1, 0) <= 0);
     }
@@ -661,8 +660,8 @@ class MainWindowTest : public QObject {
     // ED40 decodes to U+7E8A, which encodes back as FA5C: the link must still
     // search for ED40.
     std::string target = "\xED\x40";
-    fx_->Write("a.DIC", Headword("a") + std::string(8, ' ') + "\x81\x9A" + target + "\n\n" +
-                            "#" + target + "\n" + "#\xFA\x5C\n");
+    fx_->Write("a.DIC", Headword("a") + std::string(8, ' ') + "\x81\x9A" + target + "\n\n" + "#" +
+                            target + "\n" + "#\xFA\x5C\n");
     Open();
     SearchFor("a");
     window_->OpenRow(0);
@@ -951,7 +950,8 @@ class MainWindowTest : public QObject {
       Find<QLineEdit>(dialog, kExtBox)->setText(U(".X"));
       Find<QLineEdit>(dialog, kRowLimitBox)->setText(U("-1"));
       if (how == QLatin1String("cancel")) Find<QPushButton>(dialog, kCancelButton)->click();
-      if (how == QLatin1String("escape")) QTest::keyClick(Find<QLineEdit>(dialog, kExtBox), Qt::Key_Escape);
+      if (how == QLatin1String("escape"))
+        QTest::keyClick(Find<QLineEdit>(dialog, kExtBox), Qt::Key_Escape);
       if (how == QLatin1String("close")) dialog->close();
       if (how == QLatin1String("ok")) Find<QPushButton>(dialog, kOkButton)->click();
     });
@@ -987,9 +987,7 @@ class MainWindowTest : public QObject {
   void FolderBoxKeepsStoredBytes() {
     CopyBounded(fx_->state.settings.DicDir, kPathCapacity, "/tmp/\xFF\xFE/dic/");
     Open();
-    WithSettingsDialog([&](SettingsDialog* dialog) {
-      dialog->Ok();
-    });
+    WithSettingsDialog([&](SettingsDialog* dialog) { dialog->Ok(); });
     QCOMPARE(std::string(fx_->state.settings.DicDir), std::string("/tmp/\xFF\xFE/dic/"));
     // An edit keeps the untouched bytes.
     WithSettingsDialog([&](SettingsDialog* dialog) {
@@ -1087,9 +1085,9 @@ class MainWindowTest : public QObject {
 
     zek::testing::MemorySettingsStore store;
     bool saved = false;
-    int code = FinishAfterClose(
-        [&] { saved = SettingsSave(fx_->state.settings, store) == 0; },
-        [&](std::chrono::milliseconds t) { return window_->WaitForWorker(t); });
+    int code =
+        FinishAfterClose([&] { saved = SettingsSave(fx_->state.settings, store) == 0; },
+                         [&](std::chrono::milliseconds t) { return window_->WaitForWorker(t); });
     QCOMPARE(code, 0);
     QVERIFY(saved);
     // The worker's last calls never reached the closed window.

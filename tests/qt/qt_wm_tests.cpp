@@ -152,7 +152,8 @@ class WindowManagerTest : public QObject {
     QRect area = window_->screen()->availableGeometry();
     // The owner near the right edge and low on the screen.
     window_->move(area.right() - 200, area.bottom() - 400);
-    QTRY_COMPARE(window_->frameGeometry().topLeft(), QPoint(area.right() - 200, area.bottom() - 400));
+    QTRY_COMPARE(window_->frameGeometry().topLeft(),
+                 QPoint(area.right() - 200, area.bottom() - 400));
     ViewerWindow* v = OpenViewer(0);
     QVERIFY(v != nullptr);
     QRect outer = v->frameGeometry();

@@ -14,9 +14,9 @@ namespace {
 
 using testing::FakeFileSystem;
 
-const std::string kStar = "\x81\x9A";   // ★
+const std::string kStar = "\x81\x9A";     // ★
 const std::string kDiamond = "\x81\x9F";  // ◆
-const std::string kArrow = "\x81\xA8";  // →
+const std::string kArrow = "\x81\xA8";    // →
 
 // A body line whose bytes 8-9 are `marker`, followed by `target`.
 std::string LinkLine(const std::string& marker, const std::string& target) {

@@ -11,10 +11,20 @@ TEST(MulDivTest, RoundsHalvesAwayFromZero) {
   struct Case {
     std::int32_t a, b, c, r;
   } cases[] = {
-      {9, 96, 72, 12},  {10, 96, 72, 13},   {11, 96, 72, 15},  {12, 120, 72, 20},
-      {1, 3, 2, 2},     {-1, 3, 2, -2},     {1, -3, 2, -2},    {5, 1, -2, -3},
-      {13, 72, 96, 10}, {15, 72, 96, 11},   {1, 1, 0, -1},     {INT_MAX, 2, 1, -1},
-      {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {INT_MIN, 1, 1, INT_MIN},
+      {9, 96, 72, 12},
+      {10, 96, 72, 13},
+      {11, 96, 72, 15},
+      {12, 120, 72, 20},
+      {1, 3, 2, 2},
+      {-1, 3, 2, -2},
+      {1, -3, 2, -2},
+      {5, 1, -2, -3},
+      {13, 72, 96, 10},
+      {15, 72, 96, 11},
+      {1, 1, 0, -1},
+      {INT_MAX, 2, 1, -1},
+      {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+      {INT_MIN, 1, 1, INT_MIN},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.r) << c.a << " " << c.b << " " << c.c;
@@ -26,10 +36,18 @@ TEST(FontPixelHeightTest, WorkedValues) {
     std::int32_t size, dpi;
     std::int64_t height;
   } cases[] = {
-      {9, 96, 12},   {10, 96, 13},  {11, 96, 15}, {12, 96, 16}, {9, 120, 15},
-      {12, 120, 20}, {-9, 120, 12}, {-12, 144, 16}, {0, 120, 0},
+      {9, 96, 12},
+      {10, 96, 13},
+      {11, 96, 15},
+      {12, 96, 16},
+      {9, 120, 15},
+      {12, 120, 20},
+      {-9, 120, 12},
+      {-12, 144, 16},
+      {0, 120, 0},
       // Stored sizes no dialog writes: no overflow, the caller clamps.
-      {INT_MAX, 96, 2863311529LL}, {INT_MIN, 300, 2863311531LL},
+      {INT_MAX, 96, 2863311529LL},
+      {INT_MIN, 300, 2863311531LL},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FontPixelHeight(c.size, c.dpi), c.height) << c.size << " " << c.dpi;
@@ -53,7 +71,7 @@ TEST(DialogUnitsTest, WindowsBaseUnits) {
   EXPECT_EQ(DluToPixelsX(255, b), 383);  // 382.5 rounds up
   EXPECT_EQ(DluToPixelsY(127, b), 191);  // 190.5
   EXPECT_EQ(DluToPixelsX(46, b), 69);
-  EXPECT_EQ(DluToPixelsY(13, b), 20);    // 19.5
+  EXPECT_EQ(DluToPixelsY(13, b), 20);  // 19.5
   // Average advance 7.5 rounds to 8 (Windows rounds the average).
   EXPECT_EQ(MakeDialogBaseUnits(390, 15).cx, 8);
   EXPECT_EQ(MakeDialogBaseUnits(389, 15).cx, 7);
@@ -70,10 +88,21 @@ TEST(RowLimitTest, ParsesTheFirstNineBytes) {
     const char* text;
     std::uint32_t value;
   } cases[] = {
-      {"", 0},          {"0", 0},          {"25", 25},        {"abc", 0},
-      {"12x", 12},      {" 7", 7},         {"\t\n\v\f\r 8", 8}, {"-1", 4294967295u},
-      {"+5", 5},        {"--5", 0},        {"- 5", 0},        {"4294967295", 429496729},
-      {"999999999", 999999999},            {"         1", 0}, {"-999999999", 4194967297u},
+      {"", 0},
+      {"0", 0},
+      {"25", 25},
+      {"abc", 0},
+      {"12x", 12},
+      {" 7", 7},
+      {"\t\n\v\f\r 8", 8},
+      {"-1", 4294967295u},
+      {"+5", 5},
+      {"--5", 0},
+      {"- 5", 0},
+      {"4294967295", 429496729},
+      {"999999999", 999999999},
+      {"         1", 0},
+      {"-999999999", 4194967297u},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseRowLimit(c.text), c.value) << c.text;
   EXPECT_EQ(FormatRowLimit(0), "0");

@@ -26,11 +26,22 @@ TEST(PlaceViewerTest, Cases) {
       // 768 - 600 = 168: rows while 600 + 32 + 16 n < 768, so n = 8 (760).
       {"rows taken away", 0, 600, 100, 0, kScreen, {0, 600, 662, 160}},
       // Bottom exactly at Y is not "above" it: one row more comes off.
-      {"bottom at Y", 0, 768 - 32 - 16 * 5, 5, 0, kScreen, {0, 768 - 32 - 16 * 5, 662, 32 + 16 * 4}},
+      {"bottom at Y",
+       0,
+       768 - 32 - 16 * 5,
+       5,
+       0,
+       kScreen,
+       {0, 768 - 32 - 16 * 5, 662, 32 + 16 * 4}},
       {"one row never fits: pulled up", 0, 760, 9, 0, kScreen, {0, 768 - 48, 662, 48}},
       {"taller than the screen: top", 0, 10, 3, 0, {0, 0, 1024, 40}, {0, 0, 662, 48}},
       // The available area of a second screen or below a panel.
-      {"screen with an origin", 1900, 1000, 100, 0, {1280, 30, 2560, 1024},
+      {"screen with an origin",
+       1900,
+       1000,
+       100,
+       0,
+       {1280, 30, 2560, 1024},
        {2560 - 662, 1024 - (32 + 16), 662, 48}},
       {"left of the area", 1300, 40, 2, 0, {1280, 30, 1500, 1024}, {1280, 40, 662, 64}},
   };
