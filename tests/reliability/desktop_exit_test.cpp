@@ -114,6 +114,10 @@ class DesktopExitTest : public ::testing::Test {
           "DISPLAY=" + std::string(std::getenv("DISPLAY")), "HOME=" + home_,
           "XDG_CONFIG_HOME=" + config_, "XDG_RUNTIME_DIR=" + runtime_, "QT_QPA_PLATFORM=xcb",
           "LANG=C.UTF-8"};
+      // A sanitizer build's options (leak suppressions among them) go along.
+      for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) env_strings.push_back(std::string(name) + "=" + value);
+      }
       std::vector<char*> env;
       for (std::string& s : env_strings) env.push_back(s.data());
       env.push_back(nullptr);

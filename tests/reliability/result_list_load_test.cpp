@@ -34,6 +34,7 @@ class ResultListLoadTest : public QObject {
                         static_cast<std::uint32_t>(b * kPerBatch + i)});
       }
       model.Append(std::move(rows), table);
+      QCOMPARE(model.rowCount(), (b + 1) * kPerBatch);
       if (&model.Row(0) != first) {
         first = &model.Row(0);
         ++moves;
