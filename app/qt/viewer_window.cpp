@@ -34,6 +34,12 @@ int LineAdvance(const QFont& font) {
   return std::max(1, static_cast<int>(std::ceil(line.height())));
 }
 
+// The frame the window manager gave the last viewer it framed.
+QMargins& LearnedFrame() {
+  static QMargins frame;
+  return frame;
+}
+
 QMargins FrameOf(const QWidget* w) {
   QRect frame = w->frameGeometry();
   QRect client = w->geometry();
@@ -114,8 +120,16 @@ ViewerWindow::ViewerWindow(QWidget* owner, const QString& title, ViewerEntry ent
   QRect owner_outer = owner != nullptr ? owner->frameGeometry() : QRect();
   origin_ = QPoint(owner_outer.left() + owner_frame.left(), owner_outer.top() + owner_frame.top());
   // Until the window manager has framed this window, assume its frame is
-  // like the owner's.
-  frame_estimate_ = owner_frame;
+  // the last viewer's, or else like the owner's. (A viewer is resizable, so
+  // its frame can differ from the fixed-size owner's; once one viewer has
+  // been framed, the rest need no second placing.)
+  frame_estimate_ = LearnedFrame().isNull() ? owner_frame : LearnedFrame();
+  frame_timer_.setInterval(20);
+  connect(&frame_timer_, &QTimer::timeout, this, [this] {
+    CheckFrame();
+    // A window manager that never frames the window: the estimate stays.
+    if (--frame_checks_left_ <= 0) frame_timer_.stop();
+  });
   // The native window first: the window manager's size hints (base size and
   // increments) are only passed on to a window that exists.
   (void)winId();
@@ -154,23 +168,45 @@ void ViewerWindow::Place(const QMargins& frame) {
               placed_.height - frame_h);
 }
 
+void ViewerWindow::CheckFrame() {
+  // Once the window manager has framed the window, its real frame may differ
+  // from the estimate: size and place it once more.
+  if (frame_known_ || windowHandle() == nullptr || !isVisible()) return;
+  QMargins real = windowHandle()->frameMargins();
+  // While the window manager reparents the window, what the frame seems to
+  // be can be nonsense for a moment: take it only when it is plausible and
+  // the same at two looks in a row.
+  auto plausible = [](int m) { return m >= 0 && m <= kMaxFrameMargin; };
+  if (real.isNull() || !plausible(real.left()) || !plausible(real.top()) ||
+      !plausible(real.right()) || !plausible(real.bottom())) {
+    return;
+  }
+  if (real != last_frame_seen_) {
+    last_frame_seen_ = real;
+    return;
+  }
+  frame_known_ = true;
+  frame_timer_.stop();
+  LearnedFrame() = real;
+  if (real != frame_estimate_) Place(real);
+}
+
 bool ViewerWindow::event(QEvent* event) {
   bool handled = QWidget::event(event);
   switch (event->type()) {
     case QEvent::Show:
+      // The frame arrives with the window manager's reply, which need not
+      // come with an event of this window: look for it for a while.
+      if (!frame_known_ && !frame_timer_.isActive()) {
+        frame_checks_left_ = kFrameChecks;
+        frame_timer_.start();
+      }
+      [[fallthrough]];
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Expose:
     case QEvent::WindowActivate:
-      // Once the window manager has framed the window, its real frame may
-      // differ from the estimate: size and place it once more.
-      if (!frame_known_ && windowHandle() != nullptr && isVisible()) {
-        QMargins real = windowHandle()->frameMargins();
-        if (!real.isNull()) {
-          frame_known_ = true;
-          if (real != frame_estimate_) Place(real);
-        }
-      }
+      CheckFrame();
       break;
     default:
       break;

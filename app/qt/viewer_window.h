@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QMargins>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -50,6 +51,8 @@ class ViewerWindow final : public QWidget {
   const ViewerEntry& entry() const { return entry_; }
   const ViewerMetrics& metrics() const { return metrics_; }
   bool IsClosed() const { return closed_; }
+  // The window manager's frame is known and the window sized for it.
+  bool frame_known() const { return frame_known_; }
   bool HasFont() const { return font_.has_value(); }
   // The outer box the sizing rules gave, frame and caption included.
   const WindowBox& placed_box() const { return placed_; }
@@ -62,6 +65,7 @@ class ViewerWindow final : public QWidget {
  private:
   friend class ViewerTextBox;
   void Place(const QMargins& frame);
+  void CheckFrame();
   void AddLinkActions(QMenu* menu);
 
   ViewerEntry entry_;
@@ -73,6 +77,11 @@ class ViewerWindow final : public QWidget {
   QPoint origin_;  // where the window was made, outer top-left
   QMargins frame_estimate_;
   bool frame_known_ = false;
+  static constexpr int kFrameChecks = 150;  // 3 s of 20 ms looks
+  static constexpr int kMaxFrameMargin = 200;
+  QMargins last_frame_seen_;
+  QTimer frame_timer_;
+  int frame_checks_left_ = 0;
   WindowBox placed_;
   bool closed_ = false;
 };

@@ -131,6 +131,7 @@ class MainWindowTest : public QObject {
     window_->show();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   }
 
   // Types a term and presses Search, then waits for the worker to finish.

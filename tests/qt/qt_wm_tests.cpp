@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -53,7 +54,7 @@ class WindowManagerTest : public QObject {
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     // Framed by the window manager.
-    QTRY_VERIFY(window_->frameGeometry() != window_->geometry());
+    QTRY_VERIFY(x_.FrameExtents(XWindowOf(window_.get())).y > 0);
   }
 
   void SearchFor(const char* utf8) {
@@ -67,10 +68,31 @@ class WindowManagerTest : public QObject {
     window_->OpenRow(row);
     ViewerWindow* v = window_->Viewers().last();
     if (!QTest::qWaitForWindowExposed(v)) return nullptr;
-    // Framed, and placed again for the real frame.
-    if (!QTest::qWaitFor([v] { return v->frameGeometry() != v->geometry(); })) return nullptr;
-    QTest::qWait(100);
+    // Framed, placed again for the real frame, and the window manager done.
+    auto placed = [this, v] {
+      const WindowBox& b = v->placed_box();
+      return v->frame_known() && Outer(v) == QRect(b.x, b.y, b.width, b.height) &&
+             v->size() ==
+                 QSize(x_.ClientBox(XWindowOf(v)).width, x_.ClientBox(XWindowOf(v)).height);
+    };
+    if (!QTest::qWaitFor(placed, 10000)) {
+      const WindowBox& b = v->placed_box();
+      X11Probe::Box c = x_.ClientBox(XWindowOf(v));
+      X11Probe::Box f = x_.FrameExtents(XWindowOf(v));
+      qWarning() << "viewer not placed: frame known" << v->frame_known() << "frame" << Outer(v)
+                 << "placed" << QRect(b.x, b.y, b.width, b.height) << "X client" << c.x << c.y
+                 << c.width << c.height << "extents" << f.x << f.y << f.width << f.height
+                 << "Qt margins" << v->windowHandle()->frameMargins();
+      return nullptr;
+    }
     return v;
+  }
+
+  // The window's outer box as the X server and the window manager have it.
+  QRect Outer(const QWidget* w) {
+    X11Probe::Box c = x_.ClientBox(XWindowOf(w));
+    X11Probe::Box f = x_.FrameExtents(XWindowOf(w));
+    return QRect(c.x - f.x, c.y - f.y, c.width + f.x + f.width, c.height + f.y + f.height);
   }
 
   static std::string Lines(int n) {
@@ -96,7 +118,7 @@ class WindowManagerTest : public QObject {
   void MainWindowAtTheTopLeftWithAFixedSize() {
     Open();
     QRect area = window_->screen()->availableGeometry();
-    QCOMPARE(window_->frameGeometry().topLeft(), area.topLeft());
+    QCOMPARE(Outer(window_.get()).topLeft(), area.topLeft());
     SizeHints hints = x_.NormalHints(XWindowOf(window_.get()));
     QVERIFY(hints.has_min);
     QVERIFY(hints.has_max);
@@ -116,18 +138,18 @@ class WindowManagerTest : public QObject {
     const int h = m.line_height;
     QVERIFY(h > 0);
     // The real frame is in the extra sizes.
-    int frame_w = v->frameGeometry().width() - v->width();
-    int frame_h = v->frameGeometry().height() - v->height();
+    int frame_w = Outer(v).width() - x_.ClientBox(XWindowOf(v)).width;
+    int frame_h = Outer(v).height() - x_.ClientBox(XWindowOf(v)).height;
     QVERIFY(frame_h > 0);
     QVERIFY(m.extra_width > frame_w);
     QVERIFY(m.extra_height > frame_h);
     // W = extra_width + 40 h; eleven lines shown and the row below them.
-    QCOMPARE(v->frameGeometry().width(), m.extra_width + 40 * h);
-    QCOMPARE(v->frameGeometry().height(), m.extra_height + 12 * h);
-    // Made at the owner's outer left plus its frame width, top plus caption.
-    QRect owner = window_->frameGeometry();
-    QCOMPARE(v->frameGeometry().topLeft(),
-             owner.topLeft() + (window_->geometry().topLeft() - owner.topLeft()));
+    QCOMPARE(Outer(v).width(), m.extra_width + 40 * h);
+    QCOMPARE(Outer(v).height(), m.extra_height + 12 * h);
+    // Made at the owner's outer left plus its frame width, top plus caption:
+    // where the owner's client area begins.
+    X11Probe::Box owner_client = x_.ClientBox(XWindowOf(window_.get()));
+    QCOMPARE(Outer(v).topLeft(), QPoint(owner_client.x, owner_client.y));
     // Exactly twelve rows: all of them show, and one pixel less would not.
     QPlainTextEdit* box = v->text_box();
     QCOMPARE(box->verticalScrollBar()->maximum(), 0);
@@ -142,7 +164,7 @@ class WindowManagerTest : public QObject {
     SearchFor("head");
     ViewerWindow* v = OpenViewer(0);
     QVERIFY(v != nullptr);
-    QCOMPARE(v->frameGeometry().height(), v->metrics().extra_height + 5 * v->metrics().line_height);
+    QCOMPARE(Outer(v).height(), v->metrics().extra_height + 5 * v->metrics().line_height);
   }
 
   void ViewerStaysOnTheScreen() {
@@ -152,16 +174,15 @@ class WindowManagerTest : public QObject {
     QRect area = window_->screen()->availableGeometry();
     // The owner near the right edge and low on the screen.
     window_->move(area.right() - 200, area.bottom() - 400);
-    QTRY_COMPARE(window_->frameGeometry().topLeft(),
-                 QPoint(area.right() - 200, area.bottom() - 400));
+    QTRY_COMPARE(Outer(window_.get()).topLeft(), QPoint(area.right() - 200, area.bottom() - 400));
     ViewerWindow* v = OpenViewer(0);
     QVERIFY(v != nullptr);
-    QRect outer = v->frameGeometry();
+    QRect outer = Outer(v);
     const ViewerMetrics& m = v->metrics();
     // Pulled back so its right edge is the screen's.
     QCOMPARE(outer.right(), area.right());
     // Rows taken away until its bottom lies above the screen's; the top stays.
-    QCOMPARE(outer.top(), window_->geometry().top());
+    QCOMPARE(outer.top(), x_.ClientBox(XWindowOf(window_.get())).y);
     int rows = (outer.height() - m.extra_height) / m.line_height;
     QCOMPARE(outer.height(), m.extra_height + rows * m.line_height);
     QVERIFY(outer.top() + outer.height() < area.top() + area.height());
@@ -176,8 +197,8 @@ class WindowManagerTest : public QObject {
     ViewerWindow* v = OpenViewer(0);
     QVERIFY(v != nullptr);
     const ViewerMetrics& m = v->metrics();
-    int frame_w = v->frameGeometry().width() - v->width();
-    int frame_h = v->frameGeometry().height() - v->height();
+    int frame_w = Outer(v).width() - x_.ClientBox(XWindowOf(v)).width;
+    int frame_h = Outer(v).height() - x_.ClientBox(XWindowOf(v)).height;
     SizeHints hints = x_.NormalHints(XWindowOf(v));
     QVERIFY(hints.has_inc);
     QVERIFY(hints.has_base);
@@ -188,13 +209,13 @@ class WindowManagerTest : public QObject {
 
     // A drag of the frame's bottom-right corner: the window manager keeps
     // the size on the steps.
-    QRect outer = v->frameGeometry();
+    QRect outer = Outer(v);
     QPoint corner(outer.right() - 1, outer.bottom() - 1);
     QVERIFY(x_.Drag(corner.x(), corner.y(), corner.x() + m.line_height + 5,
                     corner.y() + m.line_height / 2 + 2 * m.line_height));
-    QTRY_VERIFY(v->frameGeometry().size() != outer.size());
+    QTRY_VERIFY(Outer(v).size() != outer.size());
     QTest::qWait(200);
-    QRect snapped = v->frameGeometry();
+    QRect snapped = Outer(v);
     QCOMPARE((snapped.width() - m.extra_width) % (2 * m.line_height), 0);
     QCOMPARE((snapped.height() - m.extra_height) % m.line_height, 0);
     QVERIFY(snapped.height() > outer.height());

@@ -88,6 +88,40 @@ std::string X11Probe::Name(XWindow w) {
   return name;
 }
 
+X11Probe::Box X11Probe::ClientBox(XWindow w) {
+  Box b;
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned int width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(D(display_), w, &root, &x, &y, &width, &height, &border, &depth)) return b;
+  Window child = 0;
+  XTranslateCoordinates(D(display_), w, root, 0, 0, &x, &y, &child);
+  b.x = x;
+  b.y = y;
+  b.width = static_cast<int>(width);
+  b.height = static_cast<int>(height);
+  return b;
+}
+
+X11Probe::Box X11Probe::FrameExtents(XWindow w) {
+  Box b;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(D(display_), w, XInternAtom(D(display_), "_NET_FRAME_EXTENTS", False), 0,
+                         4, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr && count == 4) {
+    auto* v = reinterpret_cast<long*>(data);
+    b.x = static_cast<int>(v[0]);       // left
+    b.width = static_cast<int>(v[1]);   // right
+    b.y = static_cast<int>(v[2]);       // top
+    b.height = static_cast<int>(v[3]);  // bottom
+  }
+  if (data != nullptr) XFree(data);
+  return b;
+}
+
 XWindow X11Probe::TransientFor(XWindow w) {
   Window parent = 0;
   if (!XGetTransientForHint(D(display_), w, &parent)) return 0;

@@ -34,6 +34,13 @@ class X11Probe {
   std::vector<XWindow> Clients();
   // _NET_WM_NAME (UTF-8).
   std::string Name(XWindow w);
+  // The window's client area on the screen, as the X server has it.
+  struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  Box ClientBox(XWindow w);
+  // _NET_FRAME_EXTENTS: left, right, top, bottom; all 0 when not set.
+  Box FrameExtents(XWindow w);  // x = left, y = top, width = right, height = bottom
   // WM_TRANSIENT_FOR, or 0.
   XWindow TransientFor(XWindow w);
   // Client messages to the window manager, as a pager (source 2) sends them.
