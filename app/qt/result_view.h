@@ -1,5 +1,5 @@
 // ResultView: control 106, the result list as the user works it: header
-// clicks sort (Part of the result list's rules), and the opening gestures:
+// clicks sort (the result list's rules), and the opening gestures:
 // a double-click (also below the last row) and Enter open the first selected
 // row counted from the top; the context menu "ZEKPOPUP" with its one item
 // "開く(&O)" (command 211, shown bold as the default) opens every selected
