@@ -101,6 +101,14 @@ bool MakeSparseFile(const std::string& path, off_t size) {
   return ok;
 }
 
+bool HaveZekSearch() {
+#ifdef ZEK_SEARCH_BINARY
+  return true;
+#else
+  return false;
+#endif
+}
+
 BinaryOutcome RunZekSearch(const std::vector<std::string>& args, const std::string& home,
                            int interrupt_after_ms, int timeout_s) {
   BinaryOutcome outcome;

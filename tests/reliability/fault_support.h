@@ -83,6 +83,9 @@ struct BinaryOutcome {
   double seconds = 0;
 };
 
+// Whether this build has the zek-search binary (ZEK_BUILD_CLI).
+bool HaveZekSearch();
+
 // Runs zek-search with `args`, HOME and XDG_CONFIG_HOME at `home` (which
 // holds no settings, so the defaults apply unless given). After
 // `interrupt_after_ms` (if >= 0) it gets SIGINT. A run still going after

@@ -209,9 +209,11 @@ TEST(FileFaultsTest, FifosDevicesAndSocketsNamedDicAreSkippedWithoutBlocking) {
   // now that a writer has it open.
   char c;
   ASSERT_EQ(::read(writer_ready[0], &c, 1), 1);
-  testing::BinaryOutcome bin = testing::RunZekSearch({"-d", dir.path(), "a"}, dir.path(), -1, 60);
-  EXPECT_EQ(bin.status, 0) << bin.err;
-  EXPECT_EQ(bin.out, dir.path() + "a.DIC\t0\ta1\n" + dir.path() + "z.DIC\t0\ta2\n");
+  if (testing::HaveZekSearch()) {
+    testing::BinaryOutcome bin = testing::RunZekSearch({"-d", dir.path(), "a"}, dir.path(), -1, 60);
+    EXPECT_EQ(bin.status, 0) << bin.err;
+    EXPECT_EQ(bin.out, dir.path() + "a.DIC\t0\ta1\n" + dir.path() + "z.DIC\t0\ta2\n");
+  }
   ::kill(writer, SIGKILL);
   ::waitpid(writer, nullptr, 0);
   ::close(sock);
@@ -241,6 +243,7 @@ TEST(FileFaultsTest, SparseFilesOf2GiBAndOver4GiBAreRefusedWithoutBeingRead) {
     EXPECT_LT(read_after - read_before, 1 << 20);
   }
 
+  if (!testing::HaveZekSearch()) return;
   testing::BinaryOutcome bin = testing::RunZekSearch({"-d", dir.path(), "s"}, dir.path());
   EXPECT_EQ(bin.status, 0) << bin.err;
   EXPECT_EQ(bin.out, dir.path() + "small.DIC\t0\tsmall\n");

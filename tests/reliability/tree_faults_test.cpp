@@ -138,6 +138,7 @@ TEST_F(TreeFaultsTest, TenThousandFilesInADeepTree) {
               "#w" + std::to_string(row) + " (r)\r\n        body\r\n");
   }
 
+  if (!testing::HaveZekSearch()) return;
   testing::BinaryOutcome bin = testing::RunZekSearch({"-d", dir_.path(), "-e", ".DIC", "w"},
                                                      dir_.path());
   EXPECT_EQ(bin.status, 0) << bin.err;
@@ -179,6 +180,7 @@ TEST_F(TreeFaultsTest, SymbolicLinkLoopsAndLinksToParentsEndTheDescent) {
     Append(scans, ReferenceCalls("#ab\n", base + "sub/b.DIC", 2, 3, 4, o));
     EXPECT_EQ(calls, WholeRun(scans));
   }
+  if (!testing::HaveZekSearch()) return;
   testing::BinaryOutcome bin = testing::RunZekSearch({"-d", top, "a"}, dir_.path());
   EXPECT_EQ(bin.status, 0) << bin.err;
   EXPECT_EQ(bin.out, top + "a.DIC\t0\ta\n" + top + "sub/b.DIC\t0\tab\n");
@@ -209,6 +211,7 @@ TEST_F(TreeFaultsTest, NamesThatAreNotUtf8) {
   EXPECT_EQ(calls, WholeRun(scans));
   EXPECT_EQ(OpenViewerEntry(table, MakeEntryLocator(1, 0), fs).text, "#a3\r\n");
 
+  if (!testing::HaveZekSearch()) return;
   // zek-search writes the table's bytes as they are, and in JSON turns what
   // is not UTF-8 into U+FFFD.
   testing::BinaryOutcome bin = testing::RunZekSearch({"-d", dir_.path(), "a"}, dir_.path());
@@ -305,6 +308,7 @@ TEST_F(TreeFaultsTest, AnEmptyDicDirIsTheWholeFileSystemAndAStopEndsItsRebuild) 
   EXPECT_EQ(table.DicCount(), 0);
   EXPECT_EQ(fs.reads, 0);
 
+  if (!testing::HaveZekSearch()) return;
   // zek-search over "/" with Ctrl-C during the rebuild: 130, no message.
   testing::BinaryOutcome bin = testing::RunZekSearch({"-d", "/", "-e", ".NO-SUCH", "a"},
                                                      dir_.path(), 300);
