@@ -115,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Every unit code, one at a time, as FoldUnit gives it.
   if (n >= 2) {
-    unsigned code = static_cast<unsigned char>(source[0]) * 256u + static_cast<unsigned char>(source[1]);
+    unsigned code =
+        static_cast<unsigned char>(source[0]) * 256u + static_cast<unsigned char>(source[1]);
     ZEK_FUZZ_CHECK(zek::FoldUnit(static_cast<std::uint16_t>(code)) == ModelFoldUnit(code));
   }
   if (n >= 1) {

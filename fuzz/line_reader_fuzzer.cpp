@@ -25,7 +25,7 @@ using zek::fuzz::FileOf;
 
 struct ModelRead {
   bool delivered = false;
-  std::string bytes;   // as copied into the buffer
+  std::string bytes;  // as copied into the buffer
   std::int64_t next = 0;
 };
 
@@ -152,7 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       unsigned char b2 = static_cast<unsigned char>(clean[9]);
       bool star_or_diamond = b1 == 0x81 && (b2 == 0x9A || b2 == 0x9F);
       ZEK_FUZZ_CHECK(zek::IsViewerLinkMarker(b1, b2) == star_or_diamond);
-      ZEK_FUZZ_CHECK(zek::IsSearchLinkMarker(b1, b2) == (star_or_diamond || (b1 == 0x81 && b2 == 0xA8)));
+      ZEK_FUZZ_CHECK(zek::IsSearchLinkMarker(b1, b2) ==
+                     (star_or_diamond || (b1 == 0x81 && b2 == 0xA8)));
     }
     deliveries.push_back(d);
   }
@@ -171,12 +172,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Re-reading from a delivery's start gives the same delivery; seeks clamp.
   for (std::size_t k = 0; k < deliveries.size(); k += 1 + deliveries.size() / 8) {
-    ZEK_FUZZ_CHECK(zek::DicSeek(file.get(), static_cast<std::int32_t>(deliveries[k].start), 0) == 1);
+    ZEK_FUZZ_CHECK(zek::DicSeek(file.get(), static_cast<std::int32_t>(deliveries[k].start), 0) ==
+                   1);
     ZEK_FUZZ_CHECK(zek::DicReadLine(buffer, zek::kLineCapacity, file.get()) != nullptr);
     ZEK_FUZZ_CHECK(zek::DicTell(file.get()) == deliveries[k].next);
   }
-  const std::int32_t offsets[] = {INT32_MIN, -1, 0, 1, static_cast<std::int32_t>(n / 2),
-                                  static_cast<std::int32_t>(n), static_cast<std::int32_t>(n + 1),
+  const std::int32_t offsets[] = {INT32_MIN,
+                                  -1,
+                                  0,
+                                  1,
+                                  static_cast<std::int32_t>(n / 2),
+                                  static_cast<std::int32_t>(n),
+                                  static_cast<std::int32_t>(n + 1),
                                   INT32_MAX};
   for (int origin = 0; origin < 4; ++origin) {
     for (std::int32_t offset : offsets) {

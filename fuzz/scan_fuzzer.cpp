@@ -27,16 +27,22 @@ namespace {
 
 std::uint32_t RecordedSize(std::uint8_t flags, std::size_t size) {
   switch (flags % 5) {
-    case 0: return static_cast<std::uint32_t>(size);
-    case 1: return 0;                                         // empty when listed
-    case 2: return static_cast<std::uint32_t>(size / 3 + 1);  // grown since: past 100%
-    case 3: return static_cast<std::uint32_t>(size * 7 + 13);
-    default: return 0xFFFFFFFFu;
+    case 0:
+      return static_cast<std::uint32_t>(size);
+    case 1:
+      return 0;  // empty when listed
+    case 2:
+      return static_cast<std::uint32_t>(size / 3 + 1);  // grown since: past 100%
+    case 3:
+      return static_cast<std::uint32_t>(size * 7 + 13);
+    default:
+      return 0xFFFFFFFFu;
   }
 }
 
-void CheckOne(std::string_view bytes, std::string_view term, const zek::testing::ReferenceOptions& o,
-              zek::ScanMethod method, const std::vector<std::string>& want) {
+void CheckOne(std::string_view bytes, std::string_view term,
+              const zek::testing::ReferenceOptions& o, zek::ScanMethod method,
+              const std::vector<std::string>& want) {
   // The key as the run makes it: the term cut to its capacity, then folded.
   char term_buffer[zek::kTermCapacity];
   zek::CopyBounded(term_buffer, sizeof term_buffer, term.substr(0, term.find('\0')));

@@ -67,9 +67,26 @@ bool Valid(const zek::Settings& s) {
 // 932, quotes and backslashes, control bytes, or anything.
 template <std::size_t N>
 void RandomText(std::mt19937& rng, char (&field)[N]) {
-  static const std::vector<std::string> kPieces = {
-      "/home/u/DIC/", "\\", "\"", "\\\"", "日本語", "\x8e\xab\x8f\x91", "\r", "\n", "\t", ";",
-      "=", "[", "]", "hex:", "dword:", " ", "\x7f", "\xc3", "\xed\xa0\x80", "\xf4\x90\x80\x80"};
+  static const std::vector<std::string> kPieces = {"/home/u/DIC/",
+                                                   "\\",
+                                                   "\"",
+                                                   "\\\"",
+                                                   "日本語",
+                                                   "\x8e\xab\x8f\x91",
+                                                   "\r",
+                                                   "\n",
+                                                   "\t",
+                                                   ";",
+                                                   "=",
+                                                   "[",
+                                                   "]",
+                                                   "hex:",
+                                                   "dword:",
+                                                   " ",
+                                                   "\x7f",
+                                                   "\xc3",
+                                                   "\xed\xa0\x80",
+                                                   "\xf4\x90\x80\x80"};
   std::string text;
   std::size_t want = rng() % N;
   while (text.size() < want) {
@@ -91,7 +108,8 @@ bool Same(const zek::Settings& a, const zek::Settings& b) {
 // Names of value lines in the file ("NAME"=...), as a reader would unescape
 // them, other than our eight.
 std::vector<std::string> OtherNames(std::string_view file) {
-  static const char* kOurs[] = {"txt", "lnk", "fzy", "mxl", "dicdir", "dicext", "fntface", "fntsize"};
+  static const char* kOurs[] = {"txt",    "lnk",    "fzy",     "mxl",
+                                "dicdir", "dicext", "fntface", "fntsize"};
   std::vector<std::string> names;
   std::size_t pos = 0;
   while (pos < file.size()) {

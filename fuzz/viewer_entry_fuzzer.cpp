@@ -32,7 +32,8 @@ std::string CommandText(const std::string& target) {
   std::size_t i = 0;
   for (;;) {
     if (i >= target.size()) break;
-    std::size_t step = (Lead(static_cast<unsigned char>(target[i])) && i + 1 < target.size()) ? 2 : 1;
+    std::size_t step =
+        (Lead(static_cast<unsigned char>(target[i])) && i + 1 < target.size()) ? 2 : 1;
     if (i + step > 79) break;
     i += step;
   }
@@ -96,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // 32-bit offset, as a stale locator of a file that has shrunk would hold.
   const std::uint32_t offset =
       (flags & 1) ? raw : static_cast<std::uint32_t>(raw % (bytes.size() + 1));
-  const std::int64_t clamped = offset > bytes.size() ? static_cast<std::int64_t>(bytes.size()) : offset;
+  const std::int64_t clamped =
+      offset > bytes.size() ? static_cast<std::int64_t>(bytes.size()) : offset;
   const zek::ViewerEntry want = ModelEntry(bytes, clamped);
 
   zek::DicFilePtr file = zek::fuzz::FileOf(bytes);

@@ -5,12 +5,11 @@
 // settings file intact when it fails. The failing cases run zek as the user
 // "nobody" in a folder owned by root, since root may write anywhere.
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -110,13 +109,16 @@ class DesktopExitTest : public ::testing::Test {
       if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0)) {
         ::_exit(120);
       }
-      std::vector<std::string> env_strings = {
-          "DISPLAY=" + std::string(std::getenv("DISPLAY")), "HOME=" + home_,
-          "XDG_CONFIG_HOME=" + config_, "XDG_RUNTIME_DIR=" + runtime_, "QT_QPA_PLATFORM=xcb",
-          "LANG=C.UTF-8"};
+      std::vector<std::string> env_strings = {"DISPLAY=" + std::string(std::getenv("DISPLAY")),
+                                              "HOME=" + home_,
+                                              "XDG_CONFIG_HOME=" + config_,
+                                              "XDG_RUNTIME_DIR=" + runtime_,
+                                              "QT_QPA_PLATFORM=xcb",
+                                              "LANG=C.UTF-8"};
       // A sanitizer build's options (leak suppressions among them) go along.
       for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
-        if (const char* value = std::getenv(name)) env_strings.push_back(std::string(name) + "=" + value);
+        if (const char* value = std::getenv(name))
+          env_strings.push_back(std::string(name) + "=" + value);
       }
       std::vector<char*> env;
       for (std::string& s : env_strings) env.push_back(s.data());

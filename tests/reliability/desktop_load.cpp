@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
   state.settings.Lnk = o.lnk ? 1 : 0;
   zek::qt::MainWindow window(state);
   window.show();
-  window.findChild<zek::qt::CodePageEdit*>(zek::qt::IdName(zek::qt::kTermBox))->SetBytes(term.bytes);
+  window.findChild<zek::qt::CodePageEdit*>(zek::qt::IdName(zek::qt::kTermBox))
+      ->SetBytes(term.bytes);
   window.findChild<QCheckBox*>(zek::qt::IdName(zek::qt::kTxtCheck))->setChecked(o.txt);
   window.findChild<QCheckBox*>(zek::qt::IdName(zek::qt::kLnkCheck))->setChecked(o.lnk);
 

@@ -178,7 +178,8 @@ BinaryOutcome RunZekSearch(const std::vector<std::string>& args, const std::stri
   int wstatus = 0;
   while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
   }
-  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  outcome.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (killed) {
     outcome.status = -1;
   } else {

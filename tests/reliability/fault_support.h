@@ -27,8 +27,7 @@ namespace zek::testing {
 class HookedFileSystem : public FileSystem {
  public:
   PathStyle path_style() const override { return real_.path_style(); }
-  bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* data,
-                     std::int32_t* size) override;
+  bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* data, std::int32_t* size) override;
   bool ListFolder(const char* folder, std::vector<FolderEntry>* entries) override;
 
   std::function<void(const std::string& path)> before_read;
@@ -65,7 +64,8 @@ std::vector<std::string> ReferenceCalls(const std::string& bytes, const std::str
 
 // The calls a whole run makes around the scans: the start, then `scans`,
 // then the end.
-std::vector<std::string> WholeRun(const std::vector<std::string>& scans, bool no_dictionary = false);
+std::vector<std::string> WholeRun(const std::vector<std::string>& scans,
+                                  bool no_dictionary = false);
 
 // Appends b to a.
 void Append(std::vector<std::string>& a, const std::vector<std::string>& b);

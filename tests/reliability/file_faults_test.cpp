@@ -4,14 +4,13 @@
 // the real PosixFileSystem and SearchRun, and is compared call for call with
 // what the rules give.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
@@ -125,7 +124,8 @@ TEST(FileFaultsTest, AResultWhoseFileWasCutOrRemovedOpensAsAnEmptyEntry) {
   std::vector<std::string> calls = RunSearch(fs, dir.path(), o, table);
   // The listed results, as the result list holds them.
   std::vector<EntryLocator> listed;
-  for (std::size_t at = bytes.find("#w4"); at != std::string::npos; at = bytes.find("#w4", at + 1)) {
+  for (std::size_t at = bytes.find("#w4"); at != std::string::npos;
+       at = bytes.find("#w4", at + 1)) {
     listed.push_back(MakeEntryLocator(0, static_cast<std::uint32_t>(at)));
   }
   ASSERT_EQ(listed.size(), 11u);  // w4, w40..w49
@@ -237,8 +237,7 @@ TEST(FileFaultsTest, SparseFilesOf2GiBAndOver4GiBAreRefusedWithoutBeingRead) {
   ASSERT_EQ(table.DicCount(), 3);
   EXPECT_EQ(table.rows[0].size, 0x80000000u);
   EXPECT_EQ(table.rows[1].size, 10u);  // the low 32 bits, as listed
-  EXPECT_EQ(calls,
-            WholeRun(ReferenceCalls("#small\n", dir.path() + "small.DIC", 2, 3, 7, o)));
+  EXPECT_EQ(calls, WholeRun(ReferenceCalls("#small\n", dir.path() + "small.DIC", 2, 3, 7, o)));
   if (read_before >= 0) {
     EXPECT_LT(read_after - read_before, 1 << 20);
   }

@@ -4,11 +4,10 @@
 // write seam. The damaged-file cases of the store itself (empty, cut, garbage,
 // a folder in the file's place, over 16 MiB, disk full) are in
 // tests/platform/settings_file_test.cpp.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>

@@ -71,8 +71,8 @@ TEST_F(ThreadedSearchTest, AStopFromTheUiThreadEndsTheRunWithinTheFileInHand) {
   window_.on_status = [&](UiThreadWindow& w) {
     // The progress text ends in "[i/40]"; stop in the middle of the run.
     if (++statuses == 25) {
-      row_at_stop = static_cast<std::uint32_t>(
-          std::stoi(w.status.substr(w.status.rfind('[') + 1)) - 1);
+      row_at_stop =
+          static_cast<std::uint32_t>(std::stoi(w.status.substr(w.status.rfind('[') + 1)) - 1);
       w.SearchCommand("ignored: the button reads STOP");
     }
   };
@@ -181,9 +181,8 @@ TEST_F(ThreadedSearchTest, AStopDuringTheTableRebuildEndsWithAnEmptyTableAndNoMe
     EXPECT_EQ(window_.no_dictionary_messages, 0);
     EXPECT_TRUE(window_.results.empty());
     EXPECT_EQ(window_.DicCount(), 0);
-    EXPECT_EQ(window_.calls,
-              (std::vector<std::string>{"enable 0", "caption STOP", "enable 1", "caption Search",
-                                        "idle"}));
+    EXPECT_EQ(window_.calls, (std::vector<std::string>{"enable 0", "caption STOP", "enable 1",
+                                                       "caption Search", "idle"}));
   });
 }
 

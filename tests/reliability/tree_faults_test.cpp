@@ -2,9 +2,8 @@
 // 10,000 files in a deep tree, symbolic link loops, names that are not UTF-8,
 // paths at the 259-byte limit, and the whole file system (an empty DicDir)
 // stopped during the table rebuild.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -71,8 +70,8 @@ TEST_F(TreeFaultsTest, AFolderReplacedByAFileBetweenTheDiscoveryPasses) {
   DicTable table;
   std::vector<std::string> calls = RunSearch(fs, dir_.path(), o, table);
   // Four rows counted, two filled: the empty rows at the end are skipped.
-  EXPECT_EQ(Paths(table), (std::vector<std::string>{dir_.path() + "A/1.DIC",
-                                                    dir_.path() + "C/4.DIC", "", ""}));
+  EXPECT_EQ(Paths(table),
+            (std::vector<std::string>{dir_.path() + "A/1.DIC", dir_.path() + "C/4.DIC", "", ""}));
   std::vector<std::string> scans;
   Append(scans, ReferenceCalls("#a1\n", dir_.path() + "A/1.DIC", 0, 4, 4, o));
   Append(scans, ReferenceCalls("#a4\n", dir_.path() + "C/4.DIC", 1, 4, 4, o));
@@ -139,8 +138,8 @@ TEST_F(TreeFaultsTest, TenThousandFilesInADeepTree) {
   }
 
   if (!testing::HaveZekSearch()) return;
-  testing::BinaryOutcome bin = testing::RunZekSearch({"-d", dir_.path(), "-e", ".DIC", "w"},
-                                                     dir_.path());
+  testing::BinaryOutcome bin =
+      testing::RunZekSearch({"-d", dir_.path(), "-e", ".DIC", "w"}, dir_.path());
   EXPECT_EQ(bin.status, 0) << bin.err;
   std::string want;
   for (int n = 0; n < 10000; ++n) {
@@ -173,8 +172,8 @@ TEST_F(TreeFaultsTest, SymbolicLinkLoopsAndLinksToParentsEndTheDescent) {
     std::string base = dic_dir.back() == '/' ? dic_dir : dic_dir + "/";
     std::vector<std::string> calls = RunSearch(fs, dic_dir, o, table);
     // The self-link counts as a file (a link not to a folder) and fails to open.
-    EXPECT_EQ(Paths(table), (std::vector<std::string>{base + "a.DIC", base + "loop.DIC",
-                                                      base + "sub/b.DIC"}));
+    EXPECT_EQ(Paths(table),
+              (std::vector<std::string>{base + "a.DIC", base + "loop.DIC", base + "sub/b.DIC"}));
     std::vector<std::string> scans;
     Append(scans, ReferenceCalls("#a\n", base + "a.DIC", 0, 3, 3, o));
     Append(scans, ReferenceCalls("#ab\n", base + "sub/b.DIC", 2, 3, 4, o));
@@ -200,9 +199,8 @@ TEST_F(TreeFaultsTest, NamesThatAreNotUtf8) {
   o.term = "a";
   DicTable table;
   std::vector<std::string> calls = RunSearch(fs, dir_.path(), o, table);
-  const std::vector<std::string> paths = {dir_.path() + sjis_file,
-                                          dir_.path() + table_folder + "/x.DIC",
-                                          dir_.path() + ff_file};
+  const std::vector<std::string> paths = {
+      dir_.path() + sjis_file, dir_.path() + table_folder + "/x.DIC", dir_.path() + ff_file};
   ASSERT_EQ(Paths(table), paths);
   std::vector<std::string> scans;
   Append(scans, ReferenceCalls("#a1\n", paths[0], 0, 3, 4, o));
@@ -272,8 +270,8 @@ TEST_F(TreeFaultsTest, PathsAtThe259ByteLimitAndOneByteOver) {
   // DicDir itself: with its separator 259 bytes it holds no file (the
   // message); longer, the table is empty as well.
   const std::string dic_dir = dir_.path() + rel2;
-  for (const std::string& d : {dic_dir, dic_dir.substr(0, dic_dir.size() - 1),
-                               dir_.path() + rel3}) {
+  for (const std::string& d :
+       {dic_dir, dic_dir.substr(0, dic_dir.size() - 1), dir_.path() + rel3}) {
     SCOPED_TRACE(d.size());
     EXPECT_EQ(RunSearch(fs, d, o, table), WholeRun({}, /*no_dictionary=*/true));
     EXPECT_EQ(table.DicCount(), 0);
@@ -295,11 +293,13 @@ TEST_F(TreeFaultsTest, AnEmptyDicDirIsTheWholeFileSystemAndAStopEndsItsRebuild) 
     ended.store(true);
   });
   // Let the rebuild get under way across "/", then press STOP.
-  while (lists.load() < 200 && !ended.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (lists.load() < 200 && !ended.load())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   auto stop_at = std::chrono::steady_clock::now();
   run_flag.store(0);
   worker.join();
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stop_at).count();
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - stop_at).count();
   std::printf("rebuild of / stopped after %d listings; ended %.3f s after the stop\n", lists.load(),
               seconds);
   ASSERT_FALSE(fs.listed.empty());
@@ -310,8 +310,8 @@ TEST_F(TreeFaultsTest, AnEmptyDicDirIsTheWholeFileSystemAndAStopEndsItsRebuild) 
 
   if (!testing::HaveZekSearch()) return;
   // zek-search over "/" with Ctrl-C during the rebuild: 130, no message.
-  testing::BinaryOutcome bin = testing::RunZekSearch({"-d", "/", "-e", ".NO-SUCH", "a"},
-                                                     dir_.path(), 300);
+  testing::BinaryOutcome bin =
+      testing::RunZekSearch({"-d", "/", "-e", ".NO-SUCH", "a"}, dir_.path(), 300);
   std::printf("zek-search -d / interrupted after 0.3 s: status %d after %.3f s\n", bin.status,
               bin.seconds);
   EXPECT_EQ(bin.status, 130);

@@ -89,7 +89,9 @@ class UiThreadWindow::Host : public SearchHost {
       if (w_.on_status) w_.on_status(w_);
     });
   }
-  void Repaint() override { Call("repaint", [] {}); }
+  void Repaint() override {
+    Call("repaint", [] {});
+  }
   void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override {
     std::string h(headword);
     Call("result", [this, h, row, offset] {

@@ -147,7 +147,7 @@ class UiThreadWindow {
   // very last step. Guarded by worker_mu_.
   bool worker_exists_ = false;
   std::thread worker_;  // UI thread (the destructor, once the UI thread ended)
-  UiThread ui_;                 // last: its thread ends before the state above goes
+  UiThread ui_;         // last: its thread ends before the state above goes
 };
 
 }  // namespace testing
