@@ -15,8 +15,10 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QtTest>
+#include <atomic>
 #include <climits>
 #include <memory>
+#include <thread>
 
 #include "app/qt/code_page_edit.h"
 #include "app/qt/dialog_layout.h"
@@ -27,6 +29,7 @@
 #include "app/qt/result_collation.h"
 #include "app/qt/result_model.h"
 #include "app/qt/result_view.h"
+#include "app/qt/search_bridge.h"
 #include "app/qt/settings_dialog.h"
 #include "app/qt/viewer_window.h"
 #include "core/search/messages.h"
@@ -1187,6 +1190,95 @@ class CollationTest : public QObject {
   }
 };
 
+// The bridge between the worker and the window, with a window that records.
+class SearchBridgeTest : public QObject {
+  Q_OBJECT
+
+  struct RecordingUi : SearchUi {
+    QStringList calls;
+    QThread* ui_thread = QThread::currentThread();
+    bool all_on_ui_thread = true;
+    void Note(const QString& call) {
+      all_on_ui_thread &= QThread::currentThread() == ui_thread;
+      calls << call;
+    }
+    void EnableInputs(int value) override { Note(QStringLiteral("enable %1").arg(value)); }
+    void SetSearchCaption(const QString& c) override { Note(QStringLiteral("caption ") + c); }
+    void ShowNoDictionaryMessage() override { Note(QStringLiteral("message")); }
+    void SetStatusText(const QString& t) override { Note(QStringLiteral("status ") + t); }
+    void RepaintNow() override { Note(QStringLiteral("repaint")); }
+    void AddResults(std::vector<FoundRow>&& rows) override {
+      QStringList heads;
+      for (const FoundRow& r : rows) heads << QString::fromStdString(r.headword);
+      Note(QStringLiteral("rows ") + heads.join(u','));
+    }
+    void ShowIdleText() override { Note(QStringLiteral("idle")); }
+  };
+
+ private slots:
+  void RowsGoFirstAndEveryOtherCallWaits() {
+    QObject context;
+    RecordingUi ui;
+    SearchBridge bridge(&context, &ui);
+    std::atomic<bool> returned_early{false};
+    std::thread worker([&] {
+      bridge.EnableInputs(0);
+      // The call returned only after the window had carried it out.
+      returned_early = ui.calls.isEmpty();
+      bridge.AddResult("a", 0, 0);
+      bridge.AddResult("b", 0, 5);
+      bridge.SetStatusText("  1% x");
+      bridge.Repaint();
+      bridge.AddResult("c", 1, 0);
+      bridge.EnableInputs(1);
+      bridge.ShowIdleText();
+    });
+    QTRY_COMPARE(ui.calls.size(), 7);
+    worker.join();
+    QVERIFY(!returned_early);
+    QVERIFY(ui.all_on_ui_thread);
+    QCOMPARE(ui.calls, (QStringList{QStringLiteral("enable 0"), QStringLiteral("rows a,b"),
+                                    QStringLiteral("status   1% x"), QStringLiteral("repaint"),
+                                    QStringLiteral("rows c"), QStringLiteral("enable 1"),
+                                    QStringLiteral("idle")}));
+  }
+
+  void RowsShowOnTheWindowsTickWithoutAnotherCall() {
+    QObject context;
+    RecordingUi ui;
+    SearchBridge bridge(&context, &ui);
+    QTimer tick;
+    tick.setInterval(SearchBridge::kRowTick);
+    connect(&tick, &QTimer::timeout, [&] { bridge.DeliverQueuedRows(); });
+    tick.start();
+    // The worker finds one row and then nothing for a long while.
+    std::thread worker([&] { bridge.AddResult("a", 0, 0); });
+    worker.join();
+    QTRY_COMPARE(ui.calls, QStringList{QStringLiteral("rows a")});
+  }
+
+  void CloseReleasesAWaitingWorkerWithoutTouchingTheWindow() {
+    QObject context;
+    RecordingUi ui;
+    SearchBridge bridge(&context, &ui);
+    std::atomic<bool> done{false};
+    // The UI thread does not run its loop: the worker waits in its call.
+    std::thread worker([&] {
+      bridge.AddResult("a", 0, 0);
+      bridge.SetStatusText("x");
+      bridge.EnableInputs(1);
+      done = true;
+    });
+    QThread::msleep(50);
+    QVERIFY(!done);
+    bridge.Close();
+    worker.join();
+    QVERIFY(done);
+    QCoreApplication::processEvents();  // the calls still queued
+    QVERIFY(ui.calls.isEmpty());
+  }
+};
+
 // Runs each test class in turn; a function named on the command line runs
 // only in the class that has it.
 int main(int argc, char** argv) {
@@ -1198,9 +1290,10 @@ int main(int argc, char** argv) {
   }
   FontFactoryTest fonts;
   CollationTest collation;
+  SearchBridgeTest bridge;
   MainWindowTest window;
   int status = 0;
-  for (QObject* t : std::initializer_list<QObject*>{&fonts, &collation, &window}) {
+  for (QObject* t : std::initializer_list<QObject*>{&fonts, &collation, &bridge, &window}) {
     if (!wanted.isEmpty() && t->metaObject()->indexOfMethod(wanted + "()") < 0) continue;
     status |= QTest::qExec(t, argc, argv);
   }
