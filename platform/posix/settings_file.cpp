@@ -446,7 +446,10 @@ void SettingsFileStore::Parsed::Parse(std::string_view bytes) {
 
 std::string SettingsFileStore::Parsed::Render() const {
   std::string out;
+  bool last_continues = false;  // the line appended last ends in "\"
   auto append_line = [&](std::string_view text) {
+    std::string_view trimmed = TrimRight(text);
+    last_continues = !trimmed.empty() && trimmed.back() == '\\';
     out += text;
     if (text.empty() || text.back() != '\n') {
       // A last line without a line feed gets one; carriage returns there were
@@ -503,7 +506,13 @@ std::string SettingsFileStore::Parsed::Render() const {
     std::size_t p = line.our_value ? pending_index(line.name) : pending.size();
     if (p < pending.size()) {
       // Later duplicates of a value we write would win on reading: drop them.
-      if (!written[p]) append_value(pending[p]);
+      // One that stood after a continuation that never came ("hex:...\")
+      // leaves a blank line, so the line after it is not joined to that value.
+      if (!written[p]) {
+        append_value(pending[p]);
+      } else if (last_continues) {
+        append_line("");
+      }
       written[p] = true;
     } else {
       append_line(line.raw);

@@ -191,6 +191,36 @@ TEST_F(SettingsFaultsTest, RegressionCarriageReturnsEndingTheFileMadeTheNextSave
   }
 }
 
+// Finding (settings_file fuzzer): a later duplicate of one of our values
+// that stood after another value's continuation that never came ("hex:\")
+// was dropped by the save, so the next line was joined to that value and
+// changed it: a stray "3" turned an unreadable value into the byte 03.
+// Values that are not ours must read the same after a save.
+TEST_F(SettingsFaultsTest, RegressionDroppingADuplicateJoinedABrokenContinuationToTheNextLine) {
+  const std::string bytes =
+      "[hkey_current_user\\software\\qo.\\zek]\n\"DicDir\"=\n\"\"=hex:\\\n\"DicDir\"=\n3";
+  for (const std::string& name : {std::string(""), std::string("Other")}) {
+    std::string file = bytes;
+    if (!name.empty()) file.replace(file.find("\"\"=hex"), 2, "\"" + name + "\"");
+    SCOPED_TRACE(file);
+    dir_.Write("cfg/Qo./ZEK/settings.reg", file);
+    auto query = [&] {
+      SettingsFileStore store(path_, SettingsFileStore::Mode::kReadOnly);
+      EXPECT_EQ(store.Open(), StoreOpen::kOpenedExisting);
+      std::optional<std::string> value = store.QueryValue(name);
+      EXPECT_TRUE(store.Close());
+      return value;
+    };
+    const std::optional<std::string> before = query();
+    EXPECT_FALSE(before.has_value());  // its continuation never came
+    ASSERT_EQ(Save(Values()), 0);
+    EXPECT_EQ(query(), before);
+    Settings s;
+    EXPECT_EQ(Load(&s), 0);
+    EXPECT_TRUE(Same(s, Values()));
+  }
+}
+
 TEST_F(SettingsFaultsTest, AFileTheUserMayNotReadLoadsAsFailedValuesAndIsKeptOnSave) {
   dir_.Write("cfg/Qo./ZEK/settings.reg", kHead + kValues);
   ::chmod(path_.c_str(), 0600);  // root's, not nobody's
