@@ -80,9 +80,8 @@ void ResultModel::Append(std::vector<FoundRow>&& rows, const DicTable& table) {
   }
   int first = static_cast<int>(rows_.size());
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-  // No reserve() of the exact new size here: it would move every row listed
-  // so far on each batch (quadratic over a search of millions of rows, with
-  // the UI thread doing it); push_back grows the block geometrically.
+  // Rows already listed never move here (an exact reserve() per batch once
+  // moved every listed row on each batch, quadratic over millions of rows).
   for (FoundRow& r : rows) {
     rows_.push_back({std::move(r.headword), r.row, MakeEntryLocator(r.row, r.offset)});
   }
@@ -116,8 +115,7 @@ void ResultModel::HeaderClicked(int column) {
   });
 
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  std::vector<ResultRow> sorted;
-  sorted.reserve(rows_.size());
+  std::deque<ResultRow> sorted;
   std::vector<int> new_place(rows_.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
     new_place[static_cast<std::size_t>(order[i])] = static_cast<int>(i);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,9 @@ class ResultModel final : public QAbstractTableModel {
   QString Path(int row) const;
 
  private:
-  std::vector<ResultRow> rows_;
+  // A deque, not a vector: it grows block by block, so a search of millions
+  // of rows never holds an old and a new copy of every row at once.
+  std::deque<ResultRow> rows_;
   std::vector<std::string> path_bytes_;  // by DicTable row, as UTF-8 bytes
   std::vector<QString> paths_;
   std::array<std::int32_t, 2> sort_dir_{0, 0};
