@@ -1,6 +1,7 @@
 #include "app/qt/result_model.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 #include "app/qt/result_collation.h"
@@ -62,6 +63,9 @@ void ResultModel::ResetForSearch() {
   beginResetModel();
   rows_.clear();
   rows_.shrink_to_fit();
+  text_blocks_.clear();
+  text_block_left_ = 0;
+  text_block_next_ = nullptr;
   path_bytes_.clear();
   paths_.clear();
   endResetModel();
@@ -83,9 +87,24 @@ void ResultModel::Append(std::vector<FoundRow>&& rows, const DicTable& table) {
   // Rows already listed never move here (an exact reserve() per batch once
   // moved every listed row on each batch, quadratic over millions of rows).
   for (FoundRow& r : rows) {
-    rows_.push_back({std::move(r.headword), r.row, MakeEntryLocator(r.row, r.offset)});
+    rows_.push_back({StoreText(r.headword), r.row, MakeEntryLocator(r.row, r.offset)});
   }
   endInsertRows();
+}
+
+std::string_view ResultModel::StoreText(std::string_view text) {
+  constexpr std::size_t kBlockBytes = std::size_t{1} << 20;  // a headword is at most 1023 bytes
+  if (text.size() > text_block_left_) {
+    const std::size_t size = text.size() > kBlockBytes ? text.size() : kBlockBytes;
+    text_blocks_.push_back(std::make_unique<char[]>(size));
+    text_block_next_ = text_blocks_.back().get();
+    text_block_left_ = size;
+  }
+  char* stored = text_block_next_;
+  std::memcpy(stored, text.data(), text.size());
+  text_block_next_ += text.size();
+  text_block_left_ -= text.size();
+  return std::string_view(stored, text.size());
 }
 
 int ResultModel::CompareResultRows(int row_a, int row_b, int column) const {

@@ -13,7 +13,9 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/dictionary/dic_format.h"
@@ -32,7 +34,7 @@ struct FoundRow {
 };
 
 struct ResultRow {
-  std::string headword;       // code page 932, whole: suffix included
+  std::string_view headword;  // code page 932, whole: suffix included (in the model's text store)
   std::uint32_t dic_row = 0;  // DicTable row, for the path column
   EntryLocator locator = 0;
 };
@@ -79,6 +81,12 @@ class ResultModel final : public QAbstractTableModel {
   // A deque, not a vector: it grows block by block, so a search of millions
   // of rows never holds an old and a new copy of every row at once.
   std::deque<ResultRow> rows_;
+  // The headwords of all rows back to back in blocks that never move, so a
+  // row costs its record and its bytes, not a heap block of its own.
+  std::string_view StoreText(std::string_view text);
+  std::vector<std::unique_ptr<char[]>> text_blocks_;
+  std::size_t text_block_left_ = 0;
+  char* text_block_next_ = nullptr;
   std::vector<std::string> path_bytes_;  // by DicTable row, as UTF-8 bytes
   std::vector<QString> paths_;
   std::array<std::int32_t, 2> sort_dir_{0, 0};

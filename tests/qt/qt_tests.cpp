@@ -300,7 +300,7 @@ class MainWindowTest : public QObject {
     SearchFor("a");
     QCOMPARE(model()->rowCount(), n);
     for (int i : {0, 1, 4095, 65535, 65536, n - 1}) {
-      QCOMPARE(model()->Row(i).headword, "a" + std::to_string(i));
+      QCOMPARE(std::string(model()->Row(i).headword), "a" + std::to_string(i));
     }
     QCOMPARE(StatusText(), U(kIdleTextUtf8));
   }
@@ -674,7 +674,7 @@ class MainWindowTest : public QObject {
     window_->Viewers()[0]->LinkCommand(0);
     QTRY_VERIFY(fx_->fs.Reads(".DIC") > reads && !window_->WorkerExists());
     QCOMPARE(model()->rowCount(), 1);
-    QCOMPARE(model()->Row(0).headword, target);
+    QCOMPARE(std::string(model()->Row(0).headword), std::string(target));
     QCOMPARE(term()->Bytes(), target);
   }
 

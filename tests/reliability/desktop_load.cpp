@@ -7,8 +7,8 @@
 //     heartbeat timer records the longest gap between its ticks, and paint
 //     events of the window are counted while the worker runs;
 //   - the memory: resident size before the search and its peak during it,
-//     against what the result rows themselves hold (the row records plus the
-//     headword bytes that do not fit in a string's own buffer).
+//     against what the result rows themselves hold (the row records plus
+//     their headword bytes).
 //
 //   zek_desktop_load --dir DIR --term TERM [--txt] [--lnk] [--fuzzy]
 //                    [--max-gap-ms N] [--min-rows N]
@@ -176,14 +176,11 @@ int main(int argc, char** argv) {
 
   const zek::qt::ResultModel* model = window.result_model();
   const long long rows = model->rowCount();
-  long long heap_headwords = 0;
   long long headword_bytes = 0;
   for (int r = 0; r < rows; ++r) {
-    const std::string& h = model->Row(r).headword;
-    headword_bytes += static_cast<long long>(h.size());
-    if (h.capacity() > 15) heap_headwords += static_cast<long long>(h.capacity()) + 1;
+    headword_bytes += static_cast<long long>(model->Row(r).headword.size());
   }
-  const long long need = rows * static_cast<long long>(sizeof(zek::qt::ResultRow)) + heap_headwords;
+  const long long need = rows * static_cast<long long>(sizeof(zek::qt::ResultRow)) + headword_bytes;
   const long long growth = peak - baseline;
   struct rusage usage;
   ::getrusage(RUSAGE_SELF, &usage);

@@ -41,7 +41,7 @@ class ResultListLoadTest : public QObject {
       }
     }
     QCOMPARE(model.rowCount(), kBatches * kPerBatch);
-    QCOMPARE(model.Row(kBatches * kPerBatch - 1).headword,
+    QCOMPARE(std::string(model.Row(kBatches * kPerBatch - 1).headword),
              "headword " + std::to_string(kBatches * kPerBatch - 1));
     QVERIFY2(moves <= 64, qPrintable(QString("rows moved %1 times").arg(moves)));
   }
