@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/settings/settings.h"
+#include "tests/support/settings_expect.h"
 #include "tests/support/temp_dir.h"
 
 namespace zek {
@@ -51,17 +52,6 @@ const std::string kSampleLines =
     "\"DicExt\"=\".D\"\n"
     "\"FntFace\"=\"\"\n"
     "\"FntSize\"=dword:0000000c\n";
-
-void ExpectSame(const Settings& a, const Settings& b) {
-  EXPECT_EQ(a.Txt, b.Txt);
-  EXPECT_EQ(a.Lnk, b.Lnk);
-  EXPECT_EQ(a.Fzy, b.Fzy);
-  EXPECT_EQ(a.MxL, b.MxL);
-  EXPECT_STREQ(a.DicDir, b.DicDir);
-  EXPECT_STREQ(a.DicExt, b.DicExt);
-  EXPECT_STREQ(a.FntFace, b.FntFace);
-  EXPECT_EQ(a.FntSize, b.FntSize);
-}
 
 int Load(const std::string& path, Settings* settings) {
   SettingsFileStore store(path);
@@ -122,7 +112,7 @@ TEST_F(SettingsFileTest, FirstLoadCreatesFolderAndKeyThenValuesRoundTrip) {
   // The created key holds no value: a second load fails every read.
   Settings again;
   EXPECT_EQ(Load(path(), &again), -1);
-  ExpectSame(again, Settings{});
+  testing::ExpectSameSettings(again, Settings{});
 
   ASSERT_EQ(Save(path(), Sample()), 0);
   EXPECT_EQ(ReadFileBytes(path()), kNewFile + kSampleLines);
@@ -131,7 +121,7 @@ TEST_F(SettingsFileTest, FirstLoadCreatesFolderAndKeyThenValuesRoundTrip) {
 
   Settings loaded;
   EXPECT_EQ(Load(path(), &loaded), 0);
-  ExpectSame(loaded, Sample());
+  testing::ExpectSameSettings(loaded, Sample());
 }
 
 TEST_F(SettingsFileTest, LoadThenSaveOnOneStore) {
@@ -197,7 +187,7 @@ TEST_F(SettingsFileTest, HandEditedFileKeepsWhatIsNotOurs) {
             "\"Lnk\"=dword:00000001\n");
   Settings loaded;
   EXPECT_EQ(Load(path(), &loaded), 0);
-  ExpectSame(loaded, Sample());
+  testing::ExpectSameSettings(loaded, Sample());
 }
 
 TEST_F(SettingsFileTest, KeyAppendedWhenTheFileLacksItAndLineEndsAreKept) {
@@ -370,7 +360,7 @@ TEST_F(SettingsFileTest, DamagedFilesLoadWithFailedValuesAndSaveCleanly) {
     ASSERT_EQ(Save(path(), Sample()), 0);
     Settings loaded;
     EXPECT_EQ(Load(path(), &loaded), 0);
-    ExpectSame(loaded, Sample());
+    testing::ExpectSameSettings(loaded, Sample());
     EXPECT_NE(ReadFileBytes(path()).find(kSampleLines.substr(0, 20)), std::string::npos);
   }
 }
@@ -399,7 +389,7 @@ TEST_F(SettingsFileTest, RandomFilesNeverBreakTheLoadOrTheNextSave) {
     ASSERT_EQ(Save(path(), Sample()), 0);
     Settings loaded;
     ASSERT_EQ(Load(path(), &loaded), 0) << ReadFileBytes(path());
-    ExpectSame(loaded, Sample());
+    testing::ExpectSameSettings(loaded, Sample());
   }
 }
 
@@ -440,7 +430,7 @@ TEST_F(SettingsFileTest, UnreadableFileIsKeptAsBackupOnSave) {
     dir_.Write("cfg/Qo./ZEK/settings.reg.bak", "an older backup");
     Settings s;
     EXPECT_EQ(Load(path(), &s), -1);
-    ExpectSame(s, Settings{});
+    testing::ExpectSameSettings(s, Settings{});
     ASSERT_EQ(Save(path(), Sample()), 0);
     c.check_backup(path() + ".bak");
     EXPECT_EQ(ReadFileBytes(path()), kNewFile + kSampleLines);
@@ -509,7 +499,7 @@ TEST_F(SettingsFileTest, FailedWriteWhileCreatingCountsAsNoStore) {
   });
   Settings s;
   EXPECT_EQ(SettingsLoad(s, store, "/default/"), 0);
-  ExpectSame(s, Settings{});  // the initial values, not the defaults
+  testing::ExpectSameSettings(s, Settings{});  // the initial values, not the defaults
   EXPECT_TRUE(Names(folder()).empty());
 }
 
@@ -517,7 +507,7 @@ TEST_F(SettingsFileTest, FolderThatCannotBeMadeCountsAsNoStore) {
   dir_.Write("cfg/Qo.", "a file where the folder should be");
   Settings s = Sample();
   EXPECT_EQ(Load(path(), &s), 0);
-  ExpectSame(s, Sample());
+  testing::ExpectSameSettings(s, Sample());
   EXPECT_EQ(Save(path(), Sample()), 0);
   EXPECT_EQ(ReadFileBytes(dir_.path() + "cfg/Qo."), "a file where the folder should be");
 }
@@ -561,7 +551,7 @@ TEST_F(SettingsFileTest, ReadOnlyStoreNeverCreatesOrWrites) {
   SettingsFileStore store(path(), SettingsFileStore::Mode::kReadOnly);
   Settings s;
   EXPECT_EQ(SettingsLoad(s, store, "/default/DIC/"), 0);
-  ExpectSame(s, Sample());
+  testing::ExpectSameSettings(s, Sample());
   Settings changed = Sample();
   changed.Txt = 0;
   EXPECT_EQ(SettingsSave(changed, store), -1);

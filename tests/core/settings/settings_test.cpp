@@ -7,6 +7,7 @@
 
 #include "core/settings/settings_store.h"
 #include "tests/support/memory_settings_store.h"
+#include "tests/support/settings_expect.h"
 
 namespace zek {
 namespace {
@@ -15,17 +16,6 @@ using testing::MemorySettingsStore;
 
 constexpr const char* kNames[] = {"Txt",    "Lnk",    "Fzy",     "MxL",
                                   "DicDir", "DicExt", "FntFace", "FntSize"};
-
-void ExpectSame(const Settings& a, const Settings& b) {
-  EXPECT_EQ(a.Txt, b.Txt);
-  EXPECT_EQ(a.Lnk, b.Lnk);
-  EXPECT_EQ(a.Fzy, b.Fzy);
-  EXPECT_EQ(a.MxL, b.MxL);
-  EXPECT_STREQ(a.DicDir, b.DicDir);
-  EXPECT_STREQ(a.DicExt, b.DicExt);
-  EXPECT_STREQ(a.FntFace, b.FntFace);
-  EXPECT_EQ(a.FntSize, b.FntSize);
-}
 
 Settings Sample() {
   Settings s;
@@ -50,7 +40,7 @@ TEST(SettingsLoadTest, FirstStartCreatesTheKeySetsDefaultsAndWritesNothing) {
   EXPECT_EQ(SettingsLoad(s, store, "/home/u/DIC/"), 1);
   Settings expected;
   std::strcpy(expected.DicDir, "/home/u/DIC/");
-  ExpectSame(s, expected);
+  testing::ExpectSameSettings(s, expected);
   EXPECT_TRUE(store.key_exists());
   EXPECT_EQ(store.value_count(), 0u);
   EXPECT_FALSE(store.is_open());
@@ -68,11 +58,11 @@ TEST(SettingsLoadTest, KeyWithoutValuesFailsEveryReadAndKeepsTheFields) {
   store.CreateKey();
   Settings initial;
   EXPECT_EQ(SettingsLoad(initial, store, "/home/u/DIC/"), -1);
-  ExpectSame(initial, Settings{});  // DicDir stays empty, not the default
+  testing::ExpectSameSettings(initial, Settings{});  // DicDir stays empty, not the default
 
   Settings changed = Sample();
   EXPECT_EQ(SettingsLoad(changed, store, "/home/u/DIC/"), -1);
-  ExpectSame(changed, Sample());
+  testing::ExpectSameSettings(changed, Sample());
 }
 
 TEST(SettingsLoadTest, StoreThatCannotBeOpenedGivesZeroAndChangesNothing) {
@@ -80,7 +70,7 @@ TEST(SettingsLoadTest, StoreThatCannotBeOpenedGivesZeroAndChangesNothing) {
   store.FailOpen();
   Settings s = Sample();
   EXPECT_EQ(SettingsLoad(s, store, "/home/u/DIC/"), 0);
-  ExpectSame(s, Sample());
+  testing::ExpectSameSettings(s, Sample());
   EXPECT_EQ(SettingsSave(s, store), 0);
   EXPECT_EQ(store.value_count(), 0u);
 }
@@ -137,7 +127,7 @@ TEST(SettingsRoundTripTest, ValuesComeBackExactly) {
     EXPECT_EQ(store.Find("DicExt")->bytes, std::string(saved.DicExt));
     Settings loaded;
     ASSERT_EQ(SettingsLoad(loaded, store, "/unused/"), 0);
-    ExpectSame(loaded, saved);
+    testing::ExpectSameSettings(loaded, saved);
   }
 }
 
@@ -214,7 +204,7 @@ TEST(SettingsLoadTest, ValuesAreReadByTheirBytes) {
     if (field == "DicExt") std::strcpy(expected.DicExt, loaded.DicExt);
     if (field == "FntFace") std::strcpy(expected.FntFace, loaded.FntFace);
     if (field == "FntSize") expected.FntSize = loaded.FntSize;
-    ExpectSame(loaded, expected);
+    testing::ExpectSameSettings(loaded, expected);
   }
 }
 
