@@ -173,6 +173,18 @@ class MainWindowTest : public QObject {
     fx_->Write("c.DIC", Headword("辞退") + "\n");
   }
 
+  // A search for 辞 over the three files, held while it reads b.DIC, with
+  // the two rows of a.DIC listed.
+  void StartSearchHeldInTheSecondFile() {
+    WriteThreeFiles();
+    Open();
+    fx_->fs.Close("b.DIC");
+    Type(term(), U("辞"));
+    search()->click();
+    QTRY_VERIFY(fx_->fs.IsHeld());
+    QTRY_COMPARE(model()->rowCount(), 2);
+  }
+
  private slots:
   void init() {
     fx_ = std::make_unique<Fixture>();
@@ -269,13 +281,8 @@ class MainWindowTest : public QObject {
   }
 
   void RunningSearchDisablesInputsAndShowsProgress() {
-    WriteThreeFiles();
-    Open();
-    fx_->fs.Close("b.DIC");
-    Type(term(), U("辞"));
-    search()->click();
-    QTRY_VERIFY(fx_->fs.IsHeld());
-    QTRY_COMPARE(model()->rowCount(), 2);
+    StartSearchHeldInTheSecondFile();
+    if (QTest::currentTestFailed()) return;
     QTRY_COMPARE(search()->text(), U("STOP"));
     for (int id : {kTermBox, kTxtCheck, kLnkCheck, kConfigButton}) {
       QVERIFY2(!Find<QWidget>(window_.get(), id)->isEnabled(), qPrintable(IdName(id)));
@@ -358,13 +365,8 @@ class MainWindowTest : public QObject {
   }
 
   void StopEndsTheSearchAfterTheLineInHand() {
-    WriteThreeFiles();
-    Open();
-    fx_->fs.Close("b.DIC");
-    Type(term(), U("辞"));
-    search()->click();
-    QTRY_VERIFY(fx_->fs.IsHeld());
-    QTRY_COMPARE(model()->rowCount(), 2);
+    StartSearchHeldInTheSecondFile();
+    if (QTest::currentTestFailed()) return;
     search()->click();  // STOP
     QCOMPARE(fx_->state.RunFlag.load(), 0);
     QCOMPARE(search()->text(), U("STOP"));
@@ -451,13 +453,8 @@ class MainWindowTest : public QObject {
   }
 
   void RowsAddedAfterASortGoToTheEnd() {
-    WriteThreeFiles();
-    Open();
-    fx_->fs.Close("b.DIC");
-    Type(term(), U("辞"));
-    search()->click();
-    QTRY_VERIFY(fx_->fs.IsHeld());
-    QTRY_COMPARE(model()->rowCount(), 2);
+    StartSearchHeldInTheSecondFile();
+    if (QTest::currentTestFailed()) return;
     model()->HeaderClicked(0);
     model()->HeaderClicked(0);  // descending: 辞典 before 辞書
     QStringList sorted = Headwords();
@@ -1073,13 +1070,8 @@ class MainWindowTest : public QObject {
   // --- Closing ----------------------------------------------------------------
 
   void ClosingDuringASearchSavesAndLetsTheWorkerEnd() {
-    WriteThreeFiles();
-    Open();
-    fx_->fs.Close("b.DIC");
-    Type(term(), U("辞"));
-    search()->click();
-    QTRY_VERIFY(fx_->fs.IsHeld());
-    QTRY_COMPARE(model()->rowCount(), 2);
+    StartSearchHeldInTheSecondFile();
+    if (QTest::currentTestFailed()) return;
     Find<QCheckBox>(window_.get(), kTxtCheck)->setChecked(false);
     QSignalSpy closed(window_.get(), &MainWindow::Closed);
     window_->close();
