@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/dictionary/dic_file.h"
 #include "core/dictionary/dic_format.h"
@@ -47,7 +48,7 @@ class Scanner {
     key_has_high_byte_ = !IsAscii(p_.key);
     if (p_.method == ScanMethod::kAuto) {
       needle_ = RequiredBytes(p_.key, p_.fzy);
-      if (p_.fzy && needle_.empty()) have_byte_filter_ = MakeByteFilter(p_.key, byte_filter_);
+      if (p_.fzy && needle_.empty()) have_byte_filter_ = CachedByteFilter(p_.key, byte_filter_);
 #if defined(__SSE2__)
       filter_count_ = 0;
       for (int b = 0; b < 256; ++b) {
@@ -161,6 +162,26 @@ class Scanner {
       }
     }
     return best_count <= 256;
+  }
+
+  // A run scans every file with one key: the filter is made once per thread
+  // and key, not once per file (it folds some thousand units to find it).
+  static bool CachedByteFilter(std::string_view key, std::array<bool, 256>& filter) {
+    struct Cache {
+      std::string key;
+      bool made = false;
+      bool have = false;
+      std::array<bool, 256> filter{};
+    };
+    thread_local Cache cache;
+    if (!cache.made || cache.key != key) {
+      cache.key.assign(key.data(), key.size());
+      cache.filter = {};
+      cache.have = MakeByteFilter(key, cache.filter);
+      cache.made = true;
+    }
+    filter = cache.filter;
+    return cache.have;
   }
 
   bool PassesByteFilter(std::string_view raw) const {
