@@ -28,6 +28,7 @@
 #include "app/qt/result_model.h"
 #include "app/qt/result_view.h"
 #include "app/qt/settings_dialog.h"
+#include "app/qt/status_text.h"
 #include "app/qt/texts.h"
 #include "app/qt/viewer_window.h"
 #include "core/search/messages.h"
@@ -152,8 +153,7 @@ void MainWindow::BuildControls() {
   status_line_ = new QStatusBar(this);
   status_line_->setObjectName(IdName(kStatusLine));
   status_line_->setSizeGripEnabled(false);
-  status_text_ = new QLabel(Utf8(kIdleTextUtf8), status_line_);
-  status_text_->setTextFormat(Qt::PlainText);
+  status_text_ = new StatusText(Utf8(kIdleTextUtf8), status_line_);
   status_line_->addWidget(status_text_, 1);
   status_font_ = MakeFont(status_line_, {}, 9, 400);
   if (status_font_) status_text_->setFont(*status_font_);
@@ -312,13 +312,16 @@ void MainWindow::ShowNoDictionaryMessage() {
   ShowMessage(this, Utf8(kNoDictionaryUtf8), Utf8(kMessageCaption));
 }
 
-void MainWindow::SetStatusText(const QString& text) { status_text_->setText(text); }
+void MainWindow::SetStatusText(const QString& text) {
+  // The run has the window repaint right after each status text.
+  status_text_->setText(text, StatusText::Paint::kByCaller);
+}
 
 void MainWindow::RepaintNow() {
   // What the status text changed, painted at once. (Qt paints every dirty
   // part of the window with it; the list's new rows join the view on their
   // own timer, so they do not make every progress step paint the list.)
-  status_text_->repaint();
+  status_text_->PaintNow();
 }
 
 void MainWindow::AddResults(std::vector<FoundRow>&& rows) {

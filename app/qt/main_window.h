@@ -33,6 +33,7 @@ namespace zek::qt {
 class CodePageEdit;
 class ResultModel;
 class ResultView;
+class StatusText;
 class ViewerWindow;
 struct ProgramState;
 
@@ -114,7 +115,7 @@ class MainWindow final : public QDialog, private SearchUi {
   ResultView* list_ = nullptr;
   ResultModel* model_ = nullptr;
   QStatusBar* status_line_ = nullptr;
-  QLabel* status_text_ = nullptr;
+  StatusText* status_text_ = nullptr;
   std::optional<QFont> status_font_;
 
   std::unique_ptr<SearchBridge> bridge_;

@@ -2,24 +2,83 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace zek::qt {
 
-struct SearchBridge::Shared {
-  // Posted to only while mu is held and the bridge is open: Close() comes
-  // before the context goes away, so no post can race its destruction.
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A progress step comes every few microseconds on a fast disk and the worker
+// waits for each one, so waking the other thread through the event loop for
+// every call would cost more than the search. Instead each side watches for
+// the other a little while before it sleeps: the UI thread for the next call
+// after one is done (long enough for the steps within a file, short enough
+// not to slow the worker's reading down while it opens the next one), the
+// worker for its call to be done (waking it costs more than the wait). On
+// one processor watching only delays the other side, so there nobody watches.
+const bool kWatch = std::thread::hardware_concurrency() > 1;
+constexpr auto kUiWatch = std::chrono::microseconds(100);
+constexpr auto kWorkerWatch = std::chrono::microseconds(2000);
+// The longest the UI thread serves calls in one go before its own events
+// (input, timers, painting) get their turn.
+constexpr auto kUiTurn = std::chrono::milliseconds(4);
+
+inline void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Watches `done` for at most `limit`; true when it came true.
+template <typename Done>
+bool Watch(Clock::duration limit, Done done) {
+  if (!kWatch) return done();
+  Clock::time_point end = Clock::now() + limit;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (done()) return true;
+      Relax();
+    }
+    if (Clock::now() >= end) return done();
+    // The scheduler may have put both threads on one processor; then only
+    // giving it up lets the other side run.
+    std::this_thread::yield();
+  }
+}
+
+}  // namespace
+
+struct SearchBridge::Shared : std::enable_shared_from_this<Shared> {
+  // Posted to only while mu is held and the bridge is open, or from the UI
+  // thread: Close() comes before the context goes away, so no post can race
+  // its destruction.
   QObject* context = nullptr;
   SearchUi* ui = nullptr;
 
   std::mutex mu;
   std::condition_variable done;
-  bool closed = false;           // guarded by mu
-  std::uint64_t issued = 0;      // calls posted to the UI thread; guarded by mu
-  std::uint64_t completed = 0;   // of them, carried out or dropped; guarded by mu
-  std::vector<FoundRow> queued;  // guarded by mu
+  bool closed = false;                     // guarded by mu
+  std::function<void(SearchUi&)> pending;  // the one call issued and not taken; guarded by mu
+  std::uint64_t taken = 0;                 // guarded by mu
+  std::vector<FoundRow> queued;            // guarded by mu
+  // Read without mu by the side that watches.
+  std::atomic<std::uint64_t> issued{0};     // calls handed over
+  std::atomic<std::uint64_t> completed{0};  // of them, carried out or dropped
+  std::atomic<bool> open{true};
+  // The UI thread is serving calls: a new call needs no post to be seen.
+  std::atomic<bool> serving{false};
+  int depth = 0;  // UI thread only
 
   // UI thread: hands the queued rows to the window in one step.
   void TakeRows() {
@@ -31,6 +90,66 @@ struct SearchBridge::Shared {
     }
     if (!rows.empty()) ui->AddResults(std::move(rows));
   }
+
+  // Worker thread, mu held: makes sure the UI thread will look.
+  void Wake() {
+    if (!serving.load())
+      QMetaObject::invokeMethod(
+          context, [self = shared_from_this()] { self->Serve(); }, Qt::QueuedConnection);
+  }
+
+  // UI thread: carries out the call handed over, if one waits. Returns
+  // whether there was one.
+  bool TakeCall() {
+    std::function<void(SearchUi&)> call;
+    std::uint64_t ticket;
+    bool is_open;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      ticket = issued.load();
+      if (ticket == taken) return false;
+      taken = ticket;
+      call.swap(pending);
+      is_open = !closed;
+    }
+    if (is_open) {
+      TakeRows();
+      call(*ui);
+    }
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      completed.store(ticket);
+    }
+    done.notify_all();
+    return true;
+  }
+
+  // UI thread: serves the calls as they come, for one turn.
+  void Serve() {
+    // A call that runs an event loop of its own (a message box) may come
+    // back here; the outer round goes on once that call is done.
+    if (depth > 0) return;
+    ++depth;
+    Clock::time_point end = Clock::now() + kUiTurn;
+    serving.store(true);
+    for (;;) {
+      std::uint64_t seen = completed.load();
+      if (!TakeCall()) {
+        bool more = Watch(kUiWatch, [&] { return issued.load() != seen || !open.load(); });
+        if (!more || !open.load()) break;
+        continue;
+      }
+      if (Clock::now() >= end) break;
+    }
+    serving.store(false);
+    --depth;
+    // A call handed over just as the round ended was not posted: post it.
+    std::lock_guard<std::mutex> lock(mu);
+    if (!closed && issued.load() != taken) {
+      QMetaObject::invokeMethod(
+          context, [self = shared_from_this()] { self->Serve(); }, Qt::QueuedConnection);
+    }
+  }
 };
 
 SearchBridge::SearchBridge(QObject* context, SearchUi* ui) : shared_(std::make_shared<Shared>()) {
@@ -41,40 +160,34 @@ SearchBridge::SearchBridge(QObject* context, SearchUi* ui) : shared_(std::make_s
 SearchBridge::~SearchBridge() { Close(); }
 
 void SearchBridge::Close() {
-  std::lock_guard<std::mutex> lock(shared_->mu);
-  shared_->closed = true;
-  shared_->queued.clear();
+  {
+    std::lock_guard<std::mutex> lock(shared_->mu);
+    shared_->closed = true;
+    shared_->open.store(false);
+    shared_->pending = nullptr;
+    shared_->queued.clear();
+  }
   shared_->done.notify_all();
 }
 
 void SearchBridge::RunOnUi(std::function<void(SearchUi&)> call) {
-  std::shared_ptr<Shared> shared = shared_;
-  std::unique_lock<std::mutex> lock(shared->mu);
-  if (shared->closed) return;
-  std::uint64_t ticket = ++shared->issued;
-  bool posted = QMetaObject::invokeMethod(
-      shared->context,
-      [shared, call = std::move(call)] {
-        bool closed;
-        {
-          std::lock_guard<std::mutex> guard(shared->mu);
-          closed = shared->closed;
-        }
-        if (!closed) {
-          shared->TakeRows();
-          call(*shared->ui);
-        }
-        std::lock_guard<std::mutex> guard(shared->mu);
-        ++shared->completed;
-        shared->done.notify_all();
-      },
-      Qt::QueuedConnection);
-  if (!posted) {
-    ++shared->completed;
+  std::shared_ptr<Shared> keep = shared_;  // lives on while this call waits
+  Shared& shared = *keep;
+  std::uint64_t ticket;
+  {
+    std::lock_guard<std::mutex> lock(shared.mu);
+    if (shared.closed) return;
+    shared.pending = std::move(call);
+    ticket = shared.issued.load() + 1;
+    shared.issued.store(ticket);
+    shared.Wake();
+  }
+  if (Watch(kWorkerWatch,
+            [&] { return shared.completed.load() >= ticket || !shared.open.load(); })) {
     return;
   }
-  // The UI thread carries calls out in the order they were posted.
-  shared->done.wait(lock, [&] { return shared->closed || shared->completed >= ticket; });
+  std::unique_lock<std::mutex> lock(shared.mu);
+  shared.done.wait(lock, [&] { return shared.closed || shared.completed.load() >= ticket; });
 }
 
 void SearchBridge::DeliverQueuedRows() { shared_->TakeRows(); }

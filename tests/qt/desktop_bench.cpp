@@ -5,12 +5,14 @@
 // takes to end the run. Compare with zek-search writing to a file:
 //   time zek-search -d DIR -- TERM > /tmp/out
 // Run it on a display (tests/qt/with-display.sh) or with QT_QPA_PLATFORM=offscreen.
+// With ZEK_BENCH_STEPS=N set it times N progress steps of the status line.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "app/qt/code_page_edit.h"
@@ -19,6 +21,7 @@
 #include "app/qt/main_window.h"
 #include "app/qt/program_state.h"
 #include "app/qt/result_model.h"
+#include "app/qt/status_text.h"
 #include "core/text/sjis.h"
 #include "platform/posix/posix_file_system.h"
 
@@ -90,6 +93,23 @@ int main(int argc, char** argv) {
       ->setText(QString::fromLocal8Bit(argv[2]));
   auto* search = window.findChild<QPushButton*>(zek::qt::IdName(zek::qt::kSearchButton));
 
+  // ZEK_BENCH_STEPS=N: the UI thread's share of N progress steps alone (a
+  // status text, then the paint at once), without a search or a worker.
+  if (const char* steps = std::getenv("ZEK_BENCH_STEPS")) {
+    int n = std::max(1, std::atoi(steps));
+    auto* status = window.findChild<zek::qt::StatusText*>();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < n; ++i) {
+      int file = i / 100 % 123;
+      status->setText(
+          QString::asprintf("%3d%% /dic/corpus/part-%03d.DIC[%d/123]", i % 100, file, file + 1),
+          zek::qt::StatusText::Paint::kByCaller);
+      status->PaintNow();
+    }
+    std::printf("%d progress steps: %.2f us each\n", n, clock.nsecsElapsed() / 1e3 / n);
+    return 0;
+  }
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
     Run r = SearchOnce(window, search, 0);

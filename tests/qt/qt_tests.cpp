@@ -31,6 +31,7 @@
 #include "app/qt/result_view.h"
 #include "app/qt/search_bridge.h"
 #include "app/qt/settings_dialog.h"
+#include "app/qt/status_text.h"
 #include "app/qt/viewer_window.h"
 #include "core/search/messages.h"
 #include "core/settings/settings.h"
@@ -123,8 +124,8 @@ class MainWindowTest : public QObject {
   QPushButton* search() { return Find<QPushButton>(window_.get(), kSearchButton); }
   ResultView* list() { return Find<ResultView>(window_.get(), kResultList); }
   ResultModel* model() { return window_->result_model(); }
-  QString StatusText() {
-    return Find<QStatusBar>(window_.get(), kStatusLine)->findChild<QLabel*>()->text();
+  QString Status() {
+    return Find<QStatusBar>(window_.get(), kStatusLine)->findChild<zek::qt::StatusText*>()->text();
   }
 
   void Open() {
@@ -212,7 +213,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(search()->text(), U("Search"));
     QVERIFY(search()->isDefault());
     QCOMPARE(Find<QPushButton>(w, kConfigButton)->text(), U("Config"));
-    QCOMPARE(StatusText(), U(kIdleTextUtf8));
+    QCOMPARE(Status(), U(kIdleTextUtf8));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(term()));
 
     // Geometry in dialog units of the 9-point dialog font, fixed size.
@@ -273,7 +274,7 @@ class MainWindowTest : public QObject {
     QVERIFY(model()->Path(2).endsWith(U("/b.DIC")));
     QCOMPARE(model()->Row(2).locator, MakeEntryLocator(1, 17));
     QCOMPARE(fx_->state.settings.Lnk, 1);
-    QCOMPARE(StatusText(), U(kIdleTextUtf8));
+    QCOMPARE(Status(), U(kIdleTextUtf8));
     QCOMPARE(search()->text(), U("Search"));
     QVERIFY(term()->isEnabled());
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(term()));
@@ -291,7 +292,7 @@ class MainWindowTest : public QObject {
     QVERIFY(list()->isEnabled());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(search()));
     QRegularExpression progress(QStringLiteral("^ *\\d+% .*/a\\.DIC\\[1/3\\]$"));
-    QVERIFY2(progress.match(StatusText()).hasMatch(), qPrintable(StatusText()));
+    QVERIFY2(progress.match(Status()).hasMatch(), qPrintable(Status()));
     fx_->fs.Open();
     QTRY_VERIFY(!window_->WorkerExists());
     QCOMPARE(model()->rowCount(), 4);
@@ -309,7 +310,7 @@ class MainWindowTest : public QObject {
     for (int i : {0, 1, 4095, 65535, 65536, n - 1}) {
       QCOMPARE(std::string(model()->Row(i).headword), "a" + std::to_string(i));
     }
-    QCOMPARE(StatusText(), U(kIdleTextUtf8));
+    QCOMPARE(Status(), U(kIdleTextUtf8));
   }
 
   void EmptyTermShowsItsMessageAndKeepsTheList() {
@@ -360,7 +361,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!term_enabled_then);
     QCOMPARE(search()->text(), U("Search"));
     QVERIFY(term()->isEnabled());
-    QCOMPARE(StatusText(), U(kIdleTextUtf8));
+    QCOMPARE(Status(), U(kIdleTextUtf8));
     QCOMPARE(model()->rowCount(), 0);
   }
 
@@ -1183,6 +1184,58 @@ class CollationTest : public QObject {
 };
 
 // The bridge between the worker and the window, with a window that records.
+// What the status line shows on the screen after steps that each paint
+// only what changed, against the same text painted whole.
+class StatusTextTest : public QObject {
+  Q_OBJECT
+
+  static QImage OnScreen(QWidget* w) {
+    QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+    return w->screen()
+        ->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(), w->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  }
+
+ private slots:
+  void StepsShowWhatTheWholeTextShows() {
+    QWidget window;
+    auto* status = new StatusText(QStringLiteral("idle"), &window);
+    status->setFont(MakeFont(status, {}, 9, 400).value_or(status->font()));
+    status->setGeometry(0, 0, 400, status->sizeHint().height());
+    window.resize(400, status->height());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QStringList steps{
+        U("  1% /dic/辞書.DIC[1/2]"),  // everything new
+        U("  2% /dic/辞書.DIC[1/2]"),  // the percentage only
+        U(" 10% /dic/辞書.DIC[1/2]"),
+        U("100% /dic/辞書.DIC[1/2]"),
+        U("  0% /dic/b.DIC[2/2]"),      // a shorter tail: the rest is cleared
+        U("検索語を入力してください"),  // no head at all
+        U(" 50% x"),
+    };
+    for (const QString& text : steps) {
+      status->setText(text, StatusText::Paint::kByCaller);
+      status->PaintNow();
+      StatusText whole(text);
+      whole.setFont(status->font());
+      whole.resize(status->size());
+      QImage expected = whole.grab().toImage().convertToFormat(QImage::Format_RGB32);
+      QCOMPARE(status->text(), text);
+      QVERIFY2(OnScreen(status) == expected, qPrintable(text));
+    }
+    // Shown later, by the toolkit: the same.
+    status->setText(U(" 51% /dic/辞書.DIC[1/2]"));
+    QTRY_VERIFY(OnScreen(status) == [&] {
+      StatusText whole(status->text());
+      whole.setFont(status->font());
+      whole.resize(status->size());
+      return whole.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }());
+  }
+};
+
 class SearchBridgeTest : public QObject {
   Q_OBJECT
 
@@ -1190,6 +1243,7 @@ class SearchBridgeTest : public QObject {
     QStringList calls;
     QThread* ui_thread = QThread::currentThread();
     bool all_on_ui_thread = true;
+    int repaint_sleep_us = 0;
     void Note(const QString& call) {
       all_on_ui_thread &= QThread::currentThread() == ui_thread;
       calls << call;
@@ -1198,7 +1252,11 @@ class SearchBridgeTest : public QObject {
     void SetSearchCaption(const QString& c) override { Note(QStringLiteral("caption ") + c); }
     void ShowNoDictionaryMessage() override { Note(QStringLiteral("message")); }
     void SetStatusText(const QString& t) override { Note(QStringLiteral("status ") + t); }
-    void RepaintNow() override { Note(QStringLiteral("repaint")); }
+    void RepaintNow() override {
+      Note(QStringLiteral("repaint"));
+      if (repaint_sleep_us > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(repaint_sleep_us));
+    }
     void AddResults(std::vector<FoundRow>&& rows) override {
       QStringList heads;
       for (const FoundRow& r : rows) heads << QString::fromStdString(r.headword);
@@ -1233,6 +1291,52 @@ class SearchBridgeTest : public QObject {
                                     QStringLiteral("status   1% x"), QStringLiteral("repaint"),
                                     QStringLiteral("rows c"), QStringLiteral("enable 1"),
                                     QStringLiteral("idle")}));
+  }
+
+  // Thousands of steps, as a fast search makes them: every call carried out
+  // in order, also inside a modal loop the window opens during the stream.
+  void LongStreamsKeepOrderAlsoInAModalLoop() {
+    QObject context;
+    RecordingUi ui;
+    ui.repaint_sleep_us = 50;  // the stream lasts well over 100 ms
+    SearchBridge bridge(&context, &ui);
+    constexpr int kSteps = 3000;
+    constexpr int kCalls = 3 * kSteps + 1;
+    std::atomic<bool> worker_done{false};
+    int calls_in_modal_loop = -1;
+    QTimer::singleShot(20, [&] {
+      // A dialog opened by the user in the middle of the search.
+      QEventLoop modal;
+      int before = static_cast<int>(ui.calls.size());
+      QTimer watch;
+      connect(&watch, &QTimer::timeout, [&] {
+        if (ui.calls.size() >= before + 300 || worker_done) modal.quit();
+      });
+      watch.start(1);
+      QTimer::singleShot(10000, &modal, &QEventLoop::quit);  // rather than hang
+      modal.exec();
+      calls_in_modal_loop = static_cast<int>(ui.calls.size()) - before;
+    });
+    std::thread worker([&] {
+      for (int i = 0; i < kSteps; ++i) {
+        bridge.AddResult(std::to_string(i), 0, 0);
+        bridge.SetStatusText(std::to_string(i));
+        bridge.Repaint();
+      }
+      bridge.ShowIdleText();
+      worker_done = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(ui.calls.size() == kCalls, 30000);
+    worker.join();
+    QVERIFY(ui.all_on_ui_thread);
+    for (int i = 0; i < kSteps; ++i) {
+      QString n = QString::number(i);
+      QCOMPARE(ui.calls[3 * i], QStringLiteral("rows ") + n);
+      QCOMPARE(ui.calls[3 * i + 1], QStringLiteral("status ") + n);
+      QCOMPARE(ui.calls[3 * i + 2], QStringLiteral("repaint"));
+    }
+    QCOMPARE(ui.calls.last(), QStringLiteral("idle"));
+    QVERIFY2(calls_in_modal_loop >= 300, qPrintable(QString::number(calls_in_modal_loop)));
   }
 
   void RowsShowOnTheWindowsTickWithoutAnotherCall() {
@@ -1283,9 +1387,11 @@ int main(int argc, char** argv) {
   FontFactoryTest fonts;
   CollationTest collation;
   SearchBridgeTest bridge;
+  StatusTextTest status_text;
   MainWindowTest window;
   int status = 0;
-  for (QObject* t : std::initializer_list<QObject*>{&fonts, &collation, &bridge, &window}) {
+  for (QObject* t :
+       std::initializer_list<QObject*>{&fonts, &collation, &bridge, &status_text, &window}) {
     if (!wanted.isEmpty() && t->metaObject()->indexOfMethod(wanted + "()") < 0) continue;
     status |= QTest::qExec(t, argc, argv);
   }

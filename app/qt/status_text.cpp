@@ -1,0 +1,131 @@
+#include "app/qt/status_text.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QtMath>
+#include <algorithm>
+
+namespace zek::qt {
+
+namespace {
+
+constexpr qsizetype kMaxPictures = 512;
+
+// "  7% /dic/a.DIC[1/3]" → "  7% " and "/dic/a.DIC[1/3]": the head changes
+// at every step, the tail once a file. A text without a space is one piece.
+qsizetype HeadLength(const QString& text) {
+  qsizetype i = 0;
+  while (i < text.size() && text[i] == u' ') ++i;  // the percentage's padding
+  qsizetype space = text.indexOf(u' ', i);
+  return space < 0 ? text.size() : space + 1;
+}
+
+}  // namespace
+
+StatusText::StatusText(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  head_ = HeadLength(text_);
+  setAccessibleName(text_);
+}
+
+void StatusText::setText(const QString& text, Paint paint) {
+  if (text == text_) return;
+  qsizetype head = HeadLength(text);
+  bool same_tail = QStringView(text_).sliced(head_) == QStringView(text).sliced(head);
+  QRect changed = rect();
+  if (PiecesValid()) {
+    QPixmap head_picture = Picture(text.first(head));
+    // Only the percentage changed: only its cells are painted again.
+    if (same_tail && head_picture.width() == head_picture_.width()) {
+      changed.setWidth(qCeil(head_picture.deviceIndependentSize().width()) + 1);
+    }
+    head_picture_ = head_picture;
+    if (!same_tail) tail_picture_ = Picture(text.sliced(head));
+  }
+  text_ = text;
+  head_ = head;
+  // Telling assistive tools costs as much as the paint; progress texts reach
+  // them only while such a tool listens. Every other text always does.
+  if (paint == Paint::kLater || QAccessible::isActive()) setAccessibleName(text_);
+  dirty_ |= changed;
+  if (paint == Paint::kLater) update(changed);
+}
+
+void StatusText::PaintNow() {
+  if (dirty_.isEmpty()) return;
+  repaint(dirty_);
+}
+
+QSize StatusText::sizeHint() const {
+  return {fontMetrics().averageCharWidth() * 8, fontMetrics().height()};
+}
+
+QSize StatusText::minimumSizeHint() const { return sizeHint(); }
+
+bool StatusText::PiecesValid() const { return !head_picture_.isNull(); }
+
+QPixmap StatusText::Picture(const QString& piece) {
+  auto it = pictures_.find(piece);
+  if (it != pictures_.end()) return *it;
+  if (pictures_.size() >= kMaxPictures) pictures_.clear();
+  QFontMetrics metrics = fontMetrics();
+  qreal ratio = pictures_ratio_;
+  QSize size(std::max(1, metrics.horizontalAdvance(piece)), metrics.height());
+  QPixmap picture(size * ratio);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(palette().color(QPalette::Window));
+  {
+    QPainter painter(&picture);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(0, metrics.ascent(), piece);
+  }
+  return *pictures_.insert(piece, picture);
+}
+
+void StatusText::DropPictures() {
+  pictures_.clear();
+  head_picture_ = QPixmap();
+  tail_picture_ = QPixmap();
+}
+
+void StatusText::paintEvent(QPaintEvent* event) {
+  if (event->rect().contains(dirty_)) dirty_ = QRect();
+  if (qreal ratio = devicePixelRatioF(); ratio != pictures_ratio_) {  // another screen's density
+    DropPictures();
+    pictures_ratio_ = ratio;
+  }
+  if (!PiecesValid()) {
+    head_picture_ = Picture(text_.first(head_));
+    tail_picture_ = Picture(text_.sliced(head_));
+  }
+  QPainter painter(this);
+  painter.fillRect(event->rect(), palette().window());
+  int y = (height() - fontMetrics().height()) / 2;
+  painter.drawPixmap(0, y, head_picture_);
+  int tail_x = qCeil(head_picture_.deviceIndependentSize().width());
+  if (head_ < text_.size() && event->rect().right() >= tail_x) {
+    painter.drawPixmap(tail_x, y, tail_picture_);
+  }
+}
+
+void StatusText::changeEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::FontChange:
+      DropPictures();
+      updateGeometry();
+      break;
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+      DropPictures();
+      break;
+    default:
+      break;
+  }
+  QWidget::changeEvent(event);
+}
+
+}  // namespace zek::qt
