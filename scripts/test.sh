@@ -4,7 +4,9 @@
 #   2. the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer (asan);
 #   3. the threaded tests under ThreadSanitizer (tsan);
 #   4. every fuzz target for a short, bounded time (fuzz; fuzz/run.sh runs
-#      them longer by hand).
+#      them longer by hand);
+#   5. the desktop load check: a search listing millions of rows in the real
+#      main window over the 500 MB benchmark corpus (made on first use).
 # ZEK_FUZZ_SECONDS sets the time per fuzz target (default 20).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,3 +25,6 @@ echo "== fuzz: every target for ${ZEK_FUZZ_SECONDS:-20}s"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --parallel "$jobs"
 "$root/fuzz/run.sh" -t "${ZEK_FUZZ_SECONDS:-20}" -j "$jobs" -b "$root/build-fuzz"
+
+echo "== load: the desktop program over the benchmark corpus"
+"$root/tests/reliability/desktop_load.sh"

@@ -62,7 +62,6 @@ void ResultModel::ResetForSearch() {
   sort_dir_ = {kUnsorted, kUnsorted};
   beginResetModel();
   rows_.clear();
-  rows_.shrink_to_fit();
   text_blocks_.clear();
   text_block_left_ = 0;
   text_block_next_ = nullptr;
@@ -134,11 +133,11 @@ void ResultModel::HeaderClicked(int column) {
   });
 
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  std::deque<ResultRow> sorted;
+  BlockList<ResultRow> sorted;
   std::vector<int> new_place(rows_.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
     new_place[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
-    sorted.push_back(std::move(rows_[static_cast<std::size_t>(order[i])]));
+    sorted.push_back(rows_[static_cast<std::size_t>(order[i])]);
   }
   rows_ = std::move(sorted);
   QModelIndexList from = persistentIndexList();

@@ -12,12 +12,12 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/qt/block_list.h"
 #include "core/dictionary/dic_format.h"
 
 namespace zek {
@@ -78,9 +78,9 @@ class ResultModel final : public QAbstractTableModel {
   QString Path(int row) const;
 
  private:
-  // A deque, not a vector: it grows block by block, so a search of millions
-  // of rows never holds an old and a new copy of every row at once.
-  std::deque<ResultRow> rows_;
+  // Grows block by block, so a search of millions of rows never holds an old
+  // and a new copy of every row at once.
+  BlockList<ResultRow> rows_;
   // The headwords of all rows back to back in blocks that never move, so a
   // row costs its record and its bytes, not a heap block of its own.
   std::string_view StoreText(std::string_view text);

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "app/qt/ids.h"
@@ -14,26 +16,29 @@
 
 namespace zek::qt {
 
-ResultView::ResultView(QWidget* parent) : QTableView(parent) {
+ResultView::ResultView(QWidget* parent)
+    : QAbstractItemView(parent), header_(new QHeaderView(Qt::Horizontal, this)) {
   setObjectName(IdName(kResultList));
   setAccessibleName(QString::fromUtf8(texts::kListTitle));
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setTabKeyNavigation(false);
-  setShowGrid(false);
-  setWordWrap(false);
-  setSortingEnabled(false);
-  setCornerButtonEnabled(false);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-  verticalHeader()->hide();
-  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
-  horizontalHeader()->setSectionsClickable(true);
-  horizontalHeader()->setHighlightSections(false);
-  horizontalHeader()->setStretchLastSection(false);
-  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  setTextElideMode(Qt::ElideRight);
+  row_height_ = fontMetrics().height() + 2;
+  header_->setSectionsClickable(true);
+  header_->setHighlightSections(false);
+  header_->setStretchLastSection(false);
+  header_->setSectionResizeMode(QHeaderView::Interactive);
+  header_->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  connect(header_, &QHeaderView::sectionResized, this, [this] {
+    updateGeometries();
+    viewport()->update();
+  });
+  connect(header_, &QHeaderView::sectionClicked, this,
+          [this](int section) { emit HeaderClickRequested(section); });
   // The selection shows only while the list has the focus.
   QPalette p = palette();
   p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Inactive, QPalette::Base));
@@ -45,9 +50,17 @@ ResultView::ResultView(QWidget* parent) : QTableView(parent) {
 void ResultView::SetResultModel(ResultModel* model) {
   model_ = model;
   setModel(model);
-  connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
-          [this](int section) { emit HeaderClickRequested(section); });
 }
+
+void ResultView::setModel(QAbstractItemModel* model) {
+  QAbstractItemView::setModel(model);
+  header_->setModel(model);
+  updateGeometries();
+}
+
+int ResultView::columnWidth(int column) const { return header_->sectionSize(column); }
+
+void ResultView::setColumnWidth(int column, int width) { header_->resizeSection(column, width); }
 
 void ResultView::SetUpColumns() {
   // The list's client width before any scroll bar shows.
@@ -77,7 +90,7 @@ void ResultView::keyPressEvent(QKeyEvent* event) {
     OpenFirstSelected();
     return;
   }
-  QTableView::keyPressEvent(event);
+  QAbstractItemView::keyPressEvent(event);
 }
 
 void ResultView::mousePressEvent(QMouseEvent* event) {
@@ -93,11 +106,11 @@ void ResultView::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
-  QTableView::mousePressEvent(event);
+  QAbstractItemView::mousePressEvent(event);
 }
 
 void ResultView::mouseDoubleClickEvent(QMouseEvent* event) {
-  QTableView::mouseDoubleClickEvent(event);
+  QAbstractItemView::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton) OpenFirstSelected();
 }
 
@@ -125,7 +138,209 @@ bool ResultView::event(QEvent* event) {
     event->accept();
     return true;
   }
-  return QTableView::event(event);
+  if (event->type() == QEvent::FontChange) {
+    row_height_ = fontMetrics().height() + 2;
+    updateGeometries();
+  }
+  return QAbstractItemView::event(event);
+}
+
+// --- Geometry: rows of one height under the column header ------------------
+
+int ResultView::RowCount() const { return model() == nullptr ? 0 : model()->rowCount(rootIndex()); }
+
+int ResultView::RowsPerPage() const { return std::max(1, viewport()->height() / row_height_); }
+
+int ResultView::RowAtY(int y) const {
+  int top = verticalScrollBar()->value();
+  return y < 0 ? top - 1 - (-y - 1) / row_height_ : top + y / row_height_;
+}
+
+int ResultView::horizontalOffset() const { return horizontalScrollBar()->value(); }
+
+int ResultView::verticalOffset() const { return verticalScrollBar()->value() * row_height_; }
+
+bool ResultView::isIndexHidden(const QModelIndex& index) const {
+  return header_->isSectionHidden(index.column());
+}
+
+QRect ResultView::visualRect(const QModelIndex& index) const {
+  if (!index.isValid() || index.model() != model()) return {};
+  int column = index.column();
+  return {header_->sectionViewportPosition(column),
+          (index.row() - verticalScrollBar()->value()) * row_height_, header_->sectionSize(column),
+          row_height_};
+}
+
+QModelIndex ResultView::indexAt(const QPoint& point) const {
+  int row = RowAtY(point.y());
+  int column = header_->logicalIndexAt(point.x());
+  if (row < 0 || row >= RowCount() || column < 0) return {};
+  return model()->index(row, column, rootIndex());
+}
+
+void ResultView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  if (!index.isValid()) return;
+  int row = index.row();
+  int top = verticalScrollBar()->value();
+  int page = RowsPerPage();
+  switch (hint) {
+    case EnsureVisible:
+      if (row < top) {
+        verticalScrollBar()->setValue(row);
+      } else if (row >= top + page) {
+        verticalScrollBar()->setValue(row - page + 1);
+      }
+      break;
+    case PositionAtTop:
+      verticalScrollBar()->setValue(row);
+      break;
+    case PositionAtBottom:
+      verticalScrollBar()->setValue(row - page + 1);
+      break;
+    case PositionAtCenter:
+      verticalScrollBar()->setValue(row - page / 2);
+      break;
+  }
+  int left = header_->sectionPosition(index.column());
+  int right = left + header_->sectionSize(index.column());
+  int shown = viewport()->width();
+  int offset = horizontalOffset();
+  if (left < offset) {
+    horizontalScrollBar()->setValue(left);
+  } else if (right > offset + shown) {
+    horizontalScrollBar()->setValue(std::min(left, right - shown));
+  }
+}
+
+QModelIndex ResultView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+  int rows = RowCount();
+  if (rows == 0) return {};
+  QModelIndex current = currentIndex();
+  int row = current.isValid() ? current.row() : -1;
+  int column = current.isValid() ? current.column() : header_->logicalIndex(0);
+  int page = RowsPerPage();
+  switch (action) {
+    case MoveUp:
+      row = row < 0 ? 0 : row - 1;
+      break;
+    case MoveDown:
+      row = row + 1;
+      break;
+    case MovePageUp:
+      row = row < 0 ? 0 : row - page;
+      break;
+    case MovePageDown:
+      row = row < 0 ? 0 : row + page;
+      break;
+    case MoveHome:
+      row = 0;
+      break;
+    case MoveEnd:
+      row = rows - 1;
+      break;
+    default:  // the list moves from row to row only
+      return current;
+  }
+  row = std::clamp(row, 0, rows - 1);
+  return model()->index(row, std::max(column, 0), rootIndex());
+}
+
+void ResultView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) {
+  int rows = RowCount();
+  QRect r = rect.normalized();
+  int top = RowAtY(r.top());
+  // A press below the last row selects nothing; a drag from a row down past
+  // the last row selects to the last row.
+  if (rows == 0 || top >= rows || selectionModel() == nullptr) return;
+  int bottom = std::min(RowAtY(r.bottom()), rows - 1);
+  top = std::max(top, 0);
+  if (bottom < top) return;
+  int last_column = model()->columnCount(rootIndex()) - 1;
+  QItemSelection selection(model()->index(top, 0, rootIndex()),
+                           model()->index(bottom, last_column, rootIndex()));
+  selectionModel()->select(selection, flags);
+}
+
+QRegion ResultView::visualRegionForSelection(const QItemSelection& selection) const {
+  QRegion region;
+  int top = verticalScrollBar()->value();
+  int bottom = top + RowsPerPage();  // one partly shown row below the page
+  for (const QItemSelectionRange& range : selection) {
+    if (!range.isValid() || range.parent() != rootIndex()) continue;
+    int first = std::max(range.top(), top);
+    int last = std::min(range.bottom(), bottom);
+    if (first > last) continue;
+    region += QRect(0, (first - top) * row_height_, viewport()->width(),
+                    (last - first + 1) * row_height_);
+  }
+  return region;
+}
+
+void ResultView::updateGeometries() {
+  if (in_geometry_update_) return;
+  in_geometry_update_ = true;
+  int header_height = header_->isHidden() ? 0 : header_->sizeHint().height();
+  setViewportMargins(0, header_height, 0, 0);
+  QRect shown = viewport()->geometry();
+  header_->setGeometry(shown.left(), shown.top() - header_height, shown.width(), header_height);
+  int page = RowsPerPage();
+  verticalScrollBar()->setSingleStep(1);
+  verticalScrollBar()->setPageStep(page);
+  verticalScrollBar()->setRange(0, std::max(0, RowCount() - page));
+  horizontalScrollBar()->setSingleStep(std::max(1, fontMetrics().averageCharWidth() * 2));
+  horizontalScrollBar()->setPageStep(shown.width());
+  horizontalScrollBar()->setRange(0, std::max(0, header_->length() - shown.width()));
+  header_->setOffset(horizontalOffset());
+  in_geometry_update_ = false;
+  QAbstractItemView::updateGeometries();
+}
+
+void ResultView::resizeEvent(QResizeEvent* event) {
+  QAbstractItemView::resizeEvent(event);
+  updateGeometries();
+}
+
+void ResultView::scrollContentsBy(int dx, int dy) {
+  header_->setOffset(horizontalOffset());
+  viewport()->scroll(dx, dy * row_height_);
+}
+
+void ResultView::rowsInserted(const QModelIndex& parent, int start, int end) {
+  QAbstractItemView::rowsInserted(parent, start, end);
+  updateGeometries();
+  // Rows arriving below the shown page only move the scroll bar.
+  int top = verticalScrollBar()->value();
+  if (start <= top + RowsPerPage()) viewport()->update();
+}
+
+void ResultView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  QRect area = event->rect();
+  painter.fillRect(area, palette().brush(QPalette::Base));
+  int rows = RowCount();
+  if (rows == 0) return;
+  int first = std::max(0, RowAtY(area.top()));
+  int last = std::min(rows - 1, RowAtY(area.bottom()));
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  QModelIndex current = currentIndex();
+  bool focused = hasFocus();
+  QItemSelectionModel* selection = selectionModel();
+  for (int row = first; row <= last; ++row) {
+    bool selected = selection != nullptr && selection->isRowSelected(row, rootIndex());
+    for (int visual = 0; visual < header_->count(); ++visual) {
+      int column = header_->logicalIndex(visual);
+      if (header_->isSectionHidden(column)) continue;
+      QModelIndex index = model()->index(row, column, rootIndex());
+      QStyleOptionViewItem cell = option;
+      cell.rect = visualRect(index);
+      if (!cell.rect.intersects(area)) continue;
+      if (selected) cell.state |= QStyle::State_Selected;
+      if (focused && index == current) cell.state |= QStyle::State_HasFocus;
+      itemDelegateForIndex(index)->paint(&painter, cell, index);
+    }
+  }
 }
 
 }  // namespace zek::qt

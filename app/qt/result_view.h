@@ -4,17 +4,23 @@
 // row counted from the top; the context menu "ZEKPOPUP" with its one item
 // "開く(&O)" (command 211, shown bold as the default) opens every selected
 // row. UI thread only.
+//
+// Rows all have one height, so the view keeps nothing per row: a table
+// view's row header would hold a record for every one of millions of rows
+// (and the list shows no row header). The column header is its own.
 #ifndef ZEK_APP_QT_RESULT_VIEW_H_
 #define ZEK_APP_QT_RESULT_VIEW_H_
 
-#include <QTableView>
+#include <QAbstractItemView>
 #include <vector>
+
+class QHeaderView;
 
 namespace zek::qt {
 
 class ResultModel;
 
-class ResultView final : public QTableView {
+class ResultView final : public QAbstractItemView {
   Q_OBJECT
 
  public:
@@ -26,6 +32,16 @@ class ResultView final : public QTableView {
 
   // Selected rows from the top of the list down.
   std::vector<int> SelectedRows() const;
+
+  QHeaderView* horizontalHeader() const { return header_; }
+  int columnWidth(int column) const;
+  void setColumnWidth(int column, int width);
+  int RowHeight() const { return row_height_; }
+
+  void setModel(QAbstractItemModel* model) override;
+  QRect visualRect(const QModelIndex& index) const override;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+  QModelIndex indexAt(const QPoint& point) const override;
 
  signals:
   // Double-click or Enter: open this one row.
@@ -41,11 +57,30 @@ class ResultView final : public QTableView {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void updateGeometries() override;
+  void rowsInserted(const QModelIndex& parent, int start, int end) override;
+
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  int horizontalOffset() const override;
+  int verticalOffset() const override;
+  bool isIndexHidden(const QModelIndex& index) const override;
+  void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) override;
+  QRegion visualRegionForSelection(const QItemSelection& selection) const override;
 
  private:
   void OpenFirstSelected();
+  int RowCount() const;
+  // Rows that fit the viewport whole (at least 1).
+  int RowsPerPage() const;
+  int RowAtY(int y) const;  // may be past the last row or negative
 
   ResultModel* model_ = nullptr;
+  QHeaderView* header_ = nullptr;
+  int row_height_ = 1;
+  bool in_geometry_update_ = false;
 };
 
 }  // namespace zek::qt

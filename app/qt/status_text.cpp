@@ -11,7 +11,7 @@ namespace zek::qt {
 
 namespace {
 
-constexpr qsizetype kMaxPictures = 512;
+constexpr qsizetype kMaxPictures = 128;
 
 // "  7% /dic/a.DIC[1/3]" → "  7% " and "/dic/a.DIC[1/3]": the head changes
 // at every step, the tail once a file. A text without a space is one piece.
@@ -43,7 +43,7 @@ void StatusText::setText(const QString& text, Paint paint) {
       changed.setWidth(qCeil(head_picture.deviceIndependentSize().width()) + 1);
     }
     head_picture_ = head_picture;
-    if (!same_tail) tail_picture_ = Picture(text.sliced(head));
+    if (!same_tail) tail_picture_ = Draw(text.sliced(head));
   }
   text_ = text;
   head_ = head;
@@ -67,10 +67,14 @@ QSize StatusText::minimumSizeHint() const { return sizeHint(); }
 
 bool StatusText::PiecesValid() const { return !head_picture_.isNull(); }
 
-QPixmap StatusText::Picture(const QString& piece) {
-  auto it = pictures_.find(piece);
+QPixmap StatusText::Picture(const QString& head) {
+  auto it = pictures_.find(head);
   if (it != pictures_.end()) return *it;
   if (pictures_.size() >= kMaxPictures) pictures_.clear();
+  return *pictures_.insert(head, Draw(head));
+}
+
+QPixmap StatusText::Draw(const QString& piece) const {
   QFontMetrics metrics = fontMetrics();
   qreal ratio = pictures_ratio_;
   QSize size(std::max(1, metrics.horizontalAdvance(piece)), metrics.height());
@@ -83,7 +87,7 @@ QPixmap StatusText::Picture(const QString& piece) {
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(0, metrics.ascent(), piece);
   }
-  return *pictures_.insert(piece, picture);
+  return picture;
 }
 
 void StatusText::DropPictures() {
@@ -100,7 +104,7 @@ void StatusText::paintEvent(QPaintEvent* event) {
   }
   if (!PiecesValid()) {
     head_picture_ = Picture(text_.first(head_));
-    tail_picture_ = Picture(text_.sliced(head_));
+    tail_picture_ = Draw(text_.sliced(head_));
   }
   QPainter painter(this);
   painter.fillRect(event->rect(), palette().window());

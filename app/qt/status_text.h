@@ -5,9 +5,8 @@
 // waits for each step. A label would shape the whole text and lay out the
 // status line again each time; this widget keeps its size whatever it shows,
 // paints only itself and only what changed (opaque, so nothing beneath it
-// is painted along), and draws a text's pieces once into pictures it keeps:
-// progress texts differ from the one before mostly in their leading
-// percentage.
+// is painted along), and draws a text's pieces once into pictures: progress
+// texts differ from the one before mostly in their leading percentage.
 #ifndef ZEK_APP_QT_STATUS_TEXT_H_
 #define ZEK_APP_QT_STATUS_TEXT_H_
 
@@ -41,7 +40,9 @@ class StatusText final : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  QPixmap Picture(const QString& piece);
+  // A head's picture, kept; a piece drawn afresh.
+  QPixmap Picture(const QString& head);
+  QPixmap Draw(const QString& piece) const;
   bool PiecesValid() const;
   void DropPictures();
 
@@ -50,9 +51,9 @@ class StatusText final : public QWidget {
   QPixmap head_picture_;
   QPixmap tail_picture_;
   QRect dirty_;
-  // Pieces drawn, by their text; dropped when the font, the colours or the
-  // pixel ratio change, and all at once when there are many (a search has
-  // about a hundred heads and one tail per file).
+  // Heads drawn, by their text (a search shows about a hundred; a tail is
+  // shown for one file and drawn once); dropped when the font, the colours
+  // or the pixel ratio change, and all at once when there are many.
   QHash<QString, QPixmap> pictures_;
   qreal pictures_ratio_ = 1;  // the pixel ratio the pictures are drawn for
 };

@@ -15,9 +15,10 @@
 //
 // Exits 0 when the run listed at least --min-rows rows (default 1,000,000),
 // the longest heartbeat gap stayed under --max-gap-ms (default 500), the
-// window painted during the run, and the memory grew by no more than twice
-// what the rows need plus 64 MiB (room for the vector's doubling and the
-// worker's file); 1 otherwise.
+// window painted during the run, and the memory grew by no more than what
+// the rows need, with 5% for the blocks they live in, plus 32 MiB that a
+// search holds whatever it finds (the file in hand, rows on their way to the
+// list, glyphs drawn; about 11 MiB for a search of 180,000 rows); 1 otherwise.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -211,8 +212,8 @@ int main(int argc, char** argv) {
     std::printf("FAIL: no repaint during the run\n");
     ok = false;
   }
-  if (growth > 2 * need + 64 * 1024 * 1024LL) {
-    std::printf("FAIL: memory grew by more than twice what the rows need plus 64 MiB\n");
+  if (growth > need + need / 20 + 32 * 1024 * 1024LL) {
+    std::printf("FAIL: memory grew by more than what the rows need, 5%%, and 32 MiB\n");
     ok = false;
   }
   std::printf("%s\n", ok ? "OK" : "NOT OK");
