@@ -27,7 +27,8 @@ ResultView::ResultView(QWidget* parent)
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setTextElideMode(Qt::ElideRight);
-  row_height_ = fontMetrics().height() + 2;
+  // A list control's row: the text's height with a little air.
+  row_height_ = fontMetrics().height() + 4;
   header_->setSectionsClickable(true);
   header_->setHighlightSections(false);
   header_->setStretchLastSection(false);
@@ -139,7 +140,7 @@ bool ResultView::event(QEvent* event) {
     return true;
   }
   if (event->type() == QEvent::FontChange) {
-    row_height_ = fontMetrics().height() + 2;
+    row_height_ = fontMetrics().height() + 4;
     updateGeometries();
   }
   return QAbstractItemView::event(event);

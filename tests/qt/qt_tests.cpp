@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QtTest>
 #include <atomic>
@@ -1184,6 +1185,106 @@ class CollationTest : public QObject {
 };
 
 // The bridge between the worker and the window, with a window that records.
+// The result list's own geometry and selection over a list longer than a
+// page: rows under the header, keys, clicks and drags as a list control
+// works them.
+class ResultViewTest : public QObject {
+  Q_OBJECT
+
+  static std::vector<int> Range(int first, int last) {
+    std::vector<int> rows;
+    for (int r = first; r <= last; ++r) rows.push_back(r);
+    return rows;
+  }
+
+ private slots:
+  void KeysClicksAndDragsSelectRows() {
+    DicTable table;
+    table.rows.resize(1);
+    std::snprintf(table.rows[0].path, sizeof table.rows[0].path, "/d/x.DIC");
+    ResultModel model;
+    std::vector<FoundRow> found;
+    constexpr int kRows = 100;
+    for (int i = 0; i < kRows; ++i) found.push_back({"w" + std::to_string(i), 0, 0});
+    model.Append(std::move(found), table);
+
+    ResultView view;
+    view.SetResultModel(&model);
+    view.resize(300, 200);
+    view.SetUpColumns();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setFocus();
+    QWidget* port = view.viewport();
+    const int h = view.RowHeight();
+    const int page = port->height() / h;
+    QVERIFY(page > 2 && page < kRows);
+
+    // Row r sits r rows below the header; the header is not a row.
+    QCOMPARE(view.visualRect(model.index(3, 0)).top(), 3 * h);
+    QCOMPARE(view.indexAt(QPoint(5, 3 * h + 1)).row(), 3);
+    QVERIFY(view.horizontalHeader()->geometry().bottom() < port->geometry().top());
+    QCOMPARE(view.indexAt(QPoint(5, -2)), QModelIndex());
+
+    QTest::mouseClick(port, Qt::LeftButton, {}, QPoint(5, 2 * h + 1));
+    QCOMPARE(view.SelectedRows(), std::vector<int>{2});
+    QTest::keyClick(&view, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(view.SelectedRows(), Range(2, kRows - 1));
+    // The last row is in sight: the list scrolled by whole rows.
+    QRect last = view.visualRect(model.index(kRows - 1, 0));
+    QVERIFY(last.top() >= 0 && last.bottom() < port->height());
+    QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+    QCOMPARE(view.verticalScrollBar()->maximum(), kRows - page);
+
+    QTest::keyClick(&view, Qt::Key_Home);
+    QCOMPARE(view.SelectedRows(), std::vector<int>{0});
+    QCOMPARE(view.verticalScrollBar()->value(), 0);
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    QCOMPARE(view.SelectedRows(), std::vector<int>{page});
+    QTest::keyClick(&view, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(view.SelectedRows(), Range(page - 1, page));
+
+    // Ctrl+click adds a row; Ctrl+A takes them all.
+    QTest::keyClick(&view, Qt::Key_Home);
+    QTest::mouseClick(port, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 4 * h + 1));
+    QCOMPARE(view.SelectedRows(), (std::vector<int>{0, 4}));
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(view.SelectedRows(), Range(0, kRows - 1));
+
+    // A drag from row 1 down past the page's end selects to where it ends.
+    QTest::mousePress(port, Qt::LeftButton, {}, QPoint(5, h + 1));
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 3 * h + 1),
+                     port->mapToGlobal(QPointF(5, 3 * h + 1)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(port, &move);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(5, 3 * h + 1));
+    QCOMPARE(view.SelectedRows(), Range(1, 3));
+  }
+
+  void APressBelowTheLastRowSelectsNothingNew() {
+    DicTable table;
+    table.rows.resize(1);
+    ResultModel model;
+    std::vector<FoundRow> found{{"a", 0, 0}, {"b", 0, 0}};
+    model.Append(std::move(found), table);
+    ResultView view;
+    view.SetResultModel(&model);
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QWidget* port = view.viewport();
+    const int h = view.RowHeight();
+    // A drag from the second row down into the empty part stops at the last row.
+    QTest::mousePress(port, Qt::LeftButton, {}, QPoint(5, h + 1));
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 6 * h), port->mapToGlobal(QPointF(5, 6 * h)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &move);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(5, 6 * h));
+    QCOMPARE(view.SelectedRows(), std::vector<int>{1});
+    QCOMPARE(view.indexAt(QPoint(5, 6 * h)), QModelIndex());
+  }
+};
+
 // What the status line shows on the screen after steps that each paint
 // only what changed, against the same text painted whole.
 class StatusTextTest : public QObject {
@@ -1388,10 +1489,11 @@ int main(int argc, char** argv) {
   CollationTest collation;
   SearchBridgeTest bridge;
   StatusTextTest status_text;
+  ResultViewTest result_view;
   MainWindowTest window;
   int status = 0;
-  for (QObject* t :
-       std::initializer_list<QObject*>{&fonts, &collation, &bridge, &status_text, &window}) {
+  for (QObject* t : std::initializer_list<QObject*>{&fonts, &collation, &bridge, &status_text,
+                                                    &result_view, &window}) {
     if (!wanted.isEmpty() && t->metaObject()->indexOfMethod(wanted + "()") < 0) continue;
     status |= QTest::qExec(t, argc, argv);
   }
