@@ -325,12 +325,7 @@ void MainWindow::RepaintNow() {
 }
 
 void MainWindow::AddResults(std::vector<FoundRow>&& rows) {
-  if (arrived_.empty()) {
-    arrived_ = std::move(rows);
-  } else {
-    arrived_.insert(arrived_.end(), std::make_move_iterator(rows.begin()),
-                    std::make_move_iterator(rows.end()));
-  }
+  arrived_.push_back(std::move(rows));  // the batch whole: no row moves here
   if (!list_timer_->isActive()) list_timer_->start();
 }
 

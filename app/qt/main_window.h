@@ -128,7 +128,7 @@ class MainWindow final : public QDialog, private SearchUi {
   // one, and the status line's repaint at every progress step would then
   // paint the list along with it, thousands of times a second.
   static constexpr int kListDelayMs = 20;
-  std::vector<FoundRow> arrived_;
+  std::vector<std::vector<FoundRow>> arrived_;  // batches as they came
   QTimer* list_timer_ = nullptr;
 };
 

@@ -71,22 +71,34 @@ void ResultModel::ResetForSearch() {
 }
 
 void ResultModel::Append(std::vector<FoundRow>&& rows, const DicTable& table) {
-  if (rows.empty()) return;
-  for (const FoundRow& r : rows) {
-    // Paths of the table as it is now: rows arrive only after the search's
-    // rebuild is complete, and the list was emptied before it began.
-    while (r.row >= path_bytes_.size() && path_bytes_.size() < table.rows.size()) {
-      std::string_view path(table.rows[path_bytes_.size()].path);
-      path_bytes_.emplace_back(path);
-      paths_.push_back(FromUtf8(path));
+  std::vector<std::vector<FoundRow>> batches;
+  batches.push_back(std::move(rows));
+  Append(std::move(batches), table);
+}
+
+void ResultModel::Append(std::vector<std::vector<FoundRow>>&& batches, const DicTable& table) {
+  std::size_t count = 0;
+  for (const std::vector<FoundRow>& rows : batches) {
+    count += rows.size();
+    for (const FoundRow& r : rows) {
+      // Paths of the table as it is now: rows arrive only after the search's
+      // rebuild is complete, and the list was emptied before it began.
+      while (r.row >= path_bytes_.size() && path_bytes_.size() < table.rows.size()) {
+        std::string_view path(table.rows[path_bytes_.size()].path);
+        path_bytes_.emplace_back(path);
+        paths_.push_back(FromUtf8(path));
+      }
     }
   }
+  if (count == 0) return;
   int first = static_cast<int>(rows_.size());
-  beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+  beginInsertRows(QModelIndex(), first, first + static_cast<int>(count) - 1);
   // Rows already listed never move here (an exact reserve() per batch once
   // moved every listed row on each batch, quadratic over millions of rows).
-  for (FoundRow& r : rows) {
-    rows_.push_back({StoreText(r.headword), r.row, MakeEntryLocator(r.row, r.offset)});
+  for (const std::vector<FoundRow>& rows : batches) {
+    for (const FoundRow& r : rows) {
+      rows_.push_back({StoreText(r.headword), r.row, MakeEntryLocator(r.row, r.offset)});
+    }
   }
   endInsertRows();
 }

@@ -55,8 +55,10 @@ class ResultModel final : public QAbstractTableModel {
 
   // The reset when a search starts: SortDir to 0 and 0, then every row out.
   void ResetForSearch();
-  // Appends rows at the end, their paths taken from `table`.
+  // Appends rows at the end, their paths taken from `table`; batches in
+  // their order, in one step.
   void Append(std::vector<FoundRow>&& rows, const DicTable& table);
+  void Append(std::vector<std::vector<FoundRow>>&& batches, const DicTable& table);
 
   // A header click on `column`: turns its SortDir and sorts the rows with
   // CompareResultRows, stably.
