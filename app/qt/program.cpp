@@ -23,7 +23,18 @@ int FinishAfterClose(const std::function<void()>& save,
   ::_exit(0);
 }
 
+void PrepareDisplay() {
+  // A search repaints the status line at every progress step, thousands of
+  // times a second, and waits for each. With shared-memory images the X11
+  // backing store waits for the server to be done with the last picture
+  // before it paints the same place again: a round trip every step (a 0.3 s
+  // search took 2.2 s under Xvfb). Pictures sent over the connection need
+  // no wait. A user's own setting of the variable stands.
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 int RunProgram(int argc, char** argv) {
+  PrepareDisplay();
   // Only the program's name goes to Qt: no argument is taken into account,
   // Qt's own options included (QT_QPA_PLATFORM and the like still apply).
   int qt_argc = argc > 0 ? 1 : 0;

@@ -14,6 +14,9 @@ inline constexpr std::chrono::milliseconds kWorkerExitWait{2000};
 // Runs the whole program. Command-line arguments are not looked at.
 int RunProgram(int argc, char** argv);
 
+// How the program talks to the display; before the QApplication exists.
+void PrepareDisplay();
+
 // The end of the program once the main window has closed: saves, then waits
 // up to `wait` for the worker. When it is gone, returns 0 for a normal exit.
 // When it is still blocked (a read that does not return), ends the process

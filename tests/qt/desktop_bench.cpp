@@ -19,6 +19,7 @@
 #include "app/qt/font_factory.h"
 #include "app/qt/ids.h"
 #include "app/qt/main_window.h"
+#include "app/qt/program.h"
 #include "app/qt/program_state.h"
 #include "app/qt/result_model.h"
 #include "app/qt/status_text.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: zek_qt_bench DIR TERM [RUNS]\n");
     return 2;
   }
+  zek::qt::PrepareDisplay();  // as the program does
   QApplication app(argc, argv);
   zek::qt::InstallFontSubstitutions();
   int runs = argc > 3 ? std::atoi(argv[3]) : 5;

@@ -18,6 +18,7 @@
 #include "app/qt/code_page_edit.h"
 #include "app/qt/font_factory.h"
 #include "app/qt/main_window.h"
+#include "app/qt/program.h"
 #include "app/qt/result_model.h"
 #include "app/qt/viewer_window.h"
 #include "core/viewer/viewer_geometry.h"
@@ -343,6 +344,7 @@ class WindowManagerTest : public QObject {
 };
 
 int main(int argc, char** argv) {
+  zek::qt::PrepareDisplay();  // as the program does
   QApplication app(argc, argv);
   InstallFontSubstitutions();
   WindowManagerTest test;

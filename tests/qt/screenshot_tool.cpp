@@ -15,6 +15,7 @@
 #include "app/qt/code_page_edit.h"
 #include "app/qt/font_factory.h"
 #include "app/qt/main_window.h"
+#include "app/qt/program.h"
 #include "app/qt/program_state.h"
 #include "app/qt/result_model.h"
 #include "app/qt/settings_dialog.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: zek_qt_screenshots FOLDER SAMPLES\n");
     return 2;
   }
+  zek::qt::PrepareDisplay();  // as the program does
   QApplication app(argc, argv);
   zek::qt::InstallFontSubstitutions();
   QString folder = QString::fromLocal8Bit(argv[1]);

@@ -35,6 +35,7 @@
 #include "app/qt/code_page_edit.h"
 #include "app/qt/ids.h"
 #include "app/qt/main_window.h"
+#include "app/qt/program.h"
 #include "app/qt/program_state.h"
 #include "app/qt/result_model.h"
 #include "platform/posix/cp932.h"
@@ -106,6 +107,7 @@ bool Parse(int argc, char** argv, Options* o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zek::qt::PrepareDisplay();  // as the program does
   QApplication app(argc, argv);
   Options o;
   if (!Parse(argc, argv, &o)) {
