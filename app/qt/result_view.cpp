@@ -11,6 +11,7 @@
 
 #include "app/qt/ids.h"
 #include "app/qt/result_model.h"
+#include "app/qt/result_view_accessible.h"
 #include "app/qt/texts.h"
 #include "core/viewer/ui_arithmetic.h"
 
@@ -18,6 +19,7 @@ namespace zek::qt {
 
 ResultView::ResultView(QWidget* parent)
     : QAbstractItemView(parent), header_(new QHeaderView(Qt::Horizontal, this)) {
+  InstallResultViewAccessibility();
   setObjectName(IdName(kResultList));
   setAccessibleName(QString::fromUtf8(texts::kListTitle));
   setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -1259,6 +1260,45 @@ class ResultViewTest : public QObject {
     QApplication::sendEvent(port, &move);
     QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(5, 3 * h + 1));
     QCOMPARE(view.SelectedRows(), Range(1, 3));
+  }
+
+  void AssistiveToolsSeeATableOfCells() {
+    DicTable table;
+    table.rows.resize(1);
+    std::snprintf(table.rows[0].path, sizeof table.rows[0].path, "/d/x.DIC");
+    ResultModel model;
+    model.Append(std::vector<FoundRow>{{"a", 0, 0}, {"b", 0, 0}, {"c", 0, 0}}, table);
+    ResultView view;
+    view.SetResultModel(&model);
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(list != nullptr);
+    QCOMPARE(list->role(), QAccessible::Table);
+    QAccessibleTableInterface* t = list->tableInterface();
+    QVERIFY(t != nullptr);
+    QCOMPARE(t->rowCount(), 3);
+    QCOMPARE(t->columnCount(), 2);
+    QAccessibleInterface* cell = t->cellAt(1, 0);
+    QVERIFY(cell != nullptr);
+    QCOMPARE(cell->role(), QAccessible::Cell);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("b"));
+    QCOMPARE(t->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("/d/x.DIC"));
+    QCOMPARE(list->indexOfChild(cell), 2);
+    QCOMPARE(list->child(2), cell);
+    QCOMPARE(t->cellAt(3, 0), nullptr);
+    // Selection both ways.
+    QVERIFY(t->selectRow(2));
+    QCOMPARE(view.SelectedRows(), std::vector<int>{2});
+    QVERIFY(t->cellAt(2, 1)->state().selected);
+    QCOMPARE(t->selectedRows(), QList<int>{2});
+    QCOMPARE(t->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("a"));
+    // A new search: the cells handed out before name rows no more.
+    model.ResetForSearch();
+    model.Append(std::vector<FoundRow>{{"z", 0, 0}}, table);
+    QCOMPARE(t->rowCount(), 1);
+    QCOMPARE(t->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("z"));
   }
 
   void APressBelowTheLastRowSelectsNothingNew() {
