@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/qt/ids.h"
 #include "app/qt/result_model.h"
@@ -16,6 +17,13 @@
 #include "core/viewer/ui_arithmetic.h"
 
 namespace zek::qt {
+
+namespace {
+
+// A list control's row: the text's height with a little air.
+int RowHeightFor(const QFontMetrics& metrics) { return metrics.height() + 4; }
+
+}  // namespace
 
 ResultView::ResultView(QWidget* parent)
     : QAbstractItemView(parent), header_(new QHeaderView(Qt::Horizontal, this)) {
@@ -29,8 +37,7 @@ ResultView::ResultView(QWidget* parent)
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setTextElideMode(Qt::ElideRight);
-  // A list control's row: the text's height with a little air.
-  row_height_ = fontMetrics().height() + 4;
+  row_height_ = RowHeightFor(fontMetrics());
   header_->setSectionsClickable(true);
   header_->setHighlightSections(false);
   header_->setStretchLastSection(false);
@@ -142,7 +149,7 @@ bool ResultView::event(QEvent* event) {
     return true;
   }
   if (event->type() == QEvent::FontChange) {
-    row_height_ = fontMetrics().height() + 4;
+    row_height_ = RowHeightFor(fontMetrics());
     updateGeometries();
   }
   return QAbstractItemView::event(event);
@@ -170,9 +177,11 @@ bool ResultView::isIndexHidden(const QModelIndex& index) const {
 QRect ResultView::visualRect(const QModelIndex& index) const {
   if (!index.isValid() || index.model() != model()) return {};
   int column = index.column();
-  return {header_->sectionViewportPosition(column),
-          (index.row() - verticalScrollBar()->value()) * row_height_, header_->sectionSize(column),
-          row_height_};
+  // Rows far from the shown page lie far outside it, never wrapped round.
+  constexpr long long kFar = 1 << 30;
+  long long y = (static_cast<long long>(index.row()) - verticalScrollBar()->value()) * row_height_;
+  return {header_->sectionViewportPosition(column), static_cast<int>(std::clamp(y, -kFar, kFar)),
+          header_->sectionSize(column), row_height_};
 }
 
 QModelIndex ResultView::indexAt(const QPoint& point) const {
@@ -306,7 +315,11 @@ void ResultView::resizeEvent(QResizeEvent* event) {
 
 void ResultView::scrollContentsBy(int dx, int dy) {
   header_->setOffset(horizontalOffset());
-  viewport()->scroll(dx, dy * row_height_);
+  if (std::abs(dy) > RowsPerPage()) {
+    viewport()->update();  // a jump: nothing shown stays in sight
+  } else {
+    viewport()->scroll(dx, dy * row_height_);
+  }
 }
 
 void ResultView::rowsInserted(const QModelIndex& parent, int start, int end) {
