@@ -1198,22 +1198,40 @@ class ResultViewTest : public QObject {
     return rows;
   }
 
+  // A list of the given headwords, all from "/d/x.DIC", shown 300 × 200.
+  struct ShownList {
+    DicTable table;
+    ResultModel model;
+    ResultView view;
+
+    explicit ShownList(std::vector<FoundRow> rows) {
+      table.rows.resize(1);
+      std::snprintf(table.rows[0].path, sizeof table.rows[0].path, "/d/x.DIC");
+      model.Append(std::move(rows), table);
+      view.SetResultModel(&model);
+      view.resize(300, 200);
+      view.SetUpColumns();
+      view.show();
+    }
+  };
+
+  // A left-button drag in the list's viewport.
+  static void Drag(QWidget* port, QPoint from, QPoint to) {
+    QTest::mousePress(port, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), port->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &move);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+  }
+
  private slots:
   void KeysClicksAndDragsSelectRows() {
-    DicTable table;
-    table.rows.resize(1);
-    std::snprintf(table.rows[0].path, sizeof table.rows[0].path, "/d/x.DIC");
-    ResultModel model;
-    std::vector<FoundRow> found;
     constexpr int kRows = 100;
+    std::vector<FoundRow> found;
     for (int i = 0; i < kRows; ++i) found.push_back({"w" + std::to_string(i), 0, 0});
-    model.Append(std::move(found), table);
-
-    ResultView view;
-    view.SetResultModel(&model);
-    view.resize(300, 200);
-    view.SetUpColumns();
-    view.show();
+    ShownList shown(std::move(found));
+    ResultModel& model = shown.model;
+    ResultView& view = shown.view;
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.setFocus();
     QWidget* port = view.viewport();
@@ -1252,26 +1270,14 @@ class ResultViewTest : public QObject {
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(view.SelectedRows(), Range(0, kRows - 1));
 
-    // A drag from row 1 down past the page's end selects to where it ends.
-    QTest::mousePress(port, Qt::LeftButton, {}, QPoint(5, h + 1));
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 3 * h + 1),
-                     port->mapToGlobal(QPointF(5, 3 * h + 1)), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(port, &move);
-    QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(5, 3 * h + 1));
+    // A drag from row 1 down to row 3 selects rows 1 to 3.
+    Drag(port, QPoint(5, h + 1), QPoint(5, 3 * h + 1));
     QCOMPARE(view.SelectedRows(), Range(1, 3));
   }
 
   void AssistiveToolsSeeATableOfCells() {
-    DicTable table;
-    table.rows.resize(1);
-    std::snprintf(table.rows[0].path, sizeof table.rows[0].path, "/d/x.DIC");
-    ResultModel model;
-    model.Append(std::vector<FoundRow>{{"a", 0, 0}, {"b", 0, 0}, {"c", 0, 0}}, table);
-    ResultView view;
-    view.SetResultModel(&model);
-    view.resize(300, 200);
-    view.show();
+    ShownList shown({{"a", 0, 0}, {"b", 0, 0}, {"c", 0, 0}});
+    ResultView& view = shown.view;
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
     QVERIFY(list != nullptr);
@@ -1295,31 +1301,20 @@ class ResultViewTest : public QObject {
     QCOMPARE(t->selectedRows(), QList<int>{2});
     QCOMPARE(t->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("a"));
     // A new search: the cells handed out before name rows no more.
-    model.ResetForSearch();
-    model.Append(std::vector<FoundRow>{{"z", 0, 0}}, table);
+    shown.model.ResetForSearch();
+    shown.model.Append(std::vector<FoundRow>{{"z", 0, 0}}, shown.table);
     QCOMPARE(t->rowCount(), 1);
     QCOMPARE(t->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("z"));
   }
 
   void APressBelowTheLastRowSelectsNothingNew() {
-    DicTable table;
-    table.rows.resize(1);
-    ResultModel model;
-    std::vector<FoundRow> found{{"a", 0, 0}, {"b", 0, 0}};
-    model.Append(std::move(found), table);
-    ResultView view;
-    view.SetResultModel(&model);
-    view.resize(300, 200);
-    view.show();
+    ShownList shown({{"a", 0, 0}, {"b", 0, 0}});
+    ResultView& view = shown.view;
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QWidget* port = view.viewport();
     const int h = view.RowHeight();
     // A drag from the second row down into the empty part stops at the last row.
-    QTest::mousePress(port, Qt::LeftButton, {}, QPoint(5, h + 1));
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 6 * h), port->mapToGlobal(QPointF(5, 6 * h)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(port, &move);
-    QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(5, 6 * h));
+    Drag(port, QPoint(5, h + 1), QPoint(5, 6 * h));
     QCOMPARE(view.SelectedRows(), std::vector<int>{1});
     QCOMPARE(view.indexAt(QPoint(5, 6 * h)), QModelIndex());
   }
