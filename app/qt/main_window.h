@@ -23,7 +23,6 @@
 #include "core/dictionary/dic_format.h"
 
 class QCheckBox;
-class QLabel;
 class QPushButton;
 class QStatusBar;
 class QTimer;
