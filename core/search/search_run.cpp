@@ -1,10 +1,18 @@
 #include "core/search/search_run.h"
 
 #include <array>
+#include <chrono>
 #include <cinttypes>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "core/dictionary/dic_file.h"
 #include "core/dictionary/dic_format.h"
@@ -26,9 +34,38 @@ namespace {
 constexpr std::int64_t kNoOffset = -1;
 constexpr std::size_t kStatusCapacity = 520;
 
+// The status line's progress text for a percentage of one row's file.
+void FormatProgress(char (&status)[kStatusCapacity], std::int64_t percentage, std::string_view path,
+                    std::uint32_t row, std::int32_t dic_count) {
+  std::snprintf(status, sizeof status, "%3" PRId64 "%% %.*s[%" PRIu32 "/%" PRId32 "]", percentage,
+                static_cast<int>(path.size()), path.data(), row + 1, dic_count);
+}
+
+// Where a scan's progress steps and results go, and how it learns of a stop:
+// straight to the host here; into a queue for the worker in ReadAheadOutput.
+class HostOutput {
+ public:
+  explicit HostOutput(const ScanParams& p) : p_(p) {}
+  void Progress(std::int64_t percentage) {
+    char status[kStatusCapacity];
+    FormatProgress(status, percentage, p_.path, p_.row, p_.dic_count);
+    p_.host->SetStatusText(status);
+    p_.host->Repaint();
+  }
+  void Result(std::string_view headword, std::int64_t entry_offset) {
+    p_.host->AddResult(headword, p_.row, static_cast<std::uint32_t>(entry_offset));
+  }
+  bool Stopped() { return p_.run_flag->load(std::memory_order_relaxed) != 1; }
+
+ private:
+  const ScanParams& p_;
+};
+
+template <typename Output>
 class Scanner {
  public:
-  Scanner(const ScanParams& p, const DicFile& file) : p_(p), data_(file.data), size_(file.size) {}
+  Scanner(const ScanParams& p, const DicFile& file, Output& out)
+      : p_(p), out_(out), data_(file.data), size_(file.size) {}
 
   static bool IsAscii(std::string_view text) {
     const char* p = text.data();
@@ -69,7 +106,7 @@ class Scanner {
  private:
   enum class State { kOutside, kInEntry };
 
-  bool Stopped() const { return p_.run_flag->load(std::memory_order_relaxed) != 1; }
+  bool Stopped() { return out_.Stopped(); }
 
   std::string_view TextOf(const Delivery& d) const {
     return std::string_view(data_ + d.start, static_cast<std::size_t>(d.text_end - d.start));
@@ -81,11 +118,7 @@ class Scanner {
         p_.recorded_size == 0 ? 100 : offset * 100 / static_cast<std::int64_t>(p_.recorded_size);
     if (percentage == last_percentage_) return;
     last_percentage_ = percentage;
-    char status[kStatusCapacity];
-    std::snprintf(status, sizeof status, "%3" PRId64 "%% %.*s[%" PRIu32 "/%" PRId32 "]", percentage,
-                  static_cast<int>(p_.path.size()), p_.path.data(), p_.row + 1, p_.dic_count);
-    p_.host->SetStatusText(status);
-    p_.host->Repaint();
+    out_.Progress(percentage);
   }
 
   // The first offset whose percentage differs from the last one shown.
@@ -247,7 +280,7 @@ class Scanner {
   }
 
   void Report(std::string_view headword, std::int64_t entry_offset) {
-    p_.host->AddResult(headword, p_.row, static_cast<std::uint32_t>(entry_offset));
+    out_.Result(headword, entry_offset);
   }
 
   // The plain walk: every delivery in turn, the rules in their order.
@@ -340,12 +373,12 @@ class Scanner {
     std::int64_t progress_anchor = 0;
     std::int64_t next_progress = NextHeadword(0, progress_anchor);
     // Shows the progress steps of the headword lines up to `limit`. A stop
-    // requested during them ends the scan after that line, which is still
-    // the line in hand when it is `limit` itself.
+    // requested during them ends the scan after that line; at `limit` itself
+    // that is the line in hand, which is finished (and tested) first.
     auto progress_up_to = [&](std::int64_t limit) {
       while (next_progress != kNoOffset && (limit == kNoOffset || next_progress <= limit)) {
         Progress(next_progress);
-        if (Stopped()) return next_progress == limit;
+        if (next_progress != limit && Stopped()) return false;
         std::int64_t threshold = NextProgressThreshold();
         if (threshold == kNoOffset) {
           next_progress = kNoOffset;
@@ -380,6 +413,7 @@ class Scanner {
   }
 
   const ScanParams& p_;
+  Output& out_;
   const char* data_;
   std::int64_t size_;
   std::int64_t last_percentage_ = -1;
@@ -397,15 +431,314 @@ class Scanner {
   char folded_[kLineCapacity];
 };
 
+// Read-ahead. The host's calls are synchronous: on the desktop each progress
+// step waits for the window to show and paint it, and a plain run would read
+// and scan nothing meanwhile. So a reader thread opens and scans the files
+// ahead of the worker and queues what the scan would have told the host; the
+// worker makes those calls, in the same order, and tests RunFlag at the same
+// points (each call that the plain run follows with a test is marked). As
+// RunFlag only goes from 1 to 0 during the file loop, the worker stops after
+// the same call the plain run would have stopped after, and whatever the
+// reader found beyond it is dropped. The reader stops at its own next test.
+struct ScanEvent {
+  enum class Kind : std::uint8_t { kProgress, kResult };
+  Kind kind = Kind::kProgress;
+  bool test_after = false;  // the plain run tests RunFlag after this call
+  std::uint32_t row = 0;
+  std::uint32_t offset = 0;      // kResult: the entry's headword line
+  std::int64_t percentage = 0;   // kProgress
+  std::uint32_t text_begin = 0;  // kResult: the headword, in the batch's text
+  std::uint32_t text_size = 0;
+};
+
+struct EventBatch {
+  std::vector<ScanEvent> events;
+  std::string text;
+};
+
+class ReadAheadQueue {
+ public:
+  // How far the reader may run ahead of the worker. Enough to cover the
+  // opening of the next file while the worker still has calls to make, small
+  // enough that a stop never waits for much.
+  static constexpr std::size_t kMaxQueuedEvents = 8192;
+  static constexpr std::size_t kMaxQueuedText = 1u << 20;
+  static constexpr std::size_t kMaxQueuedBatches = 256;
+
+  // Reader: an empty batch to fill.
+  std::unique_ptr<EventBatch> Spare() {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (spare_.empty()) {
+      auto batch = std::make_unique<EventBatch>();
+      batch->events.reserve(kBatchEvents);
+      return batch;
+    }
+    std::unique_ptr<EventBatch> batch = std::move(spare_.back());
+    spare_.pop_back();
+    return batch;
+  }
+
+  // Reader: queues a batch, waiting while the worker is far behind. False
+  // once the worker has stopped taking batches.
+  bool Publish(std::unique_ptr<EventBatch> batch) {
+    std::unique_lock<std::mutex> lock(mu_);
+    reader_waits_ = true;
+    room_.wait(lock, [&] {
+      return gone_ || (queued_events_ < kMaxQueuedEvents && queued_text_ < kMaxQueuedText &&
+                       full_.size() < kMaxQueuedBatches);
+    });
+    reader_waits_ = false;
+    if (gone_) return false;
+    queued_events_ += batch->events.size();
+    queued_text_ += batch->text.size();
+    full_.push_back(std::move(batch));
+    // Waking a sleeping thread costs the waker more than a batch of cheap
+    // calls: a waiting worker looks by itself every kWorkerLook, and is
+    // woken only when much has piled up.
+    if (worker_waits_ && queued_events_ >= kWakeEvents) ready_.notify_one();
+    return true;
+  }
+
+  // Reader: waits until the worker has made every call queued so far. False
+  // once the worker has stopped taking batches.
+  bool WaitUntilDrained() {
+    std::unique_lock<std::mutex> lock(mu_);
+    reader_waits_ = true;
+    room_.wait(lock, [&] { return gone_ || (full_.empty() && !in_hand_); });
+    reader_waits_ = false;
+    return !gone_;
+  }
+
+  // Reader: no more batches.
+  void Finish() {
+    std::lock_guard<std::mutex> lock(mu_);
+    finished_ = true;
+    if (worker_waits_) ready_.notify_one();
+  }
+
+  // Worker: the next batch, in order; nullptr once the reader has finished
+  // and everything it queued was taken. The batch before is given back.
+  std::unique_ptr<EventBatch> Next(std::unique_ptr<EventBatch> done) {
+    std::unique_lock<std::mutex> lock(mu_);
+    if (done) {
+      done->events.clear();
+      done->text.clear();
+      spare_.push_back(std::move(done));
+    }
+    in_hand_ = false;
+    if (reader_waits_) room_.notify_one();
+    worker_waits_ = true;
+    while (!finished_ && full_.empty()) ready_.wait_for(lock, kWorkerLook);
+    worker_waits_ = false;
+    if (full_.empty()) return nullptr;
+    std::unique_ptr<EventBatch> batch = std::move(full_.front());
+    full_.pop_front();
+    queued_events_ -= batch->events.size();
+    queued_text_ -= batch->text.size();
+    in_hand_ = true;
+    return batch;
+  }
+
+  // Worker: it takes no more batches (a stop request ended its calls).
+  void Abandon() {
+    std::lock_guard<std::mutex> lock(mu_);
+    gone_ = true;
+    room_.notify_all();
+  }
+
+  static constexpr std::size_t kBatchEvents = 64;
+  static constexpr std::size_t kWakeEvents = 1024;
+  static constexpr std::chrono::milliseconds kWorkerLook{2};
+
+ private:
+  std::mutex mu_;
+  std::condition_variable ready_;  // the worker waits for a batch
+  std::condition_variable room_;   // the reader waits for room or a drained queue
+  std::deque<std::unique_ptr<EventBatch>> full_;
+  std::vector<std::unique_ptr<EventBatch>> spare_;
+  std::size_t queued_events_ = 0;
+  std::size_t queued_text_ = 0;
+  bool in_hand_ = false;  // the worker is making the calls of a batch
+  bool finished_ = false;
+  bool gone_ = false;
+  bool worker_waits_ = false;
+  bool reader_waits_ = false;
+};
+
+// The reader's Output: the scan's calls, queued as events.
+class ReadAheadOutput {
+ public:
+  ReadAheadOutput(ReadAheadQueue& queue, const std::atomic<std::int32_t>& run_flag)
+      : queue_(queue), run_flag_(run_flag), batch_(queue.Spare()) {}
+
+  void set_row(std::uint32_t row) { row_ = row; }
+
+  void Progress(std::int64_t percentage) {
+    ScanEvent e;
+    e.kind = ScanEvent::Kind::kProgress;
+    e.row = row_;
+    e.percentage = percentage;
+    Add(e);
+  }
+  void Result(std::string_view headword, std::int64_t entry_offset) {
+    ScanEvent e;
+    e.kind = ScanEvent::Kind::kResult;
+    e.row = row_;
+    e.offset = static_cast<std::uint32_t>(entry_offset);
+    e.text_begin = static_cast<std::uint32_t>(batch_->text.size());
+    e.text_size = static_cast<std::uint32_t>(headword.size());
+    batch_->text.append(headword);
+    Add(e);
+  }
+  // A test of RunFlag in the plain run. A batch is handed over only here,
+  // so it always ends where the plain run tests.
+  bool Stopped() {
+    if (untested_) {
+      untested_ = false;
+      batch_->events.back().test_after = true;
+      if (batch_->events.size() >= ReadAheadQueue::kBatchEvents ||
+          std::chrono::steady_clock::now() - first_untaken_ >= kBatchAge) {
+        if (!Flush()) return true;
+      }
+    } else if (!batch_->events.empty() && ++quiet_tests_ == kTestsPerClockLook) {
+      // Few calls and many lines: the batch in hand must not wait for long.
+      quiet_tests_ = 0;
+      if (std::chrono::steady_clock::now() - first_untaken_ >= kBatchAge && !Flush()) return true;
+    }
+    return run_flag_.load(std::memory_order_relaxed) != 1;
+  }
+
+  // Hands the batch in hand over; false once the worker takes no more.
+  bool Flush() {
+    if (batch_->events.empty()) return true;
+    quiet_tests_ = 0;
+    bool taken = queue_.Publish(std::move(batch_));
+    batch_ = queue_.Spare();
+    return taken;
+  }
+
+ private:
+  static constexpr auto kBatchAge = std::chrono::milliseconds(1);
+  static constexpr int kTestsPerClockLook = 4096;
+
+  void Add(const ScanEvent& e) {
+    if (batch_->events.empty()) first_untaken_ = std::chrono::steady_clock::now();
+    batch_->events.push_back(e);
+    untested_ = true;
+  }
+
+  ReadAheadQueue& queue_;
+  const std::atomic<std::int32_t>& run_flag_;
+  std::unique_ptr<EventBatch> batch_;
+  std::uint32_t row_ = 0;
+  bool untested_ = false;
+  int quiet_tests_ = 0;
+  std::chrono::steady_clock::time_point first_untaken_;
+};
+
+// A file larger than this is opened only once the worker has caught up, so a
+// stop request never waits for the reading of a large file it did not need.
+constexpr std::uint32_t kReadAheadFileBytes = 64u << 20;
+
+// The reader thread: the file loop of a plain run, into `queue`.
+void ReadAheadLoop(const DicTable& table, FileSystem& fs, const ScanParams& base,
+                   const std::atomic<std::int32_t>& RunFlag, ReadAheadQueue& queue) {
+  ReadAheadOutput out(queue, RunFlag);
+  ScanParams params = base;
+  for (std::int32_t i = 0; i < table.DicCount(); ++i) {
+    const DicTableEntry& row = table.rows[static_cast<std::size_t>(i)];
+    // Opening may take a while (a slow disk, a large file): what the files
+    // before gave goes to the worker first.
+    if (!out.Flush()) break;
+    if (row.size > kReadAheadFileBytes && !queue.WaitUntilDrained()) break;
+    if (RunFlag.load() != 1) break;
+    DicFilePtr file(DicOpen(row.path, fs));
+    if (!file) continue;
+    params.row = static_cast<std::uint32_t>(i);
+    params.path = std::string_view(row.path);
+    params.recorded_size = row.size;
+    out.set_row(params.row);
+    Scanner<ReadAheadOutput> scanner(params, *file, out);
+    if (!scanner.Run()) break;
+  }
+  out.Flush();
+  queue.Finish();
+}
+
+// The worker's side of a read-ahead run: the queued calls, made in order.
+// False when the reader thread could not be started.
+bool ScanWithReadAhead(const DicTable& table, FileSystem& fs, const ScanParams& params,
+                       SearchHost& host, std::atomic<std::int32_t>& RunFlag) {
+  ReadAheadQueue queue;
+  std::thread reader;
+  try {
+    reader = std::thread(ReadAheadLoop, std::cref(table), std::ref(fs), std::cref(params),
+                         std::cref(RunFlag), std::ref(queue));
+  } catch (const std::system_error&) {
+    return false;
+  }
+  char status[kStatusCapacity];
+  bool stopped = false;
+  std::unique_ptr<EventBatch> batch;
+  while (!stopped && (batch = queue.Next(std::move(batch))) != nullptr) {
+    for (const ScanEvent& e : batch->events) {
+      const DicTableEntry& row = table.rows[e.row];
+      if (e.kind == ScanEvent::Kind::kProgress) {
+        FormatProgress(status, e.percentage, row.path, e.row, params.dic_count);
+        host.SetStatusText(status);
+        host.Repaint();
+      } else {
+        host.AddResult(std::string_view(batch->text.data() + e.text_begin, e.text_size), e.row,
+                       e.offset);
+      }
+      if (e.test_after && RunFlag.load() != 1) {
+        stopped = true;
+        break;
+      }
+    }
+  }
+  queue.Abandon();
+  reader.join();
+  return true;
+}
+
+void ScanInline(const DicTable& table, FileSystem& fs, ScanParams params) {
+  for (std::int32_t i = 0; i < table.DicCount(); ++i) {
+    if (params.run_flag->load() != 1) break;
+    const DicTableEntry& row = table.rows[static_cast<std::size_t>(i)];
+    DicFilePtr file(DicOpen(row.path, fs));
+    if (!file) continue;
+    params.row = static_cast<std::uint32_t>(i);
+    params.path = std::string_view(row.path);
+    params.recorded_size = row.size;
+    (void)ScanDictionary(params, *file);
+  }
+}
+
+bool UseReadAhead(ReadAhead mode) {
+  switch (mode) {
+    case ReadAhead::kNever:
+      return false;
+    case ReadAhead::kAlways:
+      return true;
+    case ReadAhead::kAuto:
+      break;
+  }
+  // On one processor the reader would only take turns with the worker.
+  static const bool several = std::thread::hardware_concurrency() > 1;
+  return several;
+}
+
 }  // namespace
 
 bool ScanDictionary(const ScanParams& params, const DicFile& file) {
-  Scanner scanner(params, file);
+  HostOutput out(params);
+  Scanner<HostOutput> scanner(params, file, out);
   return scanner.Run();
 }
 
 void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost& host,
-               std::atomic<std::int32_t>& RunFlag, ScanMethod method) {
+               std::atomic<std::int32_t>& RunFlag, ScanMethod method, ReadAhead read_ahead) {
   RunFlag.store(1);
   host.EnableInputs(0);
   host.SetSearchCaption(kStopCaption);
@@ -432,16 +765,10 @@ void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost
   params.host = &host;
   params.run_flag = &RunFlag;
   params.method = method;
-  for (std::int32_t i = 0; i < table.DicCount(); ++i) {
-    if (RunFlag.load() != 1) break;
-    const DicTableEntry& row = table.rows[static_cast<std::size_t>(i)];
-    DicFilePtr file(DicOpen(row.path, fs));
-    if (!file) continue;
-    params.row = static_cast<std::uint32_t>(i);
-    params.path = std::string_view(row.path);
-    params.recorded_size = row.size;
-    (void)ScanDictionary(params, *file);
-  }
+  const bool read_ahead_done = table.DicCount() > 0 && RunFlag.load() == 1 &&
+                               UseReadAhead(read_ahead) &&
+                               ScanWithReadAhead(table, fs, params, host, RunFlag);
+  if (!read_ahead_done) ScanInline(table, fs, params);
 
   host.EnableInputs(1);
   host.SetSearchCaption(kSearchCaption);

@@ -3,10 +3,13 @@
 //
 // The run folds the term, rebuilds the DicTable, scans each row's file and
 // reports to its SearchHost (see search_host.h for the order of calls). It
-// runs on the worker thread the front-end made for it and knows no thread of
-// its own; the only signal from the front-end is RunFlag (1 while running;
-// the front-end writes 0 to ask for a stop, tested between folder entries,
-// before each file and after every line).
+// runs on the worker thread the front-end made for it, which makes every host
+// call; on more than one processor a reader thread of the run's own opens
+// and scans the files a little ahead of those calls (the calls, their order
+// and where a stop cuts them off are the same either way). The only signal
+// from the front-end is RunFlag (1 while running; the front-end writes 0 to
+// ask for a stop, tested between folder entries, before each file and after
+// every line).
 //
 // Matching, per entry (a headword line and the body lines that follow it,
 // up to the next headword or other line); at most one result per entry:
@@ -59,9 +62,14 @@ struct ScanParams {
 // Scans one open file. Returns false when a stop request ended the scan.
 bool ScanDictionary(const ScanParams& params, const DicFile& file);
 
+// Whether the files are read and scanned on a reader thread ahead of the
+// host calls. kAuto: when there is more than one processor.
+enum class ReadAhead { kAuto, kNever, kAlways };
+
 // The worker's whole run. `table` is the program's one DicTable.
 void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost& host,
-               std::atomic<std::int32_t>& RunFlag, ScanMethod method = ScanMethod::kAuto);
+               std::atomic<std::int32_t>& RunFlag, ScanMethod method = ScanMethod::kAuto,
+               ReadAhead read_ahead = ReadAhead::kAuto);
 
 }  // namespace zek
 
