@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -90,7 +91,14 @@ int main(int argc, char** argv) {
   zek::CopyBounded(state.settings.DicDir, sizeof state.settings.DicDir, argv[1]);
   zek::qt::MainWindow window(state);
   window.show();
-  QApplication::processEvents();
+  // Under a window manager the window is exposed a while after show(), and
+  // until then nothing is painted.
+  QElapsedTimer exposing;
+  exposing.start();
+  do {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  } while (!(window.windowHandle() && window.windowHandle()->isExposed()) &&
+           exposing.elapsed() < 5000);
   window.findChild<zek::qt::CodePageEdit*>(zek::qt::IdName(zek::qt::kTermBox))
       ->setText(QString::fromLocal8Bit(argv[2]));
   auto* search = window.findChild<QPushButton*>(zek::qt::IdName(zek::qt::kSearchButton));
