@@ -6,7 +6,9 @@
 // the term, then the file. Each input is scanned with Txt, Lnk and Fzy in all
 // eight combinations and with both scan methods, once to the end and once
 // stopped; the host calls (progress texts, repaints, results, in order) must
-// be the reference's call for call.
+// be the reference's call for call. Then a whole run over two copies of the
+// file, with the files read ahead on a thread of their own, must make the
+// calls of a run without read-ahead, stopped at the same call.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +18,12 @@
 #include <vector>
 
 #include "core/dictionary/dic_file.h"
+#include "core/dictionary/dic_table.h"
 #include "core/search/fold_text.h"
 #include "core/search/search_run.h"
 #include "core/text/sjis.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/fake_file_system.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/reference_scan.h"
 
@@ -85,6 +89,27 @@ void CheckOne(std::string_view bytes, std::string_view term,
   ZEK_FUZZ_CHECK(finished || run_flag.load() == 0);
 }
 
+// The calls of a whole run over /d/a.DIC and /d/b.DIC, stopped with call
+// `stop_at` (1-based; -1: never).
+std::vector<std::string> WholeRun(zek::testing::FakeFileSystem& fs, std::string_view term,
+                                  std::uint8_t flags, int stop_at, zek::ReadAhead read_ahead) {
+  zek::SearchJob job;
+  zek::CopyBounded(job.SearchTerm, sizeof job.SearchTerm, term.substr(0, term.find('\0')));
+  if (job.SearchTerm[0] == '\0') job.SearchTerm[0] = 'a';  // never empty when a run starts
+  job.settings.Txt = flags & 1;
+  job.settings.Lnk = (flags >> 1) & 1;
+  job.settings.Fzy = (flags >> 2) & 1;
+  zek::CopyBounded(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
+  std::atomic<std::int32_t> run_flag{0};
+  zek::testing::RecordingHost host;
+  host.on_call = [&](const std::string&) {
+    if (static_cast<int>(host.calls.size()) == stop_at) run_flag.store(0);
+  };
+  zek::DicTable table;
+  zek::SearchRun(job, table, fs, host, run_flag, zek::ScanMethod::kAuto, read_ahead);
+  return host.calls;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -113,5 +138,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
+
+  zek::testing::FakeFileSystem fs;
+  fs.AddFile("/d/a.DIC", std::string(bytes));
+  fs.AddFile("/d/b.DIC", std::string(bytes));
+  fs.SetListedSize("/d/b.DIC", o.recorded_size);
+  const int stop_at = stop == 0 ? -1 : stop % 64 + 1;
+  const std::uint8_t options = static_cast<std::uint8_t>(flags >> 4);
+  ZEK_FUZZ_CHECK(WholeRun(fs, term, options, stop_at, zek::ReadAhead::kAlways) ==
+                 WholeRun(fs, term, options, stop_at, zek::ReadAhead::kNever));
   return 0;
 }
