@@ -640,6 +640,18 @@ class ReadAheadOutput {
 // stop request never waits for the reading of a large file it did not need.
 constexpr std::uint32_t kReadAheadFileBytes = 64u << 20;
 
+// Opens row i's file and points `params` at the row; nothing when the file
+// cannot be opened (the row is then skipped without a word).
+DicFilePtr OpenRow(const DicTable& table, std::int32_t i, FileSystem& fs, ScanParams& params) {
+  const DicTableEntry& row = table.rows[static_cast<std::size_t>(i)];
+  DicFilePtr file(DicOpen(row.path, fs));
+  if (!file) return file;
+  params.row = static_cast<std::uint32_t>(i);
+  params.path = std::string_view(row.path);
+  params.recorded_size = row.size;
+  return file;
+}
+
 // The reader thread: the file loop of a plain run, into `queue`.
 void ReadAheadLoop(const DicTable& table, FileSystem& fs, const ScanParams& base,
                    const std::atomic<std::int32_t>& RunFlag, ReadAheadQueue& queue) {
@@ -652,11 +664,8 @@ void ReadAheadLoop(const DicTable& table, FileSystem& fs, const ScanParams& base
     if (!out.Flush()) break;
     if (row.size > kReadAheadFileBytes && !queue.WaitUntilDrained()) break;
     if (RunFlag.load() != 1) break;
-    DicFilePtr file(DicOpen(row.path, fs));
+    DicFilePtr file = OpenRow(table, i, fs, params);
     if (!file) continue;
-    params.row = static_cast<std::uint32_t>(i);
-    params.path = std::string_view(row.path);
-    params.recorded_size = row.size;
     out.set_row(params.row);
     Scanner<ReadAheadOutput> scanner(params, *file, out);
     if (!scanner.Run()) break;
@@ -682,9 +691,8 @@ bool ScanWithReadAhead(const DicTable& table, FileSystem& fs, const ScanParams& 
   std::unique_ptr<EventBatch> batch;
   while (!stopped && (batch = queue.Next(std::move(batch))) != nullptr) {
     for (const ScanEvent& e : batch->events) {
-      const DicTableEntry& row = table.rows[e.row];
       if (e.kind == ScanEvent::Kind::kProgress) {
-        FormatProgress(status, e.percentage, row.path, e.row, params.dic_count);
+        FormatProgress(status, e.percentage, table.rows[e.row].path, e.row, params.dic_count);
         host.SetStatusText(status);
         host.Repaint();
       } else {
@@ -705,12 +713,8 @@ bool ScanWithReadAhead(const DicTable& table, FileSystem& fs, const ScanParams& 
 void ScanInline(const DicTable& table, FileSystem& fs, ScanParams params) {
   for (std::int32_t i = 0; i < table.DicCount(); ++i) {
     if (params.run_flag->load() != 1) break;
-    const DicTableEntry& row = table.rows[static_cast<std::size_t>(i)];
-    DicFilePtr file(DicOpen(row.path, fs));
+    DicFilePtr file = OpenRow(table, i, fs, params);
     if (!file) continue;
-    params.row = static_cast<std::uint32_t>(i);
-    params.path = std::string_view(row.path);
-    params.recorded_size = row.size;
     (void)ScanDictionary(params, *file);
   }
 }
