@@ -18,7 +18,7 @@
 
 #include "core/dictionary/dic_file.h"
 #include "core/dictionary/dic_table.h"
-#include "core/viewer/entry_text.h"
+#include "frontend/entry_text.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/fake_file_system.h"
 

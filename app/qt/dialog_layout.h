@@ -9,7 +9,7 @@
 #include <QRect>
 #include <QSize>
 
-#include "core/viewer/ui_arithmetic.h"
+#include "frontend/ui_arithmetic.h"
 
 namespace zek::qt {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/qt/texts.h"
-#include "core/viewer/ui_arithmetic.h"
+#include "frontend/ui_arithmetic.h"
 
 namespace zek::qt {
 namespace {

@@ -33,8 +33,8 @@
 #include "app/qt/viewer_window.h"
 #include "core/search/messages.h"
 #include "core/search/search_run.h"
-#include "core/viewer/entry_text.h"
-#include "core/viewer/result_rows.h"
+#include "frontend/entry_text.h"
+#include "frontend/result_rows.h"
 #include "platform/posix/cp932.h"
 
 namespace zek::qt {

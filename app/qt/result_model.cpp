@@ -7,7 +7,7 @@
 #include "app/qt/result_collation.h"
 #include "app/qt/texts.h"
 #include "core/dictionary/dic_table.h"
-#include "core/viewer/result_rows.h"
+#include "frontend/result_rows.h"
 #include "platform/posix/cp932.h"
 
 namespace zek::qt {

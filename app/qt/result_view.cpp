@@ -14,7 +14,7 @@
 #include "app/qt/result_model.h"
 #include "app/qt/result_view_accessible.h"
 #include "app/qt/texts.h"
-#include "core/viewer/ui_arithmetic.h"
+#include "frontend/ui_arithmetic.h"
 
 namespace zek::qt {
 

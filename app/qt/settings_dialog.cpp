@@ -15,7 +15,7 @@
 #include "app/qt/prompts.h"
 #include "app/qt/texts.h"
 #include "core/settings/settings.h"
-#include "core/viewer/ui_arithmetic.h"
+#include "frontend/ui_arithmetic.h"
 
 namespace zek::qt {
 namespace {

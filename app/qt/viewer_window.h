@@ -20,8 +20,8 @@
 #include <optional>
 #include <string>
 
-#include "core/viewer/entry_text.h"
-#include "core/viewer/viewer_geometry.h"
+#include "frontend/entry_text.h"
+#include "frontend/viewer_geometry.h"
 
 namespace zek::qt {
 

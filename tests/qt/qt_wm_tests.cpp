@@ -21,7 +21,7 @@
 #include "app/qt/program.h"
 #include "app/qt/result_model.h"
 #include "app/qt/viewer_window.h"
-#include "core/viewer/viewer_geometry.h"
+#include "frontend/viewer_geometry.h"
 #include "tests/qt/qt_test_support.h"
 #include "tests/qt/x11_probe.h"
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/dictionary/dic_file.h"
-#include "core/viewer/entry_text.h"
+#include "frontend/entry_text.h"
 #include "tests/reliability/fault_support.h"
 #include "tests/support/temp_dir.h"
 

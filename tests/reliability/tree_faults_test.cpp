@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/search/messages.h"
-#include "core/viewer/entry_text.h"
+#include "frontend/entry_text.h"
 #include "tests/reliability/fault_support.h"
 #include "tests/support/temp_dir.h"
 

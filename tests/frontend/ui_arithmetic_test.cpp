@@ -1,4 +1,4 @@
-#include "core/viewer/ui_arithmetic.h"
+#include "frontend/ui_arithmetic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/viewer/entry_text.h"
+#include "frontend/entry_text.h"
 
 #include <gtest/gtest.h>
 

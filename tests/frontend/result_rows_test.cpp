@@ -1,4 +1,4 @@
-#include "core/viewer/result_rows.h"
+#include "frontend/result_rows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/viewer/entry_text.h"
+#include "frontend/entry_text.h"
 
 #include "core/dictionary/dic_file.h"
 #include "core/dictionary/dic_table.h"

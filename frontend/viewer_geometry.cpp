@@ -1,4 +1,4 @@
-#include "core/viewer/viewer_geometry.h"
+#include "frontend/viewer_geometry.h"
 
 namespace zek {
 
