@@ -1,0 +1,75 @@
+// Mutex, MutexLock and CondVar: std::mutex and std::condition_variable with
+// the thread-safety attributes libstdc++ does not carry, so that members
+// marked ZEK_GUARDED_BY(mu_) are checked by clang's -Wthread-safety.
+//
+// Used by the core's read-ahead, the front-end layer's search session and
+// the front-ends' worker-to-window bridges. Any thread.
+#ifndef ZEK_CORE_BASE_MUTEX_H_
+#define ZEK_CORE_BASE_MUTEX_H_
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "core/base/thread_annotations.h"
+
+namespace zek {
+
+class ZEK_CAPABILITY("mutex") Mutex {
+ public:
+  Mutex() = default;
+  Mutex(const Mutex&) = delete;
+  Mutex& operator=(const Mutex&) = delete;
+
+  void Lock() ZEK_ACQUIRE() { mu_.lock(); }
+  void Unlock() ZEK_RELEASE() { mu_.unlock(); }
+
+ private:
+  friend class CondVar;
+  std::mutex mu_;
+};
+
+class ZEK_SCOPED_CAPABILITY MutexLock {
+ public:
+  explicit MutexLock(Mutex* mu) ZEK_ACQUIRE(mu) : mu_(mu) { mu_->Lock(); }
+  ~MutexLock() ZEK_RELEASE() { mu_->Unlock(); }
+  MutexLock(const MutexLock&) = delete;
+  MutexLock& operator=(const MutexLock&) = delete;
+
+ private:
+  Mutex* const mu_;
+};
+
+// A condition variable tied to one Mutex, which every wait must hold.
+class CondVar {
+ public:
+  explicit CondVar(Mutex* mu) : mu_(mu) {}
+  CondVar(const CondVar&) = delete;
+  CondVar& operator=(const CondVar&) = delete;
+
+  // Waits until `done()` holds; `done` runs with the mutex held.
+  template <typename Done>
+  void Wait(Done done) ZEK_REQUIRES(mu_) {
+    std::unique_lock<std::mutex> lock(mu_->mu_, std::adopt_lock);
+    cv_.wait(lock, done);
+    lock.release();
+  }
+  // As Wait, for at most `timeout`; whether `done()` holds at the end.
+  template <typename Rep, typename Period, typename Done>
+  bool WaitFor(std::chrono::duration<Rep, Period> timeout, Done done) ZEK_REQUIRES(mu_) {
+    std::unique_lock<std::mutex> lock(mu_->mu_, std::adopt_lock);
+    bool result = cv_.wait_for(lock, timeout, done);
+    lock.release();
+    return result;
+  }
+  void Signal() { cv_.notify_one(); }
+  void SignalAll() { cv_.notify_all(); }
+
+ private:
+  Mutex* const mu_;
+  std::condition_variable cv_;
+};
+
+}  // namespace zek
+
+#endif  // ZEK_CORE_BASE_MUTEX_H_
