@@ -41,26 +41,25 @@ class ZEK_SCOPED_CAPABILITY MutexLock {
 };
 
 // A condition variable tied to one Mutex, which every wait must hold.
+// Callers wait in a loop over their condition, written where the analysis
+// sees the mutex held (a predicate lambda would be checked as unlocked code).
 class CondVar {
  public:
   explicit CondVar(Mutex* mu) : mu_(mu) {}
   CondVar(const CondVar&) = delete;
   CondVar& operator=(const CondVar&) = delete;
 
-  // Waits until `done()` holds; `done` runs with the mutex held.
-  template <typename Done>
-  void Wait(Done done) ZEK_REQUIRES(mu_) {
+  void Wait() ZEK_REQUIRES(mu_) {
     std::unique_lock<std::mutex> lock(mu_->mu_, std::adopt_lock);
-    cv_.wait(lock, done);
+    cv_.wait(lock);
     lock.release();
   }
-  // As Wait, for at most `timeout`; whether `done()` holds at the end.
-  template <typename Rep, typename Period, typename Done>
-  bool WaitFor(std::chrono::duration<Rep, Period> timeout, Done done) ZEK_REQUIRES(mu_) {
+  // False once `deadline` has passed.
+  bool WaitUntil(std::chrono::steady_clock::time_point deadline) ZEK_REQUIRES(mu_) {
     std::unique_lock<std::mutex> lock(mu_->mu_, std::adopt_lock);
-    bool result = cv_.wait_for(lock, timeout, done);
+    bool in_time = cv_.wait_until(lock, deadline) == std::cv_status::no_timeout;
     lock.release();
-    return result;
+    return in_time;
   }
   void Signal() { cv_.notify_one(); }
   void SignalAll() { cv_.notify_all(); }
