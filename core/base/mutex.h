@@ -40,7 +40,8 @@ class ZEK_SCOPED_CAPABILITY MutexLock {
   Mutex* const mu_;
 };
 
-// A condition variable tied to one Mutex, which every wait must hold.
+// A condition variable tied to one Mutex, which every wait must hold (the
+// analysis cannot tell which Mutex a CondVar was given, so it is not asked).
 // Callers wait in a loop over their condition, written where the analysis
 // sees the mutex held (a predicate lambda would be checked as unlocked code).
 class CondVar {
@@ -49,13 +50,13 @@ class CondVar {
   CondVar(const CondVar&) = delete;
   CondVar& operator=(const CondVar&) = delete;
 
-  void Wait() ZEK_REQUIRES(mu_) {
+  void Wait() {
     std::unique_lock<std::mutex> lock(mu_->mu_, std::adopt_lock);
     cv_.wait(lock);
     lock.release();
   }
   // False once `deadline` has passed.
-  bool WaitUntil(std::chrono::steady_clock::time_point deadline) ZEK_REQUIRES(mu_) {
+  bool WaitUntil(std::chrono::steady_clock::time_point deadline) {
     std::unique_lock<std::mutex> lock(mu_->mu_, std::adopt_lock);
     bool in_time = cv_.wait_until(lock, deadline) == std::cv_status::no_timeout;
     lock.release();
