@@ -13,10 +13,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 #include "app/qt/code_page_edit.h"
 #include "app/qt/dialog_layout.h"
@@ -47,21 +44,6 @@ constexpr int kClientHeight = 127;
 QString Utf8(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
-
-// The worker thread of one search. `done` is set (under `mu`) after the
-// run's end sequence, the last thing the thread does.
-struct MainWindow::Worker {
-  std::thread thread;
-  std::mutex mu;
-  std::condition_variable cv;
-  bool done = false;  // guarded by mu
-  SearchJob job;
-
-  bool Done() {
-    std::lock_guard<std::mutex> lock(mu);
-    return done;
-  }
-};
 
 MainWindow::MainWindow(ProgramState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -97,7 +79,6 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
 MainWindow::~MainWindow() {
   // No call of a worker still running may reach this window from now on.
   StopWorkerForExit();
-  if (worker_ && worker_->thread.joinable()) worker_->thread.join();
 }
 
 void MainWindow::BuildControls() {
@@ -163,66 +144,38 @@ void MainWindow::BuildControls() {
 
 // --- Commands -------------------------------------------------------------
 
-bool MainWindow::WorkerExists() const { return worker_ && !worker_->Done(); }
-
-void MainWindow::JoinFinishedWorker() {
-  if (worker_ && worker_->Done()) {
-    if (worker_->thread.joinable()) worker_->thread.join();
-    worker_.reset();
-    bridge_.reset();
-  }
-}
+bool MainWindow::WorkerExists() const { return state_.session.WorkerExists(); }
 
 void MainWindow::SearchCommand() {
-  if (state_.RunFlag.load() == 1 || WorkerExists()) {
-    state_.RunFlag.store(0);  // the stop request; nothing else
-    return;
-  }
-  JoinFinishedWorker();
-
-  std::string term = term_box_->Bytes(kTermCapacity - 1);
-  state_.settings.Txt = txt_check_->isChecked() ? 1 : 0;
-  state_.settings.Lnk = lnk_check_->isChecked() ? 1 : 0;
-  if (term.empty()) {
+  SearchOutcome outcome = state_.session.RequestSearch(
+      [this] {
+        std::string term = term_box_->Bytes(kTermCapacity - 1);
+        state_.settings.Txt = txt_check_->isChecked() ? 1 : 0;
+        state_.settings.Lnk = lnk_check_->isChecked() ? 1 : 0;
+        return SearchInputs{std::move(term), state_.settings};
+      },
+      [this] {
+        list_timer_->stop();
+        arrived_.clear();
+        model_->ResetForSearch();
+        bridge_ = std::make_shared<SearchBridge>(this, static_cast<SearchUi*>(this));
+        return bridge_;
+      });
+  if (outcome == SearchOutcome::kEmptyTerm) {
     ShowMessage(this, Utf8(kEmptyTermUtf8), Utf8(kMessageCaption));
-    return;
+  } else if (outcome == SearchOutcome::kStarted) {
+    row_timer_->start();
   }
-  list_timer_->stop();
-  arrived_.clear();
-  model_->ResetForSearch();
-
-  auto worker = std::make_unique<Worker>();
-  CopyBounded(worker->job.SearchTerm, sizeof worker->job.SearchTerm, term);
-  worker->job.settings = state_.settings;
-  auto bridge = std::make_unique<SearchBridge>(this, static_cast<SearchUi*>(this));
-  Worker* w = worker.get();
-  SearchBridge* host = bridge.get();
-  ProgramState* state = &state_;
-  try {
-    worker->thread = std::thread([w, host, state] {
-      SearchRun(w->job, state->table, state->fs, *host, state->RunFlag);
-      std::lock_guard<std::mutex> lock(w->mu);
-      w->done = true;
-      w->cv.notify_all();
-    });
-  } catch (const std::system_error&) {
-    return;  // no thread: nothing is reported, the window stays Idle
-  }
-  bridge_ = std::move(bridge);
-  worker_ = std::move(worker);
-  row_timer_->start();
 }
 
 void MainWindow::StopWorkerForExit() {
-  state_.RunFlag.store(0);
+  state_.session.RequestStop();
   if (bridge_) bridge_->Close();
   if (row_timer_ != nullptr) row_timer_->stop();
 }
 
 bool MainWindow::WaitForWorker(std::chrono::milliseconds timeout) {
-  if (!worker_) return true;
-  std::unique_lock<std::mutex> lock(worker_->mu);
-  return worker_->cv.wait_for(lock, timeout, [this] { return worker_->done; });
+  return state_.session.WaitForWorker(timeout);
 }
 
 void MainWindow::ConfigCommand() {
@@ -284,9 +237,7 @@ void MainWindow::OpenViewer(const QString& title, EntryLocator locator) {
 }
 
 void MainWindow::LinkCommand(const std::string& target) {
-  // Not only while RunFlag is 1: in the Starting and Stopping states too,
-  // or the term box would change and then only ask for a stop.
-  if (state_.RunFlag.load() != 0 || WorkerExists()) return;
+  if (!state_.session.MayTakeLinkCommand()) return;
   term_box_->SetBytes(LinkCommandText(target));
   QMetaObject::invokeMethod(this, &MainWindow::SearchCommand, Qt::QueuedConnection);
 }

@@ -88,8 +88,6 @@ class MainWindow final : public QDialog, private SearchUi {
   void reject() override {}
 
  private:
-  struct Worker;
-
   // SearchUi, on the UI thread.
   void EnableInputs(int value) override;
   void SetSearchCaption(const QString& caption) override;
@@ -101,7 +99,6 @@ class MainWindow final : public QDialog, private SearchUi {
 
   void BuildControls();
   void OpenViewer(const QString& title, EntryLocator locator);
-  void JoinFinishedWorker();
   // The rows that arrived, into the list now.
   void CommitArrivedRows();
 
@@ -117,8 +114,8 @@ class MainWindow final : public QDialog, private SearchUi {
   StatusText* status_text_ = nullptr;
   std::optional<QFont> status_font_;
 
-  std::unique_ptr<SearchBridge> bridge_;
-  std::unique_ptr<Worker> worker_;
+  // The current run's host; the session keeps it too until its worker ends.
+  std::shared_ptr<SearchBridge> bridge_;
   // Takes the rows a running search has found, every SearchBridge::kRowTick.
   QTimer* row_timer_ = nullptr;
   // Rows that arrive close together join the list together, at most

@@ -1,9 +1,6 @@
 #include "app/qt/program.h"
 
-#include <unistd.h>
-
 #include <QApplication>
-#include <cstdio>
 
 #include "app/qt/font_factory.h"
 #include "app/qt/main_window.h"
@@ -13,15 +10,6 @@
 #include "platform/posix/settings_file.h"
 
 namespace zek::qt {
-
-int FinishAfterClose(const std::function<void()>& save,
-                     const std::function<bool(std::chrono::milliseconds)>& wait_for_worker,
-                     std::chrono::milliseconds wait) {
-  save();
-  if (wait_for_worker(wait)) return 0;
-  std::fflush(nullptr);
-  ::_exit(0);
-}
 
 void PrepareDisplay() {
   // A search repaints the status line at every progress step, thousands of

@@ -3,13 +3,9 @@
 #ifndef ZEK_APP_QT_PROGRAM_H_
 #define ZEK_APP_QT_PROGRAM_H_
 
-#include <chrono>
-#include <functional>
+#include "frontend/search_session.h"
 
 namespace zek::qt {
-
-// How long the exit waits for a search worker that was asked to stop.
-inline constexpr std::chrono::milliseconds kWorkerExitWait{2000};
 
 // Runs the whole program. Command-line arguments are not looked at.
 int RunProgram(int argc, char** argv);
@@ -17,14 +13,9 @@ int RunProgram(int argc, char** argv);
 // How the program talks to the display; before the QApplication exists.
 void PrepareDisplay();
 
-// The end of the program once the main window has closed: saves, then waits
-// up to `wait` for the worker. When it is gone, returns 0 for a normal exit.
-// When it is still blocked (a read that does not return), ends the process
-// with exit code 0 at once, without destructors that would free what the
-// worker still uses.
-int FinishAfterClose(const std::function<void()>& save,
-                     const std::function<bool(std::chrono::milliseconds)>& wait_for_worker,
-                     std::chrono::milliseconds wait = kWorkerExitWait);
+// The exit's policy is every window program's: frontend/search_session.h.
+using zek::FinishAfterClose;
+using zek::kWorkerExitWait;
 
 }  // namespace zek::qt
 

@@ -1,6 +1,5 @@
-// ResultModel: the rows of the result list (ResultList), one per entry the
-// current search found, with its headword, its file's path and its
-// EntryLocator; and SortDir, the sort direction of each column.
+// ResultModel: the result list's rows (a ResultStore) as a Qt item model,
+// with the texts shown as Unicode.
 //
 // UI thread only. Rows arrive from the search bridge in batches, each row
 // whole (headword, path and locator in one step); a row goes to the end,
@@ -17,33 +16,19 @@
 #include <string_view>
 #include <vector>
 
-#include "app/qt/block_list.h"
-#include "core/dictionary/dic_format.h"
-
-namespace zek {
-struct DicTable;
-}
+#include "core/text/collator.h"
+#include "frontend/result_store.h"
 
 namespace zek::qt {
 
-// One match as the worker reports it.
-struct FoundRow {
-  std::string headword;   // code page 932, whole
-  std::uint32_t row = 0;  // DicTable row
-  std::uint32_t offset = 0;
-};
-
-struct ResultRow {
-  std::string_view headword;  // code page 932, whole: suffix included (in the model's text store)
-  std::uint32_t dic_row = 0;  // DicTable row, for the path column
-  EntryLocator locator = 0;
-};
+using zek::FoundRow;
+using zek::ResultRow;
 
 class ResultModel final : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  enum Column { kWordColumn = 0, kFileColumn = 1 };
+  enum Column { kWordColumn = ResultStore::kWordColumn, kFileColumn = ResultStore::kFileColumn };
 
   explicit ResultModel(QObject* parent = nullptr);
   ~ResultModel() override;
@@ -69,8 +54,8 @@ class ResultModel final : public QAbstractTableModel {
   // column's SortDir (ascending only when it is 1).
   int CompareResultRows(int row_a, int row_b, int column) const;
 
-  const ResultRow& Row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
-  std::int32_t SortDir(int column) const { return sort_dir_[static_cast<std::size_t>(column)]; }
+  const ResultRow& Row(int row) const { return store_.Row(static_cast<std::size_t>(row)); }
+  std::int32_t SortDir(int column) const { return store_.SortDir(column); }
 
   // The texts a row is compared and opened by: at most 63 bytes of the
   // headword (code page 932) or of the path (UTF-8), as Unicode.
@@ -80,18 +65,9 @@ class ResultModel final : public QAbstractTableModel {
   QString Path(int row) const;
 
  private:
-  // Grows block by block, so a search of millions of rows never holds an old
-  // and a new copy of every row at once.
-  BlockList<ResultRow> rows_;
-  // The headwords of all rows back to back in blocks that never move, so a
-  // row costs its record and its bytes, not a heap block of its own.
-  std::string_view StoreText(std::string_view text);
-  std::vector<std::unique_ptr<char[]>> text_blocks_;
-  std::size_t text_block_left_ = 0;
-  char* text_block_next_ = nullptr;
-  std::vector<std::string> path_bytes_;  // by DicTable row, as UTF-8 bytes
-  std::vector<QString> paths_;
-  std::array<std::int32_t, 2> sort_dir_{0, 0};
+  ResultStore store_{NameEncoding::kUtf8};
+  std::unique_ptr<Collator> collator_;
+  std::vector<QString> paths_;  // by DicTable row, as shown
 };
 
 }  // namespace zek::qt

@@ -28,7 +28,6 @@
 #include "app/qt/main_window.h"
 #include "app/qt/owned_modal.h"
 #include "app/qt/program.h"
-#include "app/qt/result_collation.h"
 #include "app/qt/result_model.h"
 #include "app/qt/result_view.h"
 #include "app/qt/search_bridge.h"
@@ -371,7 +370,7 @@ class MainWindowTest : public QObject {
     StartSearchHeldInTheSecondFile();
     if (QTest::currentTestFailed()) return;
     search()->click();  // STOP
-    QCOMPARE(fx_->state.RunFlag.load(), 0);
+    QCOMPARE(fx_->state.session.RunFlag().load(), 0);
     QCOMPARE(search()->text(), U("STOP"));
     QVERIFY(!term()->isEnabled());
     search()->click();  // again: still only a stop request
@@ -647,7 +646,7 @@ class MainWindowTest : public QObject {
     v->LinkCommand(0);  // Running
     QCOMPARE(term()->text(), U("辞"));
     search()->click();  // Stopping: RunFlag is 0 but the worker exists
-    QCOMPARE(fx_->state.RunFlag.load(), 0);
+    QCOMPARE(fx_->state.session.RunFlag().load(), 0);
     v->LinkCommand(0);
     QTest::qWait(30);
     QCOMPARE(term()->text(), U("辞"));
@@ -1079,7 +1078,7 @@ class MainWindowTest : public QObject {
     QSignalSpy closed(window_.get(), &MainWindow::Closed);
     window_->close();
     QCOMPARE(closed.count(), 1);
-    QCOMPARE(fx_->state.RunFlag.load(), 0);
+    QCOMPARE(fx_->state.session.RunFlag().load(), 0);
     fx_->fs.Open();
 
     zek::testing::MemorySettingsStore store;
@@ -1148,40 +1147,6 @@ class FontFactoryTest : public QObject {
     QCOMPARE(MakeFont(nullptr, "", 12, 400)->family(), MakeFont(nullptr, {}, 12, 400)->family());
     QCOMPARE(MakeFont(nullptr, {}, 12, 400)->weight(), QFont::Normal);
     QVERIFY(MakeFont(nullptr, {}, 12, 400)->fixedPitch());
-  }
-};
-
-class CollationTest : public QObject {
-  Q_OBJECT
-
- private slots:
-  void FoldsWidthOnly() {
-    QCOMPARE(FoldWidth(U("ＡＢＣ１２３　")), U("ABC123 "));
-    QCOMPARE(FoldWidth(U("ｶﾞｷﾞｸﾟｱ")), U("ガギク゚ア"));
-    QCOMPARE(FoldWidth(U("ﾊﾟ")), U("パ"));
-    QCOMPARE(FoldWidth(U("あア亜Ａa")), U("あア亜Aa"));
-    QCOMPARE(FoldWidth(U("￥￠")), U("¥¢"));
-  }
-
-  void EqualOnlyWhereWidthDiffers() {
-    ResultCollator c;
-    QCOMPARE(c.Compare(U("ＡＢＣ"), U("ABC")), 0);
-    QCOMPARE(c.Compare(U("ｶﾞ"), U("ガ")), 0);
-    QVERIFY(c.Compare(U("abc"), U("ABC")) != 0);
-    QVERIFY(c.Compare(U("あ"), U("ア")) != 0);
-    QVERIFY(c.Compare(U("か"), U("が")) < 0);
-    QVERIFY(c.Compare(U("a"), U("b")) < 0);
-    // Sort keys order as the comparison does.
-    const char* words[] = {"b", "a", "A", "あ", "ア", "亜", "ガ", "か", "1", "ｶﾞ"};
-    for (const char* x : words) {
-      for (const char* y : words) {
-        int cmp = c.Compare(U(x), U(y));
-        std::string kx = c.SortKey(U(x));
-        std::string ky = c.SortKey(U(y));
-        int kcmp = kx < ky ? -1 : (ky < kx ? 1 : 0);
-        QCOMPARE(kcmp, cmp < 0 ? -1 : (cmp > 0 ? 1 : 0));
-      }
-    }
   }
 };
 
@@ -1521,13 +1486,12 @@ int main(int argc, char** argv) {
     if (argv[i][0] != '-') wanted = QByteArray(argv[i]).split(':').first();
   }
   FontFactoryTest fonts;
-  CollationTest collation;
   SearchBridgeTest bridge;
   StatusTextTest status_text;
   ResultViewTest result_view;
   MainWindowTest window;
   int status = 0;
-  for (QObject* t : std::initializer_list<QObject*>{&fonts, &collation, &bridge, &status_text,
+  for (QObject* t : std::initializer_list<QObject*>{&fonts, &bridge, &status_text,
                                                     &result_view, &window}) {
     if (!wanted.isEmpty() && t->metaObject()->indexOfMethod(wanted + "()") < 0) continue;
     status |= QTest::qExec(t, argc, argv);

@@ -3,15 +3,15 @@
 // costs only its elements: one pointer and one heap block per few thousand of
 // them (a deque's blocks hold a handful each and cost a heap block and a map
 // slot for every few elements).
-#ifndef ZEK_APP_QT_BLOCK_LIST_H_
-#define ZEK_APP_QT_BLOCK_LIST_H_
+#ifndef ZEK_FRONTEND_BLOCK_LIST_H_
+#define ZEK_FRONTEND_BLOCK_LIST_H_
 
 #include <cstddef>
 #include <memory>
 #include <type_traits>
 #include <vector>
 
-namespace zek::qt {
+namespace zek {
 
 template <typename T, std::size_t kBlockBytes = std::size_t{64} << 10>
 class BlockList {
@@ -45,6 +45,6 @@ class BlockList {
   std::size_t size_ = 0;
 };
 
-}  // namespace zek::qt
+}  // namespace zek
 
-#endif  // ZEK_APP_QT_BLOCK_LIST_H_
+#endif  // ZEK_FRONTEND_BLOCK_LIST_H_

@@ -1,0 +1,102 @@
+#include "frontend/result_store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "core/dictionary/dic_table.h"
+#include "frontend/result_rows.h"
+
+namespace zek {
+namespace {
+
+Collator::Text TextOf(int column) {
+  return column == ResultStore::kWordColumn ? Collator::Text::kDictionary : Collator::Text::kOsName;
+}
+
+}  // namespace
+
+void ResultStore::ResetForSearch() {
+  sort_dir_ = {kUnsorted, kUnsorted};
+  rows_.clear();
+  text_blocks_.clear();
+  text_block_left_ = 0;
+  text_block_next_ = nullptr;
+  path_bytes_.clear();
+}
+
+void ResultStore::Append(std::vector<std::vector<FoundRow>>&& batches, const DicTable& table) {
+  // Rows already listed never move here (an exact reserve() per batch once
+  // moved every listed row on each batch, quadratic over millions of rows).
+  for (const std::vector<FoundRow>& rows : batches) {
+    for (const FoundRow& r : rows) {
+      while (r.row >= path_bytes_.size() && path_bytes_.size() < table.rows.size()) {
+        path_bytes_.emplace_back(table.rows[path_bytes_.size()].path);
+      }
+      rows_.push_back({StoreText(r.headword), r.row, MakeEntryLocator(r.row, r.offset)});
+    }
+  }
+}
+
+std::string_view ResultStore::StoreText(std::string_view text) {
+  constexpr std::size_t kBlockBytes = std::size_t{1} << 20;  // a headword is at most 1023 bytes
+  if (text.size() > text_block_left_) {
+    const std::size_t size = text.size() > kBlockBytes ? text.size() : kBlockBytes;
+    text_blocks_.push_back(std::make_unique<char[]>(size));
+    text_block_next_ = text_blocks_.back().get();
+    text_block_left_ = size;
+  }
+  char* stored = text_block_next_;
+  std::memcpy(stored, text.data(), text.size());
+  text_block_next_ += text.size();
+  text_block_left_ -= text.size();
+  return std::string_view(stored, text.size());
+}
+
+std::string_view ResultStore::Path(std::size_t row) const {
+  std::uint32_t dic_row = Row(row).dic_row;
+  return dic_row < path_bytes_.size() ? std::string_view(path_bytes_[dic_row]) : std::string_view();
+}
+
+std::string_view ResultStore::ListText(std::size_t row, int column) const {
+  if (column == kWordColumn) return ListTextCp932(Row(row).headword);
+  std::string_view path = Path(row);
+  return path_encoding_ == NameEncoding::kCp932 ? ListTextCp932(path) : ListTextUtf8(path);
+}
+
+int ResultStore::CompareResultRows(std::size_t row_a, std::size_t row_b, int column,
+                                   const Collator& collator) const {
+  int c = collator.Compare(ListText(row_a, column), ListText(row_b, column), TextOf(column));
+  return OrderForSortDir(c, SortDir(column));
+}
+
+std::vector<std::uint32_t> ResultStore::PlanSort(int column, const Collator& collator) {
+  auto& dir = sort_dir_[static_cast<std::size_t>(column)];
+  dir = NextSortDir(dir);
+  const bool ascending = dir == kAscending;
+
+  // Sort keys once per row, so a million rows sort in one pass of memcmp.
+  std::vector<std::string> keys(rows_.size());
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    keys[i] = collator.SortKey(ListText(i, column), TextOf(column));
+  }
+  std::vector<std::uint32_t> order(rows_.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
+  });
+  return order;
+}
+
+std::vector<std::uint32_t> ResultStore::ApplySort(const std::vector<std::uint32_t>& order) {
+  BlockList<ResultRow> sorted;
+  std::vector<std::uint32_t> new_place(rows_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    new_place[order[i]] = static_cast<std::uint32_t>(i);
+    sorted.push_back(rows_[order[i]]);
+  }
+  rows_ = std::move(sorted);
+  return new_place;
+}
+
+}  // namespace zek

@@ -1,0 +1,106 @@
+// ResultStore: the rows of the result list, one per entry the current search
+// found, with its headword, its file's DicTable row and its EntryLocator; and
+// SortDir, the sort direction of each column. A window program's list
+// control shows them; the store holds them, sorts them and gives back the
+// texts a row is compared and opened by.
+//
+// Used by every window program (the Qt list model, the Win32 list view).
+// Not thread-safe: the UI thread owns it. Rows arrive in batches, each row
+// whole; a new row goes to the end, also after a sort.
+#ifndef ZEK_FRONTEND_RESULT_STORE_H_
+#define ZEK_FRONTEND_RESULT_STORE_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dictionary/dic_format.h"
+#include "core/text/collator.h"
+#include "frontend/block_list.h"
+
+namespace zek {
+
+struct DicTable;
+
+// One match as the worker reports it.
+struct FoundRow {
+  std::string headword;   // code page 932, whole
+  std::uint32_t row = 0;  // DicTable row
+  std::uint32_t offset = 0;
+};
+
+struct ResultRow {
+  std::string_view headword;  // code page 932, whole, suffix included (in the store's text blocks)
+  std::uint32_t dic_row = 0;  // DicTable row, for the path column
+  EntryLocator locator = 0;
+};
+
+// How the operating system spells paths: UTF-8 on Linux, code page 932 on
+// Windows. It decides where a path's list text may be cut.
+enum class NameEncoding { kUtf8, kCp932 };
+
+class ResultStore {
+ public:
+  enum Column { kWordColumn = 0, kFileColumn = 1 };
+
+  explicit ResultStore(NameEncoding path_encoding) : path_encoding_(path_encoding) {}
+  ResultStore(const ResultStore&) = delete;
+  ResultStore& operator=(const ResultStore&) = delete;
+
+  std::size_t size() const { return rows_.size(); }
+  const ResultRow& Row(std::size_t row) const { return rows_[row]; }
+  std::int32_t SortDir(int column) const { return sort_dir_[static_cast<std::size_t>(column)]; }
+
+  // The reset when a search starts: SortDir to 0 and 0, then every row out.
+  void ResetForSearch();
+  // Appends the batches' rows at the end, in order, their paths taken from
+  // `table` as it is now (rows arrive only after the search's rebuild is
+  // complete, and the list was emptied before it began).
+  void Append(std::vector<std::vector<FoundRow>>&& batches, const DicTable& table);
+
+  // Paths known so far, by DicTable row (the OS's encoding, whole).
+  std::size_t PathCount() const { return path_bytes_.size(); }
+  std::string_view PathOfDicRow(std::size_t dic_row) const { return path_bytes_[dic_row]; }
+  // A row's path, empty when its DicTable row is unknown.
+  std::string_view Path(std::size_t row) const;
+
+  // The text a row is compared and opened by: at most kListTextBytes of the
+  // headword (code page 932) or of the path, cut at a character.
+  std::string_view ListText(std::size_t row, int column) const;
+
+  // CompareResultRows for two rows: their list texts in the collation's
+  // order, turned by the column's SortDir (ascending only when it is 1).
+  int CompareResultRows(std::size_t row_a, std::size_t row_b, int column,
+                        const Collator& collator) const;
+
+  // A header click on `column`, in two steps so that a list control can be
+  // told before its rows move: PlanSort turns the column's SortDir and works
+  // out the stable order by CompareResultRows' rules (a sort key per row,
+  // made once); ApplySort puts the rows in it and returns, for each old
+  // place, the new one.
+  std::vector<std::uint32_t> PlanSort(int column, const Collator& collator);
+  std::vector<std::uint32_t> ApplySort(const std::vector<std::uint32_t>& order);
+
+ private:
+  // The headwords of all rows back to back in blocks that never move, so a
+  // row costs its record and its bytes, not a heap block of its own.
+  std::string_view StoreText(std::string_view text);
+
+  NameEncoding path_encoding_;
+  // Grows block by block, so a search of millions of rows never holds an old
+  // and a new copy of every row at once.
+  BlockList<ResultRow> rows_;
+  std::vector<std::unique_ptr<char[]>> text_blocks_;
+  std::size_t text_block_left_ = 0;
+  char* text_block_next_ = nullptr;
+  std::vector<std::string> path_bytes_;  // by DicTable row
+  std::array<std::int32_t, 2> sort_dir_{0, 0};
+};
+
+}  // namespace zek
+
+#endif  // ZEK_FRONTEND_RESULT_STORE_H_

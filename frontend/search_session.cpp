@@ -1,0 +1,96 @@
+#include "frontend/search_session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#include "core/search/search_host.h"
+#include "core/text/sjis.h"
+
+namespace zek {
+
+// The worker thread of one search. `done` is set after the run's end
+// sequence, the last thing the thread does.
+struct SearchSession::Worker {
+  std::thread thread;
+  mutable Mutex mu;
+  CondVar cv{&mu};
+  bool done ZEK_GUARDED_BY(mu) = false;
+  SearchJob job;
+
+  bool Done() const {
+    MutexLock lock(&mu);
+    return done;
+  }
+};
+
+SearchSession::SearchSession(DicTable& table, FileSystem& fs) : table_(table), fs_(fs) {}
+
+SearchSession::~SearchSession() {
+  RequestStop();
+  if (worker_ && worker_->thread.joinable()) worker_->thread.join();
+}
+
+bool SearchSession::WorkerExists() const { return worker_ && !worker_->Done(); }
+
+void SearchSession::JoinFinishedWorker() {
+  if (worker_ && worker_->Done()) {
+    if (worker_->thread.joinable()) worker_->thread.join();
+    worker_.reset();
+    host_.reset();
+  }
+}
+
+SearchOutcome SearchSession::RequestSearch(
+    const std::function<SearchInputs()>& read_inputs,
+    const std::function<std::shared_ptr<SearchHost>()>& prepare) {
+  if (RunFlag_.load() == 1 || WorkerExists()) {
+    RequestStop();
+    return SearchOutcome::kStopRequested;
+  }
+  JoinFinishedWorker();
+
+  SearchInputs inputs = read_inputs();
+  if (inputs.term.empty()) return SearchOutcome::kEmptyTerm;
+  std::shared_ptr<SearchHost> host = prepare();
+
+  auto worker = std::make_unique<Worker>();
+  CopyBounded(worker->job.SearchTerm, sizeof worker->job.SearchTerm, inputs.term);
+  worker->job.settings = inputs.settings;
+  Worker* w = worker.get();
+  SearchHost* h = host.get();
+  try {
+    worker->thread = std::thread([this, w, h] {
+      SearchRun(w->job, table_, fs_, *h, RunFlag_);
+      MutexLock lock(&w->mu);
+      w->done = true;
+      w->cv.SignalAll();
+    });
+  } catch (const std::system_error&) {
+    return SearchOutcome::kNoThread;
+  }
+  worker_ = std::move(worker);
+  host_ = std::move(host);
+  return SearchOutcome::kStarted;
+}
+
+bool SearchSession::WaitForWorker(std::chrono::milliseconds timeout) {
+  if (!worker_) return true;
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  MutexLock lock(&worker_->mu);
+  while (!worker_->done) {
+    if (!worker_->cv.WaitUntil(deadline)) return worker_->done;
+  }
+  return true;
+}
+
+int FinishAfterClose(const std::function<void()>& save,
+                     const std::function<bool(std::chrono::milliseconds)>& wait_for_worker,
+                     std::chrono::milliseconds wait) {
+  save();
+  if (wait_for_worker(wait)) return 0;
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+}  // namespace zek

@@ -1,0 +1,112 @@
+// SearchSession: how a window program runs searches. It owns the worker
+// thread, the job the worker was given and RunFlag, and keeps the rules
+// every front-end follows:
+//
+//   - at most one worker at a time; a Search command while a worker exists
+//     (or RunFlag is 1) only asks it to stop;
+//   - a link command is taken only while no worker exists and RunFlag is 0
+//     (in the Starting and Stopping states too it would change the term box
+//     and then only ask for a stop);
+//   - closing during a search: RunFlag to 0, the settings saved, the worker
+//     waited for about two seconds, and the process ends with exit code 0
+//     whether or not it came back (FinishAfterClose).
+//
+// The worker runs SearchRun against the SearchHost the front-end hands over
+// with each search; the host must carry each call over to the UI thread (and
+// stop blocking once the window closes). The session keeps the host until
+// the worker has been joined.
+//
+// Used by every window program (Qt, Win32) and by the threaded tests.
+// Threads: every method on the UI thread; the worker touches only the job,
+// the table (while it rebuilds it at the start of a search), RunFlag and the
+// host.
+#ifndef ZEK_FRONTEND_SEARCH_SESSION_H_
+#define ZEK_FRONTEND_SEARCH_SESSION_H_
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/base/mutex.h"
+#include "core/search/search_run.h"
+#include "core/settings/settings.h"
+
+namespace zek {
+
+class FileSystem;
+class SearchHost;
+struct DicTable;
+
+// How long the exit waits for a search worker that was asked to stop.
+inline constexpr std::chrono::milliseconds kWorkerExitWait{2000};
+
+// What a Search command read from the window: the term (code page 932, at
+// most 79 bytes) and the settings the run is to copy.
+struct SearchInputs {
+  std::string term;
+  Settings settings;
+};
+
+enum class SearchOutcome {
+  kStopRequested,  // a worker existed: it was asked to stop, nothing else
+  kEmptyTerm,      // nothing to search for: the window tells the user
+  kStarted,
+  kNoThread,  // the thread could not be made: nothing is reported
+};
+
+class SearchSession {
+ public:
+  // `table` is the program's one DicTable, `fs` the file system both outlive
+  // the session.
+  SearchSession(DicTable& table, FileSystem& fs);
+  // Asks a worker still running to stop and waits for it: the host must no
+  // longer block by then (the window closed it).
+  ~SearchSession();
+  SearchSession(const SearchSession&) = delete;
+  SearchSession& operator=(const SearchSession&) = delete;
+
+  // The Search command. A stop request while a worker exists or RunFlag is
+  // 1. Otherwise collects the last worker's thread, calls `read_inputs`, and
+  // with a term calls `prepare` (the window empties its result list there
+  // and makes the host for this run) and starts the worker.
+  SearchOutcome RequestSearch(const std::function<SearchInputs()>& read_inputs,
+                              const std::function<std::shared_ptr<SearchHost>()>& prepare);
+  // RunFlag to 0: a running worker winds down after the line in hand.
+  void RequestStop() { RunFlag_.store(0); }
+
+  // A worker has been started and has not finished its end sequence.
+  bool WorkerExists() const;
+  // Whether a viewer's link command may be taken now.
+  bool MayTakeLinkCommand() const { return RunFlag_.load() == 0 && !WorkerExists(); }
+  // Waits at most `timeout` for the worker to end; true when none is left.
+  bool WaitForWorker(std::chrono::milliseconds timeout);
+
+  std::atomic<std::int32_t>& RunFlag() { return RunFlag_; }
+
+ private:
+  struct Worker;
+  void JoinFinishedWorker();
+
+  DicTable& table_;
+  FileSystem& fs_;
+  std::atomic<std::int32_t> RunFlag_{0};
+  std::unique_ptr<Worker> worker_;
+  std::shared_ptr<SearchHost> host_;  // kept while worker_ may use it
+};
+
+// The end of a window program once its main window has closed: `save`, then
+// waits up to `wait` for the worker. When it is gone, returns 0 for a normal
+// exit. When it is still blocked (a read that does not return), ends the
+// process with exit code 0 at once, without destructors that would free what
+// the worker still uses.
+int FinishAfterClose(const std::function<void()>& save,
+                     const std::function<bool(std::chrono::milliseconds)>& wait_for_worker,
+                     std::chrono::milliseconds wait = kWorkerExitWait);
+
+}  // namespace zek
+
+#endif  // ZEK_FRONTEND_SEARCH_SESSION_H_
