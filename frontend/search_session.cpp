@@ -9,19 +9,9 @@
 
 namespace zek {
 
-// The worker thread of one search. `done` is set after the run's end
-// sequence, the last thing the thread does.
 struct SearchSession::Worker {
   std::thread thread;
-  mutable Mutex mu;
-  CondVar cv{&mu};
-  bool done ZEK_GUARDED_BY(mu) = false;
   SearchJob job;
-
-  bool Done() const {
-    MutexLock lock(&mu);
-    return done;
-  }
 };
 
 SearchSession::SearchSession(DicTable& table, FileSystem& fs) : table_(table), fs_(fs) {}
@@ -31,10 +21,13 @@ SearchSession::~SearchSession() {
   if (worker_ && worker_->thread.joinable()) worker_->thread.join();
 }
 
-bool SearchSession::WorkerExists() const { return worker_ && !worker_->Done(); }
+bool SearchSession::WorkerExists() const {
+  MutexLock lock(&mu_);
+  return worker_running_;
+}
 
 void SearchSession::JoinFinishedWorker() {
-  if (worker_ && worker_->Done()) {
+  if (worker_ && !WorkerExists()) {
     if (worker_->thread.joinable()) worker_->thread.join();
     worker_.reset();
     host_.reset();
@@ -59,14 +52,21 @@ SearchOutcome SearchSession::RequestSearch(
   worker->job.settings = inputs.settings;
   Worker* w = worker.get();
   SearchHost* h = host.get();
+  {
+    MutexLock lock(&mu_);
+    worker_running_ = true;
+  }
   try {
     worker->thread = std::thread([this, w, h] {
       SearchRun(w->job, table_, fs_, *h, RunFlag_);
-      MutexLock lock(&w->mu);
-      w->done = true;
-      w->cv.SignalAll();
+      // The worker's very last step: from here it touches nothing.
+      MutexLock lock(&mu_);
+      worker_running_ = false;
+      idle_.SignalAll();
     });
   } catch (const std::system_error&) {
+    MutexLock lock(&mu_);
+    worker_running_ = false;
     return SearchOutcome::kNoThread;
   }
   worker_ = std::move(worker);
@@ -75,11 +75,10 @@ SearchOutcome SearchSession::RequestSearch(
 }
 
 bool SearchSession::WaitForWorker(std::chrono::milliseconds timeout) {
-  if (!worker_) return true;
   auto deadline = std::chrono::steady_clock::now() + timeout;
-  MutexLock lock(&worker_->mu);
-  while (!worker_->done) {
-    if (!worker_->cv.WaitUntil(deadline)) return worker_->done;
+  MutexLock lock(&mu_);
+  while (worker_running_) {
+    if (!idle_.WaitUntil(deadline)) return !worker_running_;
   }
   return true;
 }

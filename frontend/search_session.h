@@ -17,9 +17,10 @@
 // the worker has been joined.
 //
 // Used by every window program (Qt, Win32) and by the threaded tests.
-// Threads: every method on the UI thread; the worker touches only the job,
-// the table (while it rebuilds it at the start of a search), RunFlag and the
-// host.
+// Threads: every method on the UI thread, but WorkerExists, WaitForWorker
+// and RunFlag, which any thread may call; the worker touches only its job,
+// the table (while it rebuilds it at the start of a search), RunFlag, the
+// host and, as its very last step, the running flag.
 #ifndef ZEK_FRONTEND_SEARCH_SESSION_H_
 #define ZEK_FRONTEND_SEARCH_SESSION_H_
 
@@ -94,8 +95,12 @@ class SearchSession {
   DicTable& table_;
   FileSystem& fs_;
   std::atomic<std::int32_t> RunFlag_{0};
-  std::unique_ptr<Worker> worker_;
-  std::shared_ptr<SearchHost> host_;  // kept while worker_ may use it
+  std::unique_ptr<Worker> worker_;    // UI thread
+  std::shared_ptr<SearchHost> host_;  // UI thread; kept while worker_ may use it
+  mutable Mutex mu_;
+  CondVar idle_{&mu_};
+  // Set when a worker starts, cleared by the worker as its very last step.
+  bool worker_running_ ZEK_GUARDED_BY(mu_) = false;
 };
 
 // The end of a window program once its main window has closed: `save`, then

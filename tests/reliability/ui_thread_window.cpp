@@ -73,6 +73,12 @@ class UiThreadWindow::Host : public SearchHost {
   explicit Host(UiThreadWindow& w) : w_(w) {}
 
   void EnableInputs(int value) override {
+    if (value == 0) {
+      int now = w_.workers_running.fetch_add(1) + 1;
+      int most = w_.most_workers_running.load();
+      while (now > most && !w_.most_workers_running.compare_exchange_weak(most, now)) {
+      }
+    }
     Call("enable " + std::to_string(value), [this, value] { w_.inputs_enabled = value == 1; });
   }
   void SetSearchCaption(const char* caption) override {
@@ -101,6 +107,7 @@ class UiThreadWindow::Host : public SearchHost {
   }
   void ShowIdleText() override {
     Call("idle", [this] { w_.status = kIdleTextUtf8; });
+    w_.workers_running.fetch_sub(1);
   }
 
  private:
@@ -118,40 +125,29 @@ class UiThreadWindow::Host : public SearchHost {
   UiThreadWindow& w_;
 };
 
-UiThreadWindow::UiThreadWindow(FileSystem& fs) : fs_(fs), host_(std::make_unique<Host>(*this)) {}
+UiThreadWindow::UiThreadWindow(FileSystem& fs) : fs_(fs), session_(table_, fs) {}
 
 UiThreadWindow::~UiThreadWindow() {
+  // Once the UI thread has ended, a worker still running finds every call
+  // dropped and runs to its end; the session then waits for it.
   ui_.Stop();
-  // The UI thread has ended; a worker still running finds every call dropped
-  // and runs to its end.
-  if (worker_.joinable()) worker_.join();
 }
 
 void UiThreadWindow::SearchCommand(const std::string& term) {
-  {
-    std::lock_guard<std::mutex> lock(worker_mu_);
-    if (worker_exists_ || run_flag_.load() != 0) {
-      run_flag_.store(0);
-      ++stop_requests;
-      return;
-    }
-  }
-  // The last worker has finished its body; this only collects the thread.
-  if (worker_.joinable()) worker_.join();
-  results.clear();
-  ++searches_started;
-  SearchJob job;
-  CopyBounded(job.SearchTerm, sizeof job.SearchTerm, term);
-  job.settings = settings;
-  {
-    std::lock_guard<std::mutex> lock(worker_mu_);
-    worker_exists_ = true;
-  }
-  worker_ = std::thread(&UiThreadWindow::WorkerBody, this, job);
+  SearchOutcome outcome = session_.RequestSearch(
+      [&] {
+        return SearchInputs{term, settings};
+      },
+      [this] {
+        results.clear();
+        ++searches_started;
+        return std::make_shared<Host>(*this);
+      });
+  if (outcome == SearchOutcome::kStopRequested) ++stop_requests;
 }
 
 void UiThreadWindow::LinkCommand(const std::string& target) {
-  if (run_flag_.load() != 0) {
+  if (!session_.MayTakeLinkCommand()) {
     ++link_commands_ignored;
     return;
   }
@@ -178,20 +174,7 @@ void UiThreadWindow::Close() {
 }
 
 bool UiThreadWindow::WaitUntilIdle(std::chrono::milliseconds timeout) {
-  std::unique_lock<std::mutex> lock(worker_mu_);
-  return worker_cv_.wait_for(lock, timeout, [&] { return !worker_exists_; });
-}
-
-void UiThreadWindow::WorkerBody(SearchJob job) {
-  int now = workers_running.fetch_add(1) + 1;
-  int most = most_workers_running.load();
-  while (now > most && !most_workers_running.compare_exchange_weak(most, now)) {
-  }
-  SearchRun(job, table_, fs_, *host_, run_flag_);
-  workers_running.fetch_sub(1);
-  std::lock_guard<std::mutex> lock(worker_mu_);
-  worker_exists_ = false;
-  worker_cv_.notify_all();
+  return session_.WaitForWorker(timeout);
 }
 
 }  // namespace zek::testing

@@ -1,14 +1,15 @@
-// UiThreadWindow: a stand-in for a desktop front-end's main window, with a
-// user-interface thread of its own, for the threaded tests of the core.
+// UiThreadWindow: a main window with a user-interface thread of its own and
+// no toolkit, running its searches through the shipped SearchSession, for
+// the threaded tests of the core and the front-end layer.
 //
-// It keeps the rules a real front-end keeps: every SearchHost call the worker
-// makes is carried out on the UI thread while the worker waits (as a
-// synchronous send); the UI thread never waits for the worker; RunFlag is the
-// only signal from the window to the worker; one worker at a time (a Search
-// command while a worker exists only asks it to stop); the result list is
-// emptied before a worker starts; a link command is ignored while RunFlag is
-// not 0; viewers read DicTable on the UI thread. After Close() no host call
-// reaches the window any more and none blocks.
+// Its own part is what a toolkit gives a window program: every SearchHost
+// call the worker makes is carried out on the UI thread while the worker
+// waits (as a synchronous send); the UI thread never waits for the worker;
+// viewers read DicTable on the UI thread. The session keeps the rest: one
+// worker at a time (a Search command while a worker exists only asks it to
+// stop), the result list emptied before a worker starts, link commands
+// ignored while a worker exists. After Close() no host call reaches the
+// window any more and none blocks.
 //
 // State marked "UI thread" is touched only there; the tests reach it through
 // Send(). ThreadSanitizer runs of these tests check the core's side of the
@@ -19,21 +20,19 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/dictionary/dic_format.h"
 #include "core/dictionary/dic_table.h"
 #include "core/search/search_host.h"
-#include "core/search/search_run.h"
 #include "core/settings/settings.h"
+#include "frontend/search_session.h"
 
 namespace zek {
 
@@ -87,12 +86,12 @@ class UiThreadWindow {
   ~UiThreadWindow();
 
   UiThread& ui() { return ui_; }
-  std::atomic<std::int32_t>& run_flag() { return run_flag_; }
+  std::atomic<std::int32_t>& run_flag() { return session_.RunFlag(); }
 
   // The Search command (UI thread): starts a worker for `term`, or only asks
   // the running one to stop.
   void SearchCommand(const std::string& term);
-  // A viewer's link command (UI thread): ignored while RunFlag is not 0.
+  // A viewer's link command (UI thread): ignored while a worker exists.
   void LinkCommand(const std::string& target);
   // Opens the entry of a listed row as a viewer does (UI thread): its file
   // through DicTable, DicSeek to the offset, the first line. The headword
@@ -126,7 +125,8 @@ class UiThreadWindow {
   // Runs on the UI thread after each status text.
   std::function<void(UiThreadWindow&)> on_status;
 
-  // Kept by the worker body: never more than one at a time.
+  // Kept by the host's first and last call of each run: never more than one
+  // at a time.
   std::atomic<int> workers_running{0};
   std::atomic<int> most_workers_running{0};
   // Host calls the worker made that found the window closed or gone.
@@ -134,20 +134,11 @@ class UiThreadWindow {
 
  private:
   class Host;
-  void StartWorker(const std::string& term);
-  void WorkerBody(SearchJob job);
 
   FileSystem& fs_;
-  std::atomic<std::int32_t> run_flag_{0};
   DicTable table_;  // written by the worker's rebuild only; read by viewers
-  std::unique_ptr<Host> host_;
-  std::mutex worker_mu_;
-  std::condition_variable worker_cv_;
-  // Set on the UI thread when a worker starts, cleared by the worker as its
-  // very last step. Guarded by worker_mu_.
-  bool worker_exists_ = false;
-  std::thread worker_;  // UI thread (the destructor, once the UI thread ended)
-  UiThread ui_;         // last: its thread ends before the state above goes
+  UiThread ui_;
+  SearchSession session_;  // last: its worker ends before the state above goes
 };
 
 }  // namespace testing
