@@ -6,9 +6,10 @@
 // in between is shown whatever it begins with, and only "★" and "◆" lines
 // (at bytes 8-9, the headword line included) become link commands.
 //
-// Pure apart from reading the file through the FileSystem; any thread.
-#ifndef ZEK_CORE_VIEWER_ENTRY_TEXT_H_
-#define ZEK_CORE_VIEWER_ENTRY_TEXT_H_
+// Used by every window program (Qt, Win32) and the viewer fuzzer. Pure apart
+// from reading the file through the FileSystem; any thread.
+#ifndef ZEK_FRONTEND_ENTRY_TEXT_H_
+#define ZEK_FRONTEND_ENTRY_TEXT_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -59,4 +60,4 @@ std::string_view LinkCommandText(std::string_view target);
 
 }  // namespace zek
 
-#endif  // ZEK_CORE_VIEWER_ENTRY_TEXT_H_
+#endif  // ZEK_FRONTEND_ENTRY_TEXT_H_

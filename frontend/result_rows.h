@@ -1,8 +1,9 @@
 // Rules of the result list that do not depend on a toolkit: the text a row
 // is compared and opened by, and the per-column sort direction.
-// Pure functions; any thread.
-#ifndef ZEK_CORE_VIEWER_RESULT_ROWS_H_
-#define ZEK_CORE_VIEWER_RESULT_ROWS_H_
+// Used by the result store, so by every window program. Pure functions; any
+// thread.
+#ifndef ZEK_FRONTEND_RESULT_ROWS_H_
+#define ZEK_FRONTEND_RESULT_ROWS_H_
 
 #include <cstdint>
 #include <string_view>
@@ -33,4 +34,4 @@ std::int32_t OrderForSortDir(std::int32_t comparison, std::int32_t sort_dir);
 
 }  // namespace zek
 
-#endif  // ZEK_CORE_VIEWER_RESULT_ROWS_H_
+#endif  // ZEK_FRONTEND_RESULT_ROWS_H_

@@ -4,9 +4,11 @@
 // Sizes are outer sizes (frame and caption included). The screen is the area
 // a window may use: on Windows 0, 0 to SM_CXMAXIMIZED, SM_CYMAXIMIZED; on X11
 // the available geometry of the owner's screen, which need not start at 0.
-// Pure functions; any thread.
-#ifndef ZEK_CORE_VIEWER_VIEWER_GEOMETRY_H_
-#define ZEK_CORE_VIEWER_VIEWER_GEOMETRY_H_
+// PlaceViewer is every window program's. SnapSizing is the Win32 program's
+// answer to WM_SIZING; under X11 the window manager snaps a drag to the size
+// increments the Qt viewer sets. Pure functions; any thread.
+#ifndef ZEK_FRONTEND_VIEWER_GEOMETRY_H_
+#define ZEK_FRONTEND_VIEWER_GEOMETRY_H_
 
 #include <cstdint>
 
@@ -71,4 +73,4 @@ void SnapSizing(SizingEdge edge, EdgeRect& rect, std::int32_t extra_width,
 
 }  // namespace zek
 
-#endif  // ZEK_CORE_VIEWER_VIEWER_GEOMETRY_H_
+#endif  // ZEK_FRONTEND_VIEWER_GEOMETRY_H_

@@ -9,7 +9,7 @@
 #include <QRect>
 #include <QSize>
 
-#include "frontend/ui_arithmetic.h"
+#include "frontend/dialog_units.h"
 
 namespace zek::qt {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/qt/texts.h"
-#include "frontend/ui_arithmetic.h"
+#include "frontend/dialog_units.h"
 
 namespace zek::qt {
 namespace {

@@ -15,6 +15,7 @@
 #include "app/qt/prompts.h"
 #include "app/qt/texts.h"
 #include "core/settings/settings.h"
+#include "frontend/dialog_units.h"
 #include "frontend/ui_arithmetic.h"
 
 namespace zek::qt {
