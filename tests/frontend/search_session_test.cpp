@@ -1,0 +1,112 @@
+#include "frontend/search_session.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/dictionary/dic_table.h"
+#include "tests/support/fake_file_system.h"
+#include "tests/support/recording_host.h"
+
+namespace zek {
+namespace {
+
+using std::chrono::seconds;
+
+// A host that holds the worker in its first call until the test lets go.
+class HeldHost : public testing::RecordingHost {
+ public:
+  void EnableInputs(int value) override {
+    RecordingHost::EnableInputs(value);
+    if (value == 0) release.get_future().wait();
+  }
+  std::promise<void> release;
+};
+
+class SearchSessionTest : public ::testing::Test {
+ protected:
+  SearchSessionTest() { fs_.AddFile("/d/a.DIC", "#apple\n        fruit\n\n#grape\n"); }
+
+  SearchInputs Inputs(std::string term) {
+    Settings settings;
+    std::snprintf(settings.DicDir, sizeof settings.DicDir, "/d");
+    return {std::move(term), settings};
+  }
+
+  testing::FakeFileSystem fs_;
+  DicTable table_;
+  SearchSession session_{table_, fs_};
+};
+
+TEST_F(SearchSessionTest, AnEmptyTermStartsNothing) {
+  int prepared = 0;
+  SearchOutcome outcome = session_.RequestSearch([&] { return Inputs(""); },
+                                                 [&] {
+                                                   ++prepared;
+                                                   return std::make_shared<HeldHost>();
+                                                 });
+  EXPECT_EQ(outcome, SearchOutcome::kEmptyTerm);
+  EXPECT_EQ(prepared, 0);
+  EXPECT_FALSE(session_.WorkerExists());
+  EXPECT_TRUE(session_.MayTakeLinkCommand());
+}
+
+TEST_F(SearchSessionTest, ARunGoesToItsEndAndTheNextOneStartsAfterIt) {
+  for (const char* term : {"apple", "grape"}) {
+    auto host = std::make_shared<testing::RecordingHost>();
+    ASSERT_EQ(session_.RequestSearch([&] { return Inputs(term); }, [&] { return host; }),
+              SearchOutcome::kStarted);
+    ASSERT_TRUE(session_.WaitForWorker(seconds(30)));
+    EXPECT_FALSE(session_.WorkerExists());
+    ASSERT_EQ(host->Results().size(), 1u) << term;
+    EXPECT_NE(host->Results()[0].find(term), std::string::npos);
+    EXPECT_EQ(host->calls.back(), "idle");
+  }
+  EXPECT_EQ(session_.RunFlag().load(), 0);
+}
+
+TEST_F(SearchSessionTest, WhileAWorkerExistsSearchOnlyStopsAndLinksAreRefused) {
+  auto host = std::make_shared<HeldHost>();
+  ASSERT_EQ(session_.RequestSearch([&] { return Inputs("apple"); }, [&] { return host; }),
+            SearchOutcome::kStarted);
+  EXPECT_TRUE(session_.WorkerExists());
+  EXPECT_FALSE(session_.MayTakeLinkCommand());
+  EXPECT_FALSE(session_.WaitForWorker(std::chrono::milliseconds(20)));
+
+  bool read = false;
+  SearchOutcome outcome = session_.RequestSearch(
+      [&] {
+        read = true;
+        return Inputs("grape");
+      },
+      [&] { return std::make_shared<HeldHost>(); });
+  EXPECT_EQ(outcome, SearchOutcome::kStopRequested);
+  EXPECT_FALSE(read);  // a stop request reads nothing from the window
+  EXPECT_EQ(session_.RunFlag().load(), 0);
+  // RunFlag is 0 now, but the worker still exists: links stay refused.
+  EXPECT_FALSE(session_.MayTakeLinkCommand());
+
+  host->release.set_value();
+  ASSERT_TRUE(session_.WaitForWorker(seconds(30)));
+  EXPECT_TRUE(host->Results().empty());  // stopped before the file loop
+  EXPECT_EQ(host->calls.back(), "idle");
+  EXPECT_TRUE(session_.MayTakeLinkCommand());
+}
+
+TEST(FinishAfterCloseTest, SavesThenWaitsAndExitsNormallyWhenTheWorkerIsGone) {
+  std::vector<std::string> steps;
+  int code = FinishAfterClose([&] { steps.push_back("save"); },
+                              [&](std::chrono::milliseconds t) {
+                                steps.push_back("wait " + std::to_string(t.count()));
+                                return true;
+                              });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(steps, (std::vector<std::string>{"save", "wait 2000"}));
+}
+
+}  // namespace
+}  // namespace zek
