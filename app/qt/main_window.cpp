@@ -59,10 +59,6 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
     if (bridge_) bridge_->DeliverQueuedRows();
     if (!WorkerExists()) row_timer_->stop();
   });
-  list_timer_ = new QTimer(this);
-  list_timer_->setSingleShot(true);
-  list_timer_->setInterval(kListDelayMs);
-  connect(list_timer_, &QTimer::timeout, this, &MainWindow::CommitArrivedRows);
 
   // Opening: the check boxes from Txt and Lnk (only 1 ticks a box).
   txt_check_->setChecked(state_.settings.Txt == 1);
@@ -120,7 +116,7 @@ void MainWindow::BuildControls() {
   connect(list_, &ResultView::OpenRowRequested, this, &MainWindow::OpenRow);
   connect(list_, &ResultView::OpenSelectedRequested, this, &MainWindow::OpenSelectedRows);
   connect(list_, &ResultView::HeaderClickRequested, this, [this](int column) {
-    CommitArrivedRows();  // a sort reorders every row present
+    if (bridge_) bridge_->DeliverQueuedRows();  // a sort reorders every row found
     model_->HeaderClicked(column);
   });
 
@@ -155,8 +151,6 @@ void MainWindow::SearchCommand() {
         return SearchInputs{std::move(term), state_.settings};
       },
       [this] {
-        list_timer_->stop();
-        arrived_.clear();
         model_->ResetForSearch();
         bridge_ = std::make_shared<SearchBridge>(this, static_cast<SearchUi*>(this));
         return bridge_;
@@ -276,20 +270,10 @@ void MainWindow::RepaintNow() {
 }
 
 void MainWindow::AddResults(std::vector<FoundRow>&& rows) {
-  arrived_.push_back(std::move(rows));  // the batch whole: no row moves here
-  if (!list_timer_->isActive()) list_timer_->start();
+  model_->Append(std::move(rows), state_.table);
 }
 
-void MainWindow::CommitArrivedRows() {
-  list_timer_->stop();
-  if (!arrived_.empty()) model_->Append(std::move(arrived_), state_.table);
-  arrived_.clear();
-}
-
-void MainWindow::ShowIdleText() {
-  CommitArrivedRows();  // the run's last rows show with its end
-  status_text_->setText(Utf8(kIdleTextUtf8));
-}
+void MainWindow::ShowIdleText() { status_text_->setText(Utf8(kIdleTextUtf8)); }
 
 // --- Events -------------------------------------------------------------------
 

@@ -99,8 +99,6 @@ class MainWindow final : public QDialog, private SearchUi {
 
   void BuildControls();
   void OpenViewer(const QString& title, EntryLocator locator);
-  // The rows that arrived, into the list now.
-  void CommitArrivedRows();
 
   ProgramState& state_;
   CodePageEdit* term_box_ = nullptr;
@@ -116,16 +114,9 @@ class MainWindow final : public QDialog, private SearchUi {
 
   // The current run's host; the session keeps it too until its worker ends.
   std::shared_ptr<SearchBridge> bridge_;
-  // Takes the rows a running search has found, every SearchBridge::kRowTick.
+  // Takes the rows a running search has found into the list, every
+  // SearchBridge::kRowTick.
   QTimer* row_timer_ = nullptr;
-  // Rows that arrive close together join the list together, at most
-  // kListDelayMs after they came (and at once before a sort, and with the
-  // run's end): a list told of every small batch repaints itself for each
-  // one, and the status line's repaint at every progress step would then
-  // paint the list along with it, thousands of times a second.
-  static constexpr int kListDelayMs = 20;
-  std::vector<std::vector<FoundRow>> arrived_;  // batches as they came
-  QTimer* list_timer_ = nullptr;
 };
 
 }  // namespace zek::qt

@@ -70,6 +70,7 @@ struct SearchBridge::Shared : std::enable_shared_from_this<Shared> {
   std::condition_variable done;
   bool closed = false;                     // guarded by mu
   std::function<void(SearchUi&)> pending;  // the one call issued and not taken; guarded by mu
+  bool pending_takes_rows = false;         // whether the queued rows go before it; guarded by mu
   std::uint64_t taken = 0;                 // guarded by mu
   std::vector<FoundRow> queued;            // guarded by mu
   // Read without mu by the side that watches.
@@ -104,16 +105,18 @@ struct SearchBridge::Shared : std::enable_shared_from_this<Shared> {
     std::function<void(SearchUi&)> call;
     std::uint64_t ticket;
     bool is_open;
+    bool takes_rows;
     {
       std::lock_guard<std::mutex> lock(mu);
       ticket = issued.load();
       if (ticket == taken) return false;
       taken = ticket;
       call.swap(pending);
+      takes_rows = pending_takes_rows;
       is_open = !closed;
     }
     if (is_open) {
-      TakeRows();
+      if (takes_rows) TakeRows();
       call(*ui);
     }
     {
@@ -170,7 +173,7 @@ void SearchBridge::Close() {
   shared_->done.notify_all();
 }
 
-void SearchBridge::RunOnUi(std::function<void(SearchUi&)> call) {
+void SearchBridge::RunOnUi(std::function<void(SearchUi&)> call, Rows rows) {
   std::shared_ptr<Shared> keep = shared_;  // lives on while this call waits
   Shared& shared = *keep;
   std::uint64_t ticket;
@@ -178,6 +181,7 @@ void SearchBridge::RunOnUi(std::function<void(SearchUi&)> call) {
     std::lock_guard<std::mutex> lock(shared.mu);
     if (shared.closed) return;
     shared.pending = std::move(call);
+    shared.pending_takes_rows = rows == Rows::kFirst;
     ticket = shared.issued.load() + 1;
     shared.issued.store(ticket);
     shared.Wake();
@@ -207,11 +211,11 @@ void SearchBridge::ShowNoDictionaryMessage() {
 
 void SearchBridge::SetStatusText(std::string_view text) {
   QString status = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  RunOnUi([status](SearchUi& ui) { ui.SetStatusText(status); });
+  RunOnUi([status](SearchUi& ui) { ui.SetStatusText(status); }, Rows::kLater);
 }
 
 void SearchBridge::Repaint() {
-  RunOnUi([](SearchUi& ui) { ui.RepaintNow(); });
+  RunOnUi([](SearchUi& ui) { ui.RepaintNow(); }, Rows::kLater);
 }
 
 void SearchBridge::ShowIdleText() {

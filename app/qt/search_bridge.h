@@ -1,15 +1,19 @@
 // SearchBridge: the SearchHost a worker thread's SearchRun talks to; it
 // carries each call over to the UI thread and waits there until it is done.
+// (Why the path from the worker to the window is built as it is, with what
+// each step measured: core/search/search_host.h.)
 //
 // Threads: the SearchHost methods run on the worker thread; the SearchUi
 // methods run on the UI thread (the thread of `context`); Close() runs on the
 // UI thread. Every call but AddResult blocks the worker until the UI thread
-// has carried it out. Rows travel in batches: AddResult only queues the row;
-// the UI thread takes the rows found so far in one step, in order, at the
-// start of every other call (so they always come first) and whenever the
+// has carried it out. Rows travel in batches, and the bridge's queue is the
+// only place they wait: AddResult only queues the row; the UI thread hands
+// the rows found so far to the window in one step, in order, whenever the
 // window calls DeliverQueuedRows (its timer does, every kRowTick, so no row
-// waits longer than 50 ms); a worker whose queue is long waits for the UI
-// thread to take it.
+// waits longer than 50 ms) and before every call but the progress step's
+// SetStatusText and Repaint (so the run's last rows are listed before its
+// end sequence, and no message box shows over a list that lags behind). A
+// worker whose queue is long waits for the UI thread to take it.
 //
 // After Close() no call reaches the UI any more, and none blocks: pending
 // and later calls return at once, so a worker can wind down while the window
@@ -45,7 +49,9 @@ class SearchUi {
 class SearchBridge final : public SearchHost {
  public:
   // How often the window should call DeliverQueuedRows during a search: well
-  // within the 50 ms a found row may wait before it is shown.
+  // within the 50 ms a found row may wait before it is shown, and seldom
+  // enough that the list, told of each batch, does not repaint itself with
+  // every progress step.
   static constexpr std::chrono::milliseconds kRowTick{20};
   // Rows queued before the worker waits for the UI thread to take them.
   static constexpr std::size_t kMaxQueuedRows = 65536;
@@ -65,15 +71,21 @@ class SearchBridge final : public SearchHost {
   void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override;
   void ShowIdleText() override;
 
-  // UI thread: the rows found so far, into the window now.
+  // UI thread: the rows found so far, into the window now (its tick, and
+  // before a sort).
   void DeliverQueuedRows();
   // UI thread: from now on nothing reaches the UI and no call waits.
   void Close();
 
  private:
   struct Shared;
-  // Runs `call` on the UI thread after the queued rows, and waits.
-  void RunOnUi(std::function<void(SearchUi&)> call);
+  // Whether the rows queued so far go to the window before a call: before
+  // every call but a progress step's two, which come thousands of times a
+  // second and leave the rows to the window's tick.
+  enum class Rows { kFirst, kLater };
+  // Runs `call` on the UI thread (after the queued rows, for kFirst) and
+  // waits.
+  void RunOnUi(std::function<void(SearchUi&)> call, Rows rows = Rows::kFirst);
 
   std::shared_ptr<Shared> shared_;
 };

@@ -11,6 +11,36 @@
 // Every call is made on the worker thread and must return only once the
 // front-end has carried it out (ShowNoDictionaryMessage: once the user has
 // dismissed it). Texts handed over live only for the call.
+//
+// The path from the worker to the window, and why each step on it exists.
+// A search of the 500 MB benchmark corpus makes about 27,000 of these calls
+// in 0.15 s: a progress step (SetStatusText, then Repaint) every few
+// microseconds, and the worker waits for each. Anything a call costs on
+// either thread is paid 27,000 times, so:
+//
+//   1. Read-ahead (core/search/search_run.h). While the worker waits for the
+//      window, a reader thread of the run opens and scans the files ahead
+//      and queues what the scan would tell the host; the worker makes those
+//      calls in order and tests RunFlag where a plain run would. Without it
+//      the desktop took 1.54-1.63x the time of zek-search for the same
+//      search; with it 0.94-1.12x.
+//   2. The bridge's watching (app/qt/search_bridge.cpp). A posted event and
+//      a condition-variable wake per call cost about 30 us each, twice a
+//      step; instead the UI thread watches for the next call 100 us after
+//      each one and the worker watches for its call to be done for up to
+//      2 ms before it sleeps. The UI thread still serves its own events at
+//      least every 4 ms (longest gap measured 10-14 ms). On one processor
+//      nobody watches.
+//   3. Found rows wait in one place, the bridge's queue, and join the list
+//      on the window's 20 ms tick (and before any call but a progress step):
+//      a list told of every small batch repaints itself each time, and the
+//      repaint at every progress step would then paint it too.
+//   4. The status line (app/qt/status_text.h) draws each piece of a
+//      progress text once into a picture and repaints only the cells that
+//      changed: a step costs 3.5-5 us of UI time, against 30 us for a label.
+//   5. X11 without shared-memory images (app/qt/program.cpp): with them the
+//      backing store waits for the X server before painting the same place
+//      again, a round trip per step (2.2 s under Xvfb for a 0.3 s search).
 #ifndef ZEK_CORE_SEARCH_SEARCH_HOST_H_
 #define ZEK_CORE_SEARCH_SEARCH_HOST_H_
 

@@ -1367,7 +1367,7 @@ class SearchBridgeTest : public QObject {
   };
 
  private slots:
-  void RowsGoFirstAndEveryOtherCallWaits() {
+  void RowsGoBeforeEveryCallButTheProgressStepsAndEveryCallWaits() {
     QObject context;
     RecordingUi ui;
     SearchBridge bridge(&context, &ui);
@@ -1384,14 +1384,14 @@ class SearchBridgeTest : public QObject {
       bridge.EnableInputs(1);
       bridge.ShowIdleText();
     });
-    QTRY_COMPARE(ui.calls.size(), 7);
+    QTRY_COMPARE(ui.calls.size(), 6);
     worker.join();
     QVERIFY(!returned_early);
     QVERIFY(ui.all_on_ui_thread);
-    QCOMPARE(ui.calls, (QStringList{QStringLiteral("enable 0"), QStringLiteral("rows a,b"),
-                                    QStringLiteral("status   1% x"), QStringLiteral("repaint"),
-                                    QStringLiteral("rows c"), QStringLiteral("enable 1"),
-                                    QStringLiteral("idle")}));
+    // The progress step leaves the rows queued; the end sequence takes them.
+    QCOMPARE(ui.calls, (QStringList{QStringLiteral("enable 0"), QStringLiteral("status   1% x"),
+                                    QStringLiteral("repaint"), QStringLiteral("rows a,b,c"),
+                                    QStringLiteral("enable 1"), QStringLiteral("idle")}));
   }
 
   // Thousands of steps, as a fast search makes them: every call carried out
@@ -1402,7 +1402,6 @@ class SearchBridgeTest : public QObject {
     ui.repaint_sleep_us = 50;  // the stream lasts well over 100 ms
     SearchBridge bridge(&context, &ui);
     constexpr int kSteps = 3000;
-    constexpr int kCalls = 3 * kSteps + 1;
     std::atomic<bool> worker_done{false};
     int calls_in_modal_loop = -1;
     QTimer::singleShot(20, [&] {
@@ -1427,14 +1426,28 @@ class SearchBridgeTest : public QObject {
       bridge.ShowIdleText();
       worker_done = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(ui.calls.size() == kCalls, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ui.calls.isEmpty() && ui.calls.last() == QStringLiteral("idle"),
+                             30000);
     worker.join();
     QVERIFY(ui.all_on_ui_thread);
+    // Every step's two calls in order; every row once, in order, and listed
+    // before the end.
+    QStringList steps;
+    QStringList rows;
+    for (const QString& call : ui.calls) {
+      if (call.startsWith(QStringLiteral("rows "))) {
+        rows += call.mid(5).split(u',');
+      } else if (call != QStringLiteral("idle")) {
+        steps << call;
+      }
+    }
+    QCOMPARE(steps.size(), 2 * kSteps);
+    QCOMPARE(rows.size(), kSteps);
     for (int i = 0; i < kSteps; ++i) {
       QString n = QString::number(i);
-      QCOMPARE(ui.calls[3 * i], QStringLiteral("rows ") + n);
-      QCOMPARE(ui.calls[3 * i + 1], QStringLiteral("status ") + n);
-      QCOMPARE(ui.calls[3 * i + 2], QStringLiteral("repaint"));
+      QCOMPARE(steps[2 * i], QStringLiteral("status ") + n);
+      QCOMPARE(steps[2 * i + 1], QStringLiteral("repaint"));
+      QCOMPARE(rows[i], n);
     }
     QCOMPARE(ui.calls.last(), QStringLiteral("idle"));
     QVERIFY2(calls_in_modal_loop >= 300, qPrintable(QString::number(calls_in_modal_loop)));
