@@ -269,8 +269,8 @@ void MainWindow::RepaintNow() {
   status_text_->PaintNow();
 }
 
-void MainWindow::AddResults(std::vector<FoundRow>&& rows) {
-  model_->Append(std::move(rows), state_.table);
+void MainWindow::AddResults(std::vector<std::vector<FoundRow>>&& batches) {
+  model_->Append(std::move(batches), state_.table);
 }
 
 void MainWindow::ShowIdleText() { status_text_->setText(Utf8(kIdleTextUtf8)); }

@@ -94,7 +94,7 @@ class MainWindow final : public QDialog, private SearchUi {
   void ShowNoDictionaryMessage() override;
   void SetStatusText(const QString& text) override;
   void RepaintNow() override;
-  void AddResults(std::vector<FoundRow>&& rows) override;
+  void AddResults(std::vector<std::vector<FoundRow>>&& batches) override;
   void ShowIdleText() override;
 
   void BuildControls();

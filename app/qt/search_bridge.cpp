@@ -72,7 +72,10 @@ struct SearchBridge::Shared : std::enable_shared_from_this<Shared> {
   std::function<void(SearchUi&)> pending;  // the one call issued and not taken; guarded by mu
   bool pending_takes_rows = false;         // whether the queued rows go before it; guarded by mu
   std::uint64_t taken = 0;                 // guarded by mu
-  std::vector<FoundRow> queued;            // guarded by mu
+  // Rows found and not yet taken, in batches of at most kBatchRows, so the
+  // queue grows without moving what it holds; guarded by mu.
+  std::vector<std::vector<FoundRow>> queued;
+  std::size_t queued_rows = 0;  // guarded by mu
   // Read without mu by the side that watches.
   std::atomic<std::uint64_t> issued{0};     // calls handed over
   std::atomic<std::uint64_t> completed{0};  // of them, carried out or dropped
@@ -83,11 +86,12 @@ struct SearchBridge::Shared : std::enable_shared_from_this<Shared> {
 
   // UI thread: hands the queued rows to the window in one step.
   void TakeRows() {
-    std::vector<FoundRow> rows;
+    std::vector<std::vector<FoundRow>> rows;
     {
       std::lock_guard<std::mutex> lock(mu);
       if (closed) return;
       rows.swap(queued);
+      queued_rows = 0;
     }
     if (!rows.empty()) ui->AddResults(std::move(rows));
   }
@@ -169,6 +173,7 @@ void SearchBridge::Close() {
     shared_->open.store(false);
     shared_->pending = nullptr;
     shared_->queued.clear();
+    shared_->queued_rows = 0;
   }
   shared_->done.notify_all();
 }
@@ -227,8 +232,13 @@ void SearchBridge::AddResult(std::string_view headword, std::uint32_t row, std::
   {
     std::lock_guard<std::mutex> lock(shared_->mu);
     if (shared_->closed) return;
-    shared_->queued.push_back({std::string(headword), row, offset});
-    must_wait = shared_->queued.size() >= kMaxQueuedRows;
+    std::vector<std::vector<FoundRow>>& queued = shared_->queued;
+    if (queued.empty() || queued.back().size() == kBatchRows) {
+      queued.emplace_back();
+      queued.back().reserve(kBatchRows);
+    }
+    queued.back().push_back({std::string(headword), row, offset});
+    must_wait = ++shared_->queued_rows >= kMaxQueuedRows;
   }
   if (must_wait) RunOnUi([](SearchUi&) {});
 }

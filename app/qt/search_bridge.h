@@ -42,7 +42,8 @@ class SearchUi {
   virtual void ShowNoDictionaryMessage() = 0;
   virtual void SetStatusText(const QString& text) = 0;
   virtual void RepaintNow() = 0;
-  virtual void AddResults(std::vector<FoundRow>&& rows) = 0;
+  // Rows in the order found, in batches.
+  virtual void AddResults(std::vector<std::vector<FoundRow>>&& batches) = 0;
   virtual void ShowIdleText() = 0;
 };
 
@@ -53,6 +54,8 @@ class SearchBridge final : public SearchHost {
   // enough that the list, told of each batch, does not repaint itself with
   // every progress step.
   static constexpr std::chrono::milliseconds kRowTick{20};
+  // Rows per batch handed to the window.
+  static constexpr std::size_t kBatchRows = 4096;
   // Rows queued before the worker waits for the UI thread to take them.
   static constexpr std::size_t kMaxQueuedRows = 65536;
 

@@ -1358,9 +1358,11 @@ class SearchBridgeTest : public QObject {
       if (repaint_sleep_us > 0)
         std::this_thread::sleep_for(std::chrono::microseconds(repaint_sleep_us));
     }
-    void AddResults(std::vector<FoundRow>&& rows) override {
+    void AddResults(std::vector<std::vector<FoundRow>>&& batches) override {
       QStringList heads;
-      for (const FoundRow& r : rows) heads << QString::fromStdString(r.headword);
+      for (const auto& rows : batches) {
+        for (const FoundRow& r : rows) heads << QString::fromStdString(r.headword);
+      }
       Note(QStringLiteral("rows ") + heads.join(u','));
     }
     void ShowIdleText() override { Note(QStringLiteral("idle")); }
