@@ -3,6 +3,8 @@
 // costs only its elements: one pointer and one heap block per few thousand of
 // them (a deque's blocks hold a handful each and cost a heap block and a map
 // slot for every few elements).
+//
+// Used by the result store (every window program). Not thread-safe.
 #ifndef ZEK_FRONTEND_BLOCK_LIST_H_
 #define ZEK_FRONTEND_BLOCK_LIST_H_
 
