@@ -12,7 +12,7 @@
 #include "core/search/search_host.h"
 #include "core/search/search_run.h"
 #include "core/text/sjis.h"
-#include "platform/posix/cp932.h"
+#include "platform/cp932.h"
 
 namespace zek::cli {
 namespace {

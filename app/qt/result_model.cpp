@@ -8,7 +8,7 @@
 #include "app/qt/texts.h"
 #include "core/dictionary/dic_table.h"
 #include "frontend/result_rows.h"
-#include "platform/posix/cp932.h"
+#include "platform/cp932.h"
 
 namespace zek::qt {
 namespace {

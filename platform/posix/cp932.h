@@ -1,36 +1,8 @@
-// Code page 932 <-> UTF-8 through ICU's "windows-31j" converter, for the Linux
-// front-ends: the one place where dictionary text meets Unicode.
-// Thread-safe: no converter is shared between threads.
+// The conversion is declared by platform/cp932.h; include that. This name
+// stays only for code that has not moved to it yet.
 #ifndef ZEK_PLATFORM_POSIX_CP932_H_
 #define ZEK_PLATFORM_POSIX_CP932_H_
 
-#include <string>
-#include <string_view>
-
-namespace zek {
-
-// Code page 932 bytes as UTF-8; every byte sequence that does not decode
-// becomes U+FFFD (never ICU's default U+001A).
-std::string Cp932ToUtf8(std::string_view cp932);
-
-enum class Cp932Status {
-  kOk,
-  kInvalidUtf8,  // the input is not UTF-8
-  kUnmappable,   // a character code page 932 cannot hold
-};
-
-struct Cp932Result {
-  Cp932Status status = Cp932Status::kOk;
-  std::string bytes;               // the converted text when kOk
-  char32_t unmappable = 0;         // the first character refused (kUnmappable)
-};
-
-// UTF-8 as code page 932. The six characters Linux input methods give for
-// code page 932 ones are mapped to them (U+301C to 8160, U+2016 to 8161,
-// U+2212 to 817C, U+00A2 to 8191, U+00A3 to 8192, U+00AC to 81CA); any other
-// character without a code page 932 form is refused, never replaced.
-Cp932Result Utf8ToCp932(std::string_view utf8);
-
-}  // namespace zek
+#include "platform/cp932.h"
 
 #endif  // ZEK_PLATFORM_POSIX_CP932_H_
