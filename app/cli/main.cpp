@@ -14,7 +14,7 @@
 #include "app/cli/fd_output.h"
 #include "app/cli/stored_settings.h"
 #include "app/cli/zek_search.h"
-#include "platform/posix/posix_file_system.h"
+#include "platform/default_file_system.h"
 
 namespace {
 
@@ -51,13 +51,12 @@ int main(int argc, char** argv) {
   zek::cli::FdOutput out_buffer(STDOUT_FILENO, zek::cli::FdOutput::kDefaultCapacity,
                                 &g_interrupted);
   std::ostream out(&out_buffer);
-  zek::PosixFileSystem fs;
 
   zek::cli::Environment env;
   env.out = &out;
   env.err = &std::cerr;
   env.out_fd = &out_buffer;
-  env.fs = &fs;
+  env.fs = &zek::DefaultFileSystem();
   env.run_flag = &g_run_flag;
   env.interrupted = &g_interrupted;
   env.out_is_terminal = ::isatty(STDOUT_FILENO) == 1;

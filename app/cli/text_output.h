@@ -15,11 +15,13 @@ namespace zek::cli {
 // UTF-8.
 std::string Utf8Lossy(std::string_view bytes);
 
-// Well-formed UTF-8 with every control character except TAB (C0, DEL, C1)
-// replaced by U+FFFD, so that text from a file cannot drive a terminal.
+// UTF-8 with every control character except TAB (C0, DEL, C1) replaced by
+// U+FFFD, so that text from a file cannot drive a terminal. An ill-formed
+// part, which a caller should have repaired, is replaced too.
 std::string ReplaceControls(std::string_view utf8);
 
-// Appends `utf8` (well-formed) as a JSON string with its quotes (RFC 8259).
+// Appends `utf8` as a JSON string with its quotes (RFC 8259); an ill-formed
+// part, which a caller should have repaired, becomes U+FFFD.
 // Besides what RFC 8259 requires, DEL, the C1 controls and U+2028/U+2029 are
 // escaped too, so the text is inert on a terminal and in JavaScript.
 void AppendJsonString(std::string& out, std::string_view utf8);

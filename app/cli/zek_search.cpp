@@ -1,18 +1,19 @@
 #include "app/cli/zek_search.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <ostream>
 
 #include "app/cli/fd_output.h"
+#include "app/cli/progress_line.h"
+#include "app/cli/result_printer.h"
 #include "app/cli/text_output.h"
 #include "core/dictionary/dic_table.h"
 #include "core/search/messages.h"
 #include "core/search/search_host.h"
 #include "core/search/search_run.h"
 #include "core/text/sjis.h"
-#include "platform/posix/cp932.h"
+#include "platform/cp932.h"
 
 namespace zek::cli {
 namespace {
@@ -22,8 +23,6 @@ constexpr char kUsageLine[] =
 constexpr std::size_t kMaxDicDirBytes = kPathCapacity - 1;  // 259
 constexpr std::size_t kMaxDicExtBytes = kExtCapacity - 1;   // 8
 constexpr std::size_t kMaxTermBytes = kTermCapacity - 1;    // 79
-// A terminal whose width is unknown is taken to be this wide.
-constexpr std::size_t kFallbackColumns = 80;
 
 // User-given text quoted in a message: made safe to print first.
 std::string Quoted(std::string_view bytes) {
@@ -40,65 +39,14 @@ std::string CodePointName(char32_t c) {
   return "U+" + digits.substr(digits.size() - keep);
 }
 
-// The progress line on a terminal: the status text, cut to the terminal's
-// width so that a carriage return always reaches its start, overwritten in
-// place and blanked when the run ends.
-class ProgressLine {
- public:
-  ProgressLine(std::ostream& err, const std::function<std::size_t()>& columns)
-      : err_(err), columns_(columns) {}
-
-  void Show(std::string_view status_text) {
-    text_ = ReplaceControls(Utf8Lossy(status_text));
-    Draw();
-  }
-
-  // Blanks the line; Redraw() brings it back.
-  void Hide() {
-    if (width_ == 0) return;
-    std::string line = "\r" + std::string(width_, ' ') + "\r";
-    err_.write(line.data(), static_cast<std::streamsize>(line.size()));
-    err_.flush();
-    width_ = 0;
-  }
-
-  void Redraw() {
-    if (!text_.empty()) Draw();
-  }
-
-  void Clear() {
-    Hide();
-    text_.clear();
-  }
-
-  [[nodiscard]] bool visible() const { return width_ > 0; }
-
- private:
-  void Draw() {
-    std::size_t columns = columns_ ? columns_() : 0;
-    if (columns == 0) columns = kFallbackColumns;
-    // The last column is left free: some terminals wrap once it is written.
-    std::string_view fitted = FitToColumns(text_, columns - 1);
-    std::size_t width = DisplayWidth(fitted);
-    std::string line = "\r";
-    line.append(fitted);
-    if (width < width_) line.append(width_ - width, ' ');
-    err_.write(line.data(), static_cast<std::streamsize>(line.size()));
-    err_.flush();
-    width_ = width;
-  }
-
-  std::ostream& err_;
-  const std::function<std::size_t()>& columns_;
-  std::string text_;
-  std::size_t width_ = 0;  // columns the line on screen takes
-};
-
 // The CLI's SearchHost: results to stdout, the rest to stderr.
 class CliHost final : public SearchHost {
  public:
   CliHost(const Environment& env, const DicTable& table, bool json)
-      : env_(env), table_(table), json_(json), progress_(*env.err, env.terminal_columns) {}
+      : env_(env),
+        table_(table),
+        printer_(ChooseResultFormat(json, env.out_is_terminal)),
+        progress_(*env.err, env.terminal_columns) {}
 
   void EnableInputs(int value) override {
     // The run has just raised RunFlag; a Ctrl-C that came before that must
@@ -118,41 +66,14 @@ class CliHost final : public SearchHost {
   void Repaint() override {}
   void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override {
     if (output_failed_) return;
-    line_.clear();
     const char* path = row < table_.rows.size() ? table_.rows[row].path : "";
-    std::string_view path_bytes(path, strnlen(path, kPathCapacity));
-    char digits[16];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, offset);
-    (void)ec;
-    std::string_view offset_text(digits, static_cast<std::size_t>(end - digits));
-    if (json_) {
-      line_ += "{\"path\":";
-      AppendJsonString(line_, Utf8Lossy(path_bytes));
-      line_ += ",\"offset\":";
-      line_ += offset_text;
-      line_ += ",\"headword\":";
-      AppendJsonString(line_, Cp932ToUtf8(headword));
-      line_ += "}\n";
-    } else if (env_.out_is_terminal) {
-      line_ += ReplaceControls(Utf8Lossy(path_bytes));
-      line_ += '\t';
-      line_ += offset_text;
-      line_ += '\t';
-      line_ += ReplaceControls(Cp932ToUtf8(headword));
-      line_ += '\n';
-    } else {
-      line_ += path_bytes;
-      line_ += '\t';
-      line_ += offset_text;
-      line_ += '\t';
-      line_ += Cp932ToUtf8(headword);
-      line_ += '\n';
-    }
+    std::string_view line =
+        printer_.Line(std::string_view(path, strnlen(path, kPathCapacity)), offset, headword);
 
     // Results on the terminal the progress line is on go above it.
     bool shared_terminal = env_.out_is_terminal && progress_.visible();
     if (shared_terminal) progress_.Hide();
-    env_.out->write(line_.data(), static_cast<std::streamsize>(line_.size()));
+    env_.out->write(line.data(), static_cast<std::streamsize>(line.size()));
     if (env_.out_is_terminal) env_.out->flush();
     if (shared_terminal) progress_.Redraw();
     ++results_;
@@ -174,9 +95,8 @@ class CliHost final : public SearchHost {
  private:
   const Environment& env_;
   const DicTable& table_;
-  bool json_;
+  ResultPrinter printer_;
   ProgressLine progress_;
-  std::string line_;
   std::size_t results_ = 0;
   bool no_dictionary_ = false;
   bool output_failed_ = false;
@@ -281,14 +201,14 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
         }
         if (letter == 'd') {
           if (value.size() > kMaxDicDirBytes) {
-            return fail("-d: a folder path may hold at most 259 bytes; this one holds " +
-                        std::to_string(value.size()));
+            return fail("-d: a folder path may hold at most " + std::to_string(kMaxDicDirBytes) +
+                        " bytes; this one holds " + std::to_string(value.size()));
           }
           options.dic_dir = std::string(value);
         } else {
           if (value.size() > kMaxDicExtBytes) {
-            return fail("-e: an extension may hold at most 8 bytes; this one holds " +
-                        std::to_string(value.size()));
+            return fail("-e: an extension may hold at most " + std::to_string(kMaxDicExtBytes) +
+                        " bytes; this one holds " + std::to_string(value.size()));
           }
           options.dic_ext = std::string(value);
         }
@@ -328,7 +248,7 @@ TermConversion ConvertTerm(std::string_view utf8) {
   }
   if (converted.bytes.size() > kMaxTermBytes) {
     conversion.error = prefix + "TERM takes " + std::to_string(converted.bytes.size()) +
-                       " bytes in code page 932; at most 79 fit";
+                       " bytes in code page 932; at most " + std::to_string(kMaxTermBytes) + " fit";
     return conversion;
   }
   conversion.ok = true;
@@ -347,7 +267,10 @@ std::string HelpText() {
       "\n"
       "  -d DIR     the dictionary folder, searched with all its subfolders\n"
       "             (default: DicDir from the settings file, else ~/DIC/)\n"
-      "  -e EXT     the file-name ending of dictionary files, at most 8 bytes,\n"
+      "  -e EXT     the file-name ending of dictionary files, at most ";
+  text += std::to_string(kMaxDicExtBytes);
+  text +=
+      " bytes,\n"
       "             case ignored (default: DicExt from the settings file, else .DIC)\n"
       "  -t         also match the body text of entries\n"
       "  -l         also match the targets of link lines (\xE2\x98\x85 \xE2\x97\x86 \xE2\x86\x92)\n"
@@ -358,7 +281,10 @@ std::string HelpText() {
       "  --version  show the version and exit\n"
       "  --         end of options: what follows is TERM even if it begins with -\n"
       "\n"
-      "TERM is UTF-8; it must fit code page 932 in at most 79 bytes. The settings\n"
+      "TERM is UTF-8; it must fit code page 932 in at most ";
+  text += std::to_string(kMaxTermBytes);
+  text +=
+      " bytes. The settings\n"
       "file is only read, never written.\n"
       "\n"
       "Exit status: 0 when at least one entry was listed, 1 when none was, 2 on an\n"

@@ -10,7 +10,9 @@
 // Output, one line per result in result order: PATH<TAB>OFFSET<TAB>HEADWORD
 // (PATH as the DicTable row holds it, OFFSET the decimal offset of the entry's
 // headword line, HEADWORD converted from code page 932 to UTF-8); with --json
-// one object per line, {"path":...,"offset":...,"headword":...}.
+// one object per line, {"path":...,"offset":...,"headword":...}. The forms
+// are ResultPrinter's (result_printer.h), the progress on a terminal
+// ProgressLine's (progress_line.h).
 #ifndef ZEK_APP_CLI_ZEK_SEARCH_H_
 #define ZEK_APP_CLI_ZEK_SEARCH_H_
 

@@ -5,7 +5,8 @@
 
 #include "app/qt/texts.h"
 #include "core/text/sjis.h"
-#include "platform/posix/cp932.h"
+#include "core/text/utf8.h"
+#include "platform/cp932.h"
 
 namespace zek::qt {
 namespace {
@@ -37,28 +38,12 @@ std::vector<std::pair<std::string, QString>> SplitUtf8(std::string_view bytes) {
   std::vector<std::pair<std::string, QString>> out;
   std::size_t i = 0;
   while (i < bytes.size()) {
-    auto b = static_cast<unsigned char>(bytes[i]);
-    std::size_t n = b < 0x80                   ? 1
-                    : (b >= 0xC2 && b <= 0xDF) ? 2
-                    : (b >= 0xE0 && b <= 0xEF) ? 3
-                    : (b >= 0xF0 && b <= 0xF4) ? 4
-                                               : 0;
-    bool valid = n > 0 && i + n <= bytes.size();
-    for (std::size_t k = 1; valid && k < n; ++k) {
-      valid = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
-    }
-    if (valid && n > 1) {
-      // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-      auto b1 = static_cast<unsigned char>(bytes[i + 1]);
-      if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 >= 0xA0) || (b == 0xF0 && b1 < 0x90) ||
-          (b == 0xF4 && b1 >= 0x90)) {
-        valid = false;
-      }
-    }
-    if (!valid) n = 1;
+    Utf8Char c = DecodeUtf8(bytes, i);
+    std::size_t n = c.well_formed ? c.size : 1;
     std::string piece(bytes.substr(i, n));
-    out.emplace_back(piece, valid ? QString::fromUtf8(piece.data(), static_cast<qsizetype>(n))
-                                  : QString(QChar(0xFFFD)));
+    out.emplace_back(piece, c.well_formed
+                                ? QString::fromUtf8(piece.data(), static_cast<qsizetype>(n))
+                                : QString(QChar(0xFFFD)));
     i += n;
   }
   return out;

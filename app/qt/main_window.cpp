@@ -32,7 +32,7 @@
 #include "core/search/search_run.h"
 #include "frontend/entry_text.h"
 #include "frontend/result_rows.h"
-#include "platform/posix/cp932.h"
+#include "platform/cp932.h"
 
 namespace zek::qt {
 namespace {

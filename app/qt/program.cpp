@@ -6,8 +6,8 @@
 #include "app/qt/main_window.h"
 #include "app/qt/program_state.h"
 #include "core/settings/settings.h"
-#include "platform/posix/posix_file_system.h"
-#include "platform/posix/settings_file.h"
+#include "platform/default_file_system.h"
+#include "platform/user_settings.h"
 
 namespace zek::qt {
 
@@ -31,10 +31,9 @@ int RunProgram(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   InstallFontSubstitutions();
 
-  PosixFileSystem fs;
-  ProgramState state(fs);
-  SettingsFileStore store(SettingsFileStore::DefaultPath());
-  (void)SettingsLoad(state.settings, store, SettingsFileStore::DefaultDicDir());
+  ProgramState state(DefaultFileSystem());
+  std::unique_ptr<SettingsStore> store = NewUserSettingsStore(SettingsAccess::kReadWrite);
+  (void)SettingsLoad(state.settings, *store, DefaultDicDir());
 
   // Kept past the exit's wait: a worker still blocked then goes with the
   // process, never with a freed window or table under it.
@@ -44,7 +43,7 @@ int RunProgram(int argc, char** argv) {
   app.exec();
 
   int code =
-      FinishAfterClose([&] { (void)SettingsSave(state.settings, store); },
+      FinishAfterClose([&] { (void)SettingsSave(state.settings, *store); },
                        [&](std::chrono::milliseconds t) { return window->WaitForWorker(t); });
   delete window;
   return code;

@@ -6,7 +6,7 @@
 
 #include "app/qt/texts.h"
 #include "platform/collation.h"
-#include "platform/posix/cp932.h"
+#include "platform/cp932.h"
 
 namespace zek::qt {
 namespace {

@@ -15,6 +15,7 @@
 #include "app/qt/prompts.h"
 #include "app/qt/texts.h"
 #include "core/settings/settings.h"
+#include "core/text/utf8.h"
 #include "frontend/dialog_units.h"
 #include "frontend/ui_arithmetic.h"
 
@@ -30,20 +31,8 @@ std::string_view FieldText(const char* field, std::size_t capacity) {
   return std::string_view(field, strnlen(field, capacity - 1));
 }
 
-// The longest prefix of UTF-8 bytes that fits `max_bytes` and ends where a
-// character ends (bytes that are not UTF-8 count as characters of their own).
-std::string_view CutUtf8(std::string_view s, std::size_t max_bytes) {
-  if (s.size() <= max_bytes) return s;
-  std::size_t n = max_bytes;
-  std::size_t start = n;
-  while (start > 0 && start > n - 3 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) {
-    --start;
-  }
-  if ((static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) return s.substr(0, n);
-  return s.substr(0, start);
-}
-
 void StoreText(char* field, std::size_t capacity, std::string_view bytes) {
+  // The fields hold UTF-8 here: the cut never leaves half a character.
   std::string_view cut = CutUtf8(bytes, capacity - 1);
   std::memcpy(field, cut.data(), cut.size());
   field[cut.size()] = '\0';

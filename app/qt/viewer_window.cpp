@@ -13,7 +13,7 @@
 #include "app/qt/font_factory.h"
 #include "app/qt/ids.h"
 #include "app/qt/texts.h"
-#include "platform/posix/cp932.h"
+#include "platform/cp932.h"
 
 namespace zek::qt {
 namespace {

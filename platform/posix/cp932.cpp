@@ -1,4 +1,4 @@
-#include "platform/posix/cp932.h"
+#include "platform/cp932.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
-#include <optional>
+
+#include "core/text/utf8.h"
 
 namespace zek {
 namespace {
 
 constexpr char kConverterName[] = "windows-31j";
-constexpr char32_t kReplacement = 0xFFFD;
 
 struct ConverterCloser {
   void operator()(UConverter* c) const { ucnv_close(c); }
@@ -111,58 +111,6 @@ bool IsPlainAscii(std::string_view text) {
   return true;
 }
 
-// Writes c as UTF-8 at p (room for 4 bytes) and returns the end.
-char* PutUtf8(char* p, char32_t c) {
-  if (c < 0x80) {
-    *p++ = static_cast<char>(c);
-  } else if (c < 0x800) {
-    *p++ = static_cast<char>(0xC0 | (c >> 6));
-    *p++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *p++ = static_cast<char>(0xE0 | (c >> 12));
-    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *p++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *p++ = static_cast<char>(0xF0 | (c >> 18));
-    *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *p++ = static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return p;
-}
-
-// One well-formed UTF-8 character at text[*i] (shortest form, no surrogate,
-// at most U+10FFFF), advancing *i; nothing for an ill-formed sequence.
-std::optional<char32_t> NextUtf8(std::string_view text, std::size_t* i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char b0 = byte(*i);
-  if (b0 < 0x80) {
-    ++*i;
-    return b0;
-  }
-  std::size_t length;
-  char32_t c;
-  char32_t min;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2, c = b0 & 0x1F, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3, c = b0 & 0x0F, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4, c = b0 & 0x07, min = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() - *i < length) return std::nullopt;
-  for (std::size_t k = 1; k < length; ++k) {
-    unsigned char b = byte(*i + k);
-    if ((b & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-  *i += length;
-  return c;
-}
-
 }  // namespace
 
 std::string Cp932ToUtf8(std::string_view cp932) {
@@ -202,12 +150,13 @@ std::string Cp932ToUtf8(std::string_view cp932) {
       c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = kReplacement;
+      c = kReplacementCharacter;
     }
-    p = PutUtf8(p, FromIbmControl(c));
+    p = EncodeUtf8(FromIbmControl(c), p);
   }
   // A conversion ICU could not finish loses nothing silently.
-  if (U_FAILURE(err) && source < cp932.data() + cp932.size()) p = PutUtf8(p, kReplacement);
+  if (U_FAILURE(err) && source < cp932.data() + cp932.size())
+    p = EncodeUtf8(kReplacementCharacter, p);
   out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
 }
@@ -217,13 +166,14 @@ Cp932Result Utf8ToCp932(std::string_view utf8) {
   ConverterPtr converter;
   std::size_t i = 0;
   while (i < utf8.size()) {
-    std::optional<char32_t> decoded = NextUtf8(utf8, &i);
-    if (!decoded) {
+    Utf8Char decoded = DecodeUtf8(utf8, i);
+    if (!decoded.well_formed) {
       result.status = Cp932Status::kInvalidUtf8;
       result.bytes.clear();
       return result;
     }
-    char32_t c = *decoded;
+    char32_t c = decoded.code_point;
+    i += decoded.size;
 
     bool mapped = false;
     for (const InputMethodVariant& v : kInputMethodVariants) {

@@ -5,7 +5,7 @@
 #include <unicode/unistr.h>
 
 #include "platform/collation.h"
-#include "platform/posix/cp932.h"
+#include "platform/cp932.h"
 
 namespace zek {
 namespace {

@@ -1,7 +1,6 @@
 #include "platform/posix/settings_file.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,9 @@
 #include <cstdlib>
 #include <utility>
 #include <vector>
+
+#include "core/text/utf8.h"
+#include "platform/posix/home_folder.h"
 
 namespace zek {
 namespace {
@@ -151,38 +153,12 @@ std::optional<std::string> ParseData(std::string_view data) {
 // True when the bytes are UTF-8 without control characters, so they can be
 // written as a quoted string and read back unchanged.
 bool PrintsAsText(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    unsigned char b = static_cast<unsigned char>(bytes[i]);
-    if (b < 0x80) {
-      if (b < 0x20 || b == 0x7F) return false;
-      ++i;
-      continue;
-    }
-    std::size_t n;
-    std::uint32_t cp;
-    if (b >= 0xC2 && b <= 0xDF) {
-      n = 2;
-      cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      n = 3;
-      cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      n = 4;
-      cp = b & 0x07;
-    } else {
-      return false;
-    }
-    if (i + n > bytes.size()) return false;
-    for (std::size_t k = 1; k < n; ++k) {
-      unsigned char t = static_cast<unsigned char>(bytes[i + k]);
-      if ((t & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (t & 0x3F);
-    }
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return false;
-    if (cp >= 0xD800 && cp <= 0xDFFF) return false;
-    if (cp >= 0x80 && cp <= 0x9F) return false;  // C1 controls
-    i += n;
+  for (std::size_t i = 0; i < bytes.size();) {
+    Utf8Char c = DecodeUtf8(bytes, i);
+    if (!c.well_formed) return false;
+    // C0 controls, DEL and the C1 controls.
+    if (c.code_point < 0x20 || (c.code_point >= 0x7F && c.code_point <= 0x9F)) return false;
+    i += c.size;
   }
   return true;
 }
@@ -246,28 +222,6 @@ std::string Dirname(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-// The home folder without its trailing "/" ("" for "/" itself): $HOME when it
-// is absolute, else the password database's entry; nothing when neither is.
-std::optional<std::string> HomeFolder() {
-  std::string home;
-  const char* env = std::getenv("HOME");
-  if (env != nullptr && env[0] == '/') {
-    home = env;
-  } else {
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    struct passwd pw;
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &pw, buffer.data(), buffer.size(), &found) != 0 ||
-        found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/') {
-      return std::nullopt;
-    }
-    home = found->pw_dir;
-  }
-  while (!home.empty() && home.back() == '/') home.pop_back();
-  return home;
 }
 
 // Makes `folder` and its missing parents with mode 0700.
@@ -554,10 +508,6 @@ std::string SettingsFileStore::DefaultPath() {
   }
   return base + std::string(kRelativePath);
 }
-
-// Without a known home folder the default falls back to "/DIC/", the nearest
-// thing to the registry's "C:\DIC\".
-std::string SettingsFileStore::DefaultDicDir() { return HomeFolder().value_or("") + "/DIC/"; }
 
 void SettingsFileStore::set_write_function(WriteFunction write) { write_ = std::move(write); }
 

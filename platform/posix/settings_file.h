@@ -58,8 +58,6 @@ class SettingsFileStore final : public SettingsStore {
   // "$XDG_CONFIG_HOME/Qo./ZEK/settings.reg", or "~/.config/..." when the
   // variable is unset or not absolute. Empty when no home folder is known.
   [[nodiscard]] static std::string DefaultPath();
-  // The home folder followed by "/DIC/": the default DicDir on Linux.
-  [[nodiscard]] static std::string DefaultDicDir();
 
   // An empty function restores ::write.
   void set_write_function(WriteFunction write);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/cp932.h"
+#include "platform/cp932.h"
 
 namespace zek {
 namespace {

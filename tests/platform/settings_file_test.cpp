@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "core/settings/settings.h"
+#include "platform/user_settings.h"
 #include "tests/support/settings_expect.h"
 #include "tests/support/temp_dir.h"
 
@@ -622,17 +624,37 @@ TEST_F(SettingsPathTest, HomeFallsBackToThePasswordEntry) {
     SCOPED_TRACE(value ? value : "(unset)");
     Set("HOME", value);
     EXPECT_EQ(SettingsFileStore::DefaultPath(), home + "/.config/Qo./ZEK/settings.reg");
-    EXPECT_EQ(SettingsFileStore::DefaultDicDir(), home + "/DIC/");
+    EXPECT_EQ(DefaultDicDir(), home + "/DIC/");
   }
 }
 
 TEST_F(SettingsPathTest, DefaultDicDirIsTheHomeFolderWithDic) {
   Set("HOME", "/home/u");
-  EXPECT_EQ(SettingsFileStore::DefaultDicDir(), "/home/u/DIC/");
+  EXPECT_EQ(DefaultDicDir(), "/home/u/DIC/");
   Set("HOME", "/home/u/");
-  EXPECT_EQ(SettingsFileStore::DefaultDicDir(), "/home/u/DIC/");
+  EXPECT_EQ(DefaultDicDir(), "/home/u/DIC/");
   Set("HOME", "/");
-  EXPECT_EQ(SettingsFileStore::DefaultDicDir(), "/DIC/");
+  EXPECT_EQ(DefaultDicDir(), "/DIC/");
+}
+
+// The user's store is the file at DefaultPath(): read only, a missing file
+// loads the defaults and stays missing; read and write, a save makes it.
+TEST_F(SettingsPathTest, UserStoreIsTheFileAtTheDefaultPath) {
+  TempDir dir;
+  Set("XDG_CONFIG_HOME", (dir.path() + "cfg").c_str());
+  Set("HOME", "/home/u");
+  const std::string file = dir.path() + "cfg/Qo./ZEK/settings.reg";
+  ASSERT_EQ(SettingsFileStore::DefaultPath(), file);
+
+  Settings loaded = Sample();
+  std::unique_ptr<SettingsStore> reader = NewUserSettingsStore(SettingsAccess::kReadOnly);
+  EXPECT_EQ(SettingsLoad(loaded, *reader, DefaultDicDir()), 1);
+  EXPECT_STREQ(loaded.DicDir, "/home/u/DIC/");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "cfg"));
+
+  std::unique_ptr<SettingsStore> writer = NewUserSettingsStore(SettingsAccess::kReadWrite);
+  EXPECT_EQ(SettingsSave(Sample(), *writer), 0);
+  EXPECT_EQ(ReadFileBytes(file), kNewFile + kSampleLines);
 }
 
 }  // namespace

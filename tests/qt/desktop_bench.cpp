@@ -25,7 +25,7 @@
 #include "app/qt/result_model.h"
 #include "app/qt/status_text.h"
 #include "core/text/sjis.h"
-#include "platform/posix/posix_file_system.h"
+#include "platform/default_file_system.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   zek::qt::InstallFontSubstitutions();
   int runs = argc > 3 ? std::atoi(argv[3]) : 5;
-  zek::PosixFileSystem fs;
+  zek::FileSystem& fs = zek::DefaultFileSystem();
   zek::qt::ProgramState state(fs);
   zek::CopyBounded(state.settings.DicDir, sizeof state.settings.DicDir, argv[1]);
   zek::qt::MainWindow window(state);

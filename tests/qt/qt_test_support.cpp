@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "core/text/sjis.h"
-#include "platform/posix/cp932.h"
+#include "platform/cp932.h"
 
 namespace zek::qt::testing {
 

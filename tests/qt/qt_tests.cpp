@@ -36,7 +36,7 @@
 #include "app/qt/viewer_window.h"
 #include "core/search/messages.h"
 #include "core/settings/settings.h"
-#include "platform/posix/cp932.h"
+#include "platform/cp932.h"
 #include "tests/qt/qt_test_support.h"
 #include "tests/support/memory_settings_store.h"
 
@@ -1506,8 +1506,8 @@ int main(int argc, char** argv) {
   ResultViewTest result_view;
   MainWindowTest window;
   int status = 0;
-  for (QObject* t : std::initializer_list<QObject*>{&fonts, &bridge, &status_text,
-                                                    &result_view, &window}) {
+  for (QObject* t :
+       std::initializer_list<QObject*>{&fonts, &bridge, &status_text, &result_view, &window}) {
     if (!wanted.isEmpty() && t->metaObject()->indexOfMethod(wanted + "()") < 0) continue;
     status |= QTest::qExec(t, argc, argv);
   }

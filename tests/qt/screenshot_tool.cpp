@@ -21,7 +21,7 @@
 #include "app/qt/settings_dialog.h"
 #include "app/qt/viewer_window.h"
 #include "core/text/sjis.h"
-#include "platform/posix/posix_file_system.h"
+#include "platform/default_file_system.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   QString folder = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(folder);
 
-  zek::PosixFileSystem fs;
+  zek::FileSystem& fs = zek::DefaultFileSystem();
   zek::qt::ProgramState state(fs);
   zek::CopyBounded(state.settings.DicDir, sizeof state.settings.DicDir, argv[2]);
   state.settings.Lnk = 1;

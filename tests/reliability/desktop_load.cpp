@@ -38,8 +38,8 @@
 #include "app/qt/program.h"
 #include "app/qt/program_state.h"
 #include "app/qt/result_model.h"
-#include "platform/posix/cp932.h"
-#include "platform/posix/posix_file_system.h"
+#include "platform/cp932.h"
+#include "platform/default_file_system.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  zek::PosixFileSystem fs;
+  zek::FileSystem& fs = zek::DefaultFileSystem();
   zek::qt::ProgramState state(fs);
   zek::CopyBounded(state.settings.DicDir, sizeof state.settings.DicDir, o.dir);
   zek::CopyBounded(state.settings.DicExt, sizeof state.settings.DicExt, ".DIC");
