@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages ZEK needs to build, test and benchmark.
+# Installs the Debian 12 packages ZEK needs to build, test, package and benchmark.
 # Safe to run again; does nothing when everything is present.
 set -euo pipefail
 
@@ -10,6 +10,7 @@ packages=(
   xvfb xauth openbox x11-utils libx11-dev fonts-ipafont-gothic
   clang libclang-rt-14-dev
   ripgrep edict enamdict
+  python3 dpkg-dev fakeroot file lintian desktop-file-utils appstream librsvg2-bin
 )
 
 missing=()

@@ -6,7 +6,8 @@
 #   4. every fuzz target for a short, bounded time (fuzz; fuzz/run.sh runs
 #      them longer by hand);
 #   5. the desktop load check: a search listing millions of rows in the real
-#      main window over the 500 MB benchmark corpus (made on first use).
+#      main window over the 500 MB benchmark corpus (made on first use);
+#   6. the .deb, built and checked unpacked (scripts/check-package.sh).
 # ZEK_FUZZ_SECONDS sets the time per fuzz target (default 20).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,3 +29,6 @@ cmake --build --preset fuzz --parallel "$jobs"
 
 echo "== load: the desktop program over the benchmark corpus"
 "$root/tests/reliability/desktop_load.sh"
+
+echo "== package: the .deb, built, validated and run unpacked"
+"$root/scripts/check-package.sh"

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "core/settings/settings.h"
+#include "core/version.h"
 
 namespace zek {
 class FileSystem;
@@ -37,7 +38,7 @@ namespace zek::cli {
 class FdOutput;
 
 inline constexpr char kProgramName[] = "zek-search";
-inline constexpr char kVersionText[] = "zek-search 0.01.00";
+inline constexpr char kVersionText[] = "zek-search " ZEK_VERSION;
 
 // Exit statuses. Scripts rely on them: do not change.
 inline constexpr int kExitFound = 0;  // at least one result listed

@@ -1,15 +1,47 @@
 #include "app/qt/program.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <string_view>
 
 #include "app/qt/font_factory.h"
 #include "app/qt/main_window.h"
 #include "app/qt/program_state.h"
 #include "core/settings/settings.h"
+#include "core/version.h"
 #include "platform/default_file_system.h"
 #include "platform/user_settings.h"
 
 namespace zek::qt {
+namespace {
+
+constexpr char kUsage[] = "usage: zek [--help | --version]\n";
+
+// The program takes no argument but these two, which answer on the terminal
+// and open no window (and, as with zek-search, win over what follows them);
+// anything else is refused, never silently ignored.
+// REQUIRES: argc > 1.
+int AnswerArguments(char** argv) {
+  std::string_view arg = argv[1];
+  if (arg == "--version") {
+    std::fputs("zek " ZEK_VERSION "\n", stdout);
+    return 0;
+  }
+  if (arg == "--help") {
+    std::fputs(kUsage, stdout);
+    std::fputs(
+        "Looks words up in the dictionary files under the dictionary folder\n"
+        "(set with Config in the window). Takes no other argument.\n"
+        "  --help     show this help and exit\n"
+        "  --version  show the version and exit\n",
+        stdout);
+    return 0;
+  }
+  std::fprintf(stderr, "zek: unknown argument \"%s\"\n%s", argv[1], kUsage);
+  return 2;
+}
+
+}  // namespace
 
 void PrepareDisplay() {
   // A search repaints the status line at every progress step, thousands of
@@ -22,6 +54,7 @@ void PrepareDisplay() {
 }
 
 int RunProgram(int argc, char** argv) {
+  if (argc > 1) return AnswerArguments(argv);
   PrepareDisplay();
   // Only the program's name goes to Qt: no argument is taken into account,
   // Qt's own options included (QT_QPA_PLATFORM and the like still apply).

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "core/version.h"
+
 namespace zek::qt::texts {
 
 inline constexpr char kMainCaption[] = "ツヌギ単語検索ユーティリティ";
@@ -20,7 +22,7 @@ inline constexpr char kCloseAll[] = "すべて閉じる(&K)";
 inline constexpr char kMinimizeAll[] = "すべて最小化(&_)";
 inline constexpr char kAbout[] = "バージョン情報(&A)";
 inline constexpr char kAboutCaption[] = "バージョン情報";
-inline constexpr char kAboutText[] = "ZEK version.0.01.00\nCopyright (C) Qo.\n";
+inline constexpr char kAboutText[] = "ZEK version." ZEK_ABOUT_VERSION "\nCopyright (C) Qo.\n";
 
 inline constexpr char kOpen[] = "開く(&O)";
 

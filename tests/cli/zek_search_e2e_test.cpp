@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "tests/support/temp_dir.h"
 
 namespace zek {
@@ -258,7 +259,7 @@ TEST_F(ZekSearchBinaryTest, UsageHelpAndVersion) {
       "usage: zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [--json] [--] TERM\n"));
   Outcome version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "zek-search 0.01.00\n");
+  EXPECT_EQ(version.out, "zek-search " ZEK_VERSION "\n");
 }
 
 TEST_F(ZekSearchBinaryTest, FolderAndExtensionFromTheSettingsFileWhichStaysUntouched) {

@@ -413,7 +413,7 @@ TEST_F(ZekSearchRunTest, HelpAndVersion) {
   EXPECT_TRUE(help.out.starts_with("usage: zek-search [-d DIR]"));
   RunResult version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "zek-search 0.01.00\n");
+  EXPECT_EQ(version.out, std::string(kVersionText) + "\n");
 }
 
 // A stream that fails every write, as stdout on a full disk does.

@@ -305,7 +305,7 @@ class WindowManagerTest : public QObject {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     zek.setProcessEnvironment(env);
-    zek.start(QStringLiteral(ZEK_BINARY), {QStringLiteral("--ignored"), QStringLiteral("x")});
+    zek.start(QStringLiteral(ZEK_BINARY), QStringList());
     QVERIFY(zek.waitForStarted());
 
     XWindow main_window = 0;

@@ -1,0 +1,611 @@
+#!/usr/bin/env python3
+"""zek-import: makes ZEK dictionary files from EDICT word lists and simple
+tab-separated ones.
+
+    zek-import -o FOLDER [-f auto|edict|tsv] [-n NAME] [--file-mb MIB] SOURCE...
+
+Sources:
+  EDICT and EDICT2 ("KANJI [READING] /gloss/gloss/.../", EUC-JP or UTF-8),
+  as Debian's edict and enamdict packages install them
+  (/usr/share/edict/edict, /usr/share/edict/enamdict);
+  tab-separated lists in UTF-8, one word a line: HEADWORD<TAB>READING<TAB>GLOSS,
+  the reading may be empty, further columns are further glosses, lines
+  starting with "#" are comments.
+
+Every word becomes one entry, in code page 932 with CR LF line breaks:
+
+    #KANJI (READING)            headword line (" (READING)" only when there is one)
+     名詞   gloss               one body line per gloss: a space, 7 filler bytes, text from byte 8
+     参照   ★KANJI (OTHER)      link lines: marker at bytes 8-9, target from byte 10
+                                an empty line ends the entry
+
+Link lines: ★ names an entry with the same headword and another reading, or
+one the source refers to ("(See ...)", "(ant: ...)" in EDICT2); ◆ one with
+the same reading and another headword; → (from a kana-only entry) a written
+form read that way.
+
+Files are cut at entry boundaries, at most --file-mb MiB each, and named
+NAME001.DIC, NAME002.DIC, ... (NAME defaults to the source's file name).
+
+What code page 932 cannot hold is never dropped unseen: a headword or reading
+with such a character leaves its entry out, a gloss character becomes its
+base letter (é as e) or "?", and the counts are reported at the end.
+
+Exit status: 0 when entries were written, 1 when a source held none, 2 on an
+error (bad arguments, a source or the folder unreadable or unwritable).
+Standard library only; bench/make_corpus.py builds the benchmark corpus with
+the same functions.
+"""
+
+import argparse
+import collections
+import functools
+import os
+import re
+import sys
+import unicodedata
+
+CRLF = b"\r\n"
+EDICT_HEADER = "\u3000？？？"  # the first line of an EDICT file, the file's own description
+# Filled in when the program is installed; a run from the source tree shows no number.
+VERSION = "@ZEK_VERSION@"
+
+# What the JIS tables decode to and code page 932 holds under another code
+# point (0x8160, 0x8161, 0x817C, 0x8191, 0x8192, 0x81CA). The programs read
+# typed text the same way, so such a headword is found by what a user types.
+CP932_COUNTERPARTS = {
+    "\u301c": "\uff5e",
+    "\u2016": "\u2225",
+    "\u2212": "\uff0d",
+    "\u00a2": "\uffe0",
+    "\u00a3": "\uffe1",
+    "\u00ac": "\uffe2",
+}
+COUNTERPART_TABLE = {ord(k): v for k, v in CP932_COUNTERPARTS.items()}
+
+# A line as the programs read it holds at most 1023 bytes with its line
+# feed; a longer one is taken in pieces, and a piece is no body line. Body
+# text is therefore cut to what fits behind the 8 bytes before it.
+LINE_BYTES = 1022
+BODY_TEXT_BYTES = LINE_BYTES - 8
+
+# Bytes 1-7 of a body line: a two-character label and three spaces, so the
+# text starts at byte 8. Picked from the first part-of-speech tag.
+LABELS = {
+    "n": "名詞", "vs": "名詞", "n-adv": "名詞", "n-t": "名詞", "n-suf": "名詞", "n-pref": "名詞",
+    "adj-i": "形容", "adj-na": "形動", "adj-no": "形容", "adj-t": "形動", "adj-f": "形容",
+    "adv": "副詞", "adv-to": "副詞", "exp": "表現", "int": "感動", "pn": "代名", "conj": "接続",
+    "prt": "助詞", "pref": "接頭", "suf": "接尾", "ctr": "助数",
+    # enamdict
+    "s": "姓氏", "p": "地名", "u": "名前", "g": "名前", "f": "女名", "m": "男名", "h": "氏名",
+    "st": "駅名", "o": "組織", "c": "会社", "pr": "製品", "wk": "作品",
+}
+VERB_LABEL = "動詞"
+DEFAULT_LABEL = "語句"
+LINK_LABEL = "参照"
+NO_LABEL = ""  # tab-separated lists carry no part of speech: blank filler
+
+# EDICT2 cross-references inside a gloss: "(See 漢字・かんじ,字・じ・2)".
+REFERENCE = re.compile(r"\((?:See|ant:) ([^)]*)\)")
+# EDICT2 headword and reading tags: "(P)", "(iK)", "(ok)" and the like.
+TAG = re.compile(r"\([^)]*\)")
+
+
+class Entry:
+    __slots__ = ("word", "reading", "glosses", "references", "label")
+
+    def __init__(self, word, reading, glosses, references=(), label=None):
+        self.word = word
+        self.reading = reading  # None when the headword is its own reading
+        self.glosses = glosses
+        self.references = list(references)  # ★ targets the source names
+        self.label = label  # None: picked from the first gloss's tags
+
+
+class Stats:
+    """What a conversion wrote and what it could not convert."""
+
+    def __init__(self):
+        self.entries = 0
+        self.skipped = 0  # headword or reading not in code page 932
+        self.not_understood = 0  # source lines that are no word
+        self.undecodable = 0  # byte sequences not in the source's encoding
+        self.mapped = 0  # JIS code points moved to their code page 932 counterparts
+        self.transliterated = 0  # gloss characters replaced by their base letters
+        self.replaced = 0  # gloss characters replaced by "?"
+        self.cut = 0  # body lines cut in two to fit a line
+        self.links = {"★": 0, "◆": 0, "→": 0}
+        self.lost = collections.Counter()  # the characters behind skipped and replaced
+
+    def lost_examples(self, count=5):
+        return ", ".join("U+%04X %s ×%d" % (ord(c), c, n) for c, n in self.lost.most_common(count))
+
+
+# Python's cp932 codec writes as the programs read, with two exceptions.
+#
+# Bytes 80, A0 and FD-FF are no characters of code page 932; Python takes
+# them as U+0080 and U+F8F0-U+F8F3, the programs as nothing. Those
+# characters are refused like any other that code page 932 lacks.
+NOT_IN_CODE_PAGE = frozenset("\x80\uf8f0\uf8f1\uf8f2\uf8f3")
+NOT_IN_CODE_PAGE_RE = re.compile("[" + "".join(sorted(NOT_IN_CODE_PAGE)) + "]")
+
+
+def _ibm_rows():
+    """{character: bytes} for the kanji and signs code page 932 holds twice,
+    in NEC's selection of IBM's extensions (rows ED, EE) and in IBM's own
+    (rows FA-FC). Python writes the NEC bytes; Windows, and the programs
+    when a user types the character, write IBM's. A headword is only found
+    when both are the same bytes, so IBM's are written."""
+    table = {}
+    for lead in (0xFA, 0xFB, 0xFC):
+        for trail in range(0x40, 0xFD):
+            try:
+                ch = bytes((lead, trail)).decode("cp932")
+            except UnicodeDecodeError:
+                continue
+            if ch.encode("cp932")[0] in (0xED, 0xEE):
+                table[ch] = bytes((lead, trail))
+    return table
+
+
+IBM_ROWS = _ibm_rows()
+IBM_ROW_CHARS = re.compile("[" + "".join(IBM_ROWS) + "]")
+
+
+def encode(text):
+    """Text as code page 932 bytes, written as the programs write it. REQUIRES:
+    every character encodable()."""
+    if text.isascii() or not IBM_ROW_CHARS.search(text):
+        return text.encode("cp932")
+    return b"".join(IBM_ROWS.get(ch) or ch.encode("cp932") for ch in text)
+
+
+@functools.lru_cache(maxsize=None)
+def encodable(ch):
+    if ch in NOT_IN_CODE_PAGE:
+        return False
+    try:
+        ch.encode("cp932")
+        return True
+    except UnicodeEncodeError:
+        return False
+
+
+def label_bytes(label):
+    b = encode(" " + label + "   ") if label else b" " * 8
+    assert len(b) == 8, label
+    return b
+
+
+def pick_label(glosses):
+    if not glosses or not glosses[0].startswith("("):
+        return DEFAULT_LABEL
+    tags = glosses[0][1:glosses[0].find(")")].split(",")
+    for tag in tags:
+        if tag in LABELS:
+            return LABELS[tag]
+        if tag.startswith("v"):
+            return VERB_LABEL
+    return DEFAULT_LABEL
+
+
+class GlossConverter:
+    """Makes gloss text fit code page 932 and counts what that cost."""
+
+    def __init__(self, stats):
+        self.stats = stats
+        self.table = {}
+
+    def _replacement(self, ch):
+        if ch in CP932_COUNTERPARTS:
+            return CP932_COUNTERPARTS[ch]
+        base = "".join(c for c in unicodedata.normalize("NFKD", ch) if not unicodedata.combining(c))
+        return base if base and all(encodable(c) for c in base) else "?"
+
+    def __call__(self, text):
+        if text.isascii():
+            return text
+        for ch in set(text):
+            if ch not in self.table and not encodable(ch):
+                self.table[ch] = self._replacement(ch)
+        out = []
+        for ch in text:
+            repl = self.table.get(ch)
+            if repl is None:
+                out.append(ch)
+                continue
+            out.append(repl)
+            if ch in CP932_COUNTERPARTS:
+                self.stats.mapped += 1
+            elif repl == "?":
+                self.stats.replaced += 1
+                self.stats.lost[ch] += 1
+            else:
+                self.stats.transliterated += 1
+        return "".join(out)
+
+
+def map_counterparts(text, stats):
+    """Headword or reading text with the JIS forms moved to code page 932's."""
+    if not text:
+        return None
+    mapped = text.translate(COUNTERPART_TABLE)
+    if mapped != text:
+        stats.mapped += sum(1 for c in text if c in CP932_COUNTERPARTS)
+    return mapped
+
+
+def headword_fits(word, reading, stats):
+    """True when headword and reading are all code page 932; counts a miss."""
+    text = word + (reading or "")
+    try:
+        text.encode("cp932")
+        if not NOT_IN_CODE_PAGE_RE.search(text):
+            return True
+    except UnicodeEncodeError:
+        pass
+    missing = [c for c in text if not encodable(c)]
+    if missing:
+        stats.skipped += 1
+        stats.lost.update(missing)
+        return False
+    return True
+
+
+def decode(data, encoding, stats):
+    """The source's text: UTF-8 when it reads as such or is asked for, else EUC-JP."""
+    if encoding == "auto":
+        try:
+            return data.decode("utf-8")
+        except UnicodeDecodeError:
+            encoding = "euc_jp"
+    text = data.decode(encoding, errors="replace")
+    stats.undecodable += text.count("\ufffd")
+    return text
+
+
+def edict_references(glosses):
+    """★ targets from EDICT2's "(See ...)" and "(ant: ...)": "漢字・かんじ・2" is 漢字 (かんじ)."""
+    targets = []
+    for g in glosses:
+        for group in REFERENCE.findall(g):
+            for ref in group.split(","):
+                parts = [p for p in ref.strip().split("・") if p and not p.isdigit()]
+                if parts:
+                    target = parts[0] + (" (" + parts[1] + ")" if len(parts) > 1 else "")
+                    if target not in targets:
+                        targets.append(target)
+    return targets
+
+
+def edict_readings(reading_part, words):
+    """{word: [reading]} for EDICT2's "R1;R2(K1)" and kana-only "(nokanji)" readings."""
+    applies = {w: [] for w in words}
+    own = []  # readings that are no reading of the written forms
+    for item in reading_part.split(";"):
+        tags = TAG.findall(item)
+        reading = TAG.sub("", item).strip()
+        if not reading:
+            continue
+        restricted = None
+        for tag in tags:
+            inner = tag[1:-1]
+            if inner == "nokanji":
+                restricted = []
+            elif any(w in words for w in inner.split(",")):
+                restricted = [w for w in inner.split(",") if w in words]
+        if restricted == []:
+            own.append(reading)
+        for w in words if restricted is None else restricted:
+            applies[w].append(reading)
+    return applies, own
+
+
+def read_edict(text, stats, progress=None):
+    """The entries of EDICT or EDICT2 text, one per written form and reading."""
+    convert = GlossConverter(stats)
+    entries = []
+    lines = text.split("\n")
+    for number, line in enumerate(lines):
+        if progress:
+            progress.update(number + 1, len(lines))
+        line = line.rstrip("\r")
+        if not line or line.startswith(EDICT_HEADER):
+            continue
+        head, sep, rest = line.partition(" /")
+        if not sep:
+            stats.not_understood += 1
+            continue
+        if head.endswith("]") and " [" in head:
+            word_part, _, reading_part = head[:-1].partition(" [")
+        else:
+            word_part, reading_part = head, None
+        raw = rest.rstrip("/").split("/")
+        # EDICT2 ends every line with its entry number, "EntL1234560X".
+        edict2 = bool(raw) and raw[-1].startswith("EntL")
+        glosses = [convert(g) for g in raw]
+        glosses = [g for g in glosses if g and g != "(P)" and not g.startswith("EntL")]
+        references = edict_references(glosses)
+        if not edict2:
+            pairs = [(word_part, reading_part)]  # EDICT: one written form, one reading a line
+        else:
+            words = [TAG.sub("", w).strip() for w in word_part.split(";")]
+            words = [w for w in words if w]
+            if reading_part is None:
+                pairs = [(w, None) for w in words]  # EDICT2 kana-only: each form is its own reading
+            else:
+                applies, own = edict_readings(reading_part, words)
+                pairs = [(w, r) for w in words for r in applies[w]] + [(r, None) for r in own]
+        for word, reading in pairs:
+            word = map_counterparts(word, stats)
+            reading = map_counterparts(reading, stats)
+            if headword_fits(word, reading, stats):
+                entries.append(Entry(word, reading, glosses, references))
+    return entries
+
+
+def read_tsv(text, stats, progress=None):
+    """The entries of a HEADWORD<TAB>READING<TAB>GLOSS... list."""
+    convert = GlossConverter(stats)
+    entries = []
+    lines = text.split("\n")
+    for number, line in enumerate(lines):
+        if progress:
+            progress.update(number + 1, len(lines))
+        line = line.rstrip("\r")
+        if not line.strip() or line.startswith("#"):
+            continue
+        columns = [c.strip() for c in line.split("\t")]
+        if len(columns) < 2 or not columns[0]:
+            stats.not_understood += 1
+            continue
+        word = map_counterparts(columns[0], stats)
+        reading = map_counterparts(columns[1], stats)
+        glosses = [convert(g) for g in columns[2:] if g]
+        if headword_fits(word, reading, stats):
+            entries.append(Entry(word, reading, glosses, label=NO_LABEL))
+    return entries
+
+
+def add_links(entries):
+    """Link lines per entry: [(marker, target)], at most one of each kind
+    found by headword and reading, then the references the source names."""
+    by_word, by_reading = {}, {}
+    for i, e in enumerate(entries):
+        by_word.setdefault(e.word, []).append(i)
+        if e.reading:
+            by_reading.setdefault(e.reading, []).append(i)
+
+    def other(group, i):
+        # The next member of the small group, round the end.
+        return group[(group.index(i) + 1) % len(group)]
+
+    def target(j):
+        e = entries[j]
+        return e.word + " (" + e.reading + ")" if e.reading else e.word
+
+    links = []
+    for i, e in enumerate(entries):
+        mine = []
+        same_word = by_word[e.word]
+        if e.reading and 1 < len(same_word) <= 4:
+            mine.append(("★", target(other(same_word, i))))
+        if e.reading:
+            group = by_reading[e.reading]
+            if 1 < len(group) <= 4:  # a few homophones, not the hundreds of a common reading
+                mine.append(("◆", target(other(group, i))))
+        elif e.word in by_reading:
+            mine.append(("→", target(by_reading[e.word][0])))
+        for ref in e.references:
+            if ("★", ref) not in mine and all(encodable(c) for c in ref):
+                mine.append(("★", ref))
+        links.append(mine)
+    return links
+
+
+def body_pieces(text):
+    """Body text in code page 932, cut at character boundaries (at a space
+    when there is one) into pieces that each fit a line."""
+    data = encode(text)
+    if len(data) <= BODY_TEXT_BYTES:
+        return [data]
+    pieces = []
+    while len(encode(text)) > BODY_TEXT_BYTES:
+        size, end = 0, 0
+        while size + len(encode(text[end])) <= BODY_TEXT_BYTES:
+            size += len(encode(text[end]))
+            end += 1
+        space = text.rfind(" ", 0, end)
+        cut = space + 1 if space > 0 else end
+        pieces.append(encode(text[:cut]))
+        text = text[cut:]
+    pieces.append(encode(text))
+    return pieces
+
+
+def encode_entries(entries, links, stats, progress=None):
+    """Each entry as the bytes of its lines, empty line included."""
+    link_label = label_bytes(LINK_LABEL)
+    labels = {}
+    out = []
+    for number, (e, mine) in enumerate(zip(entries, links)):
+        if progress:
+            progress.update(number + 1, len(entries))
+        label = pick_label(e.glosses) if e.label is None else e.label
+        lb = labels.get(label) or labels.setdefault(label, label_bytes(label))
+        parts = [b"#", encode(e.word)]
+        if e.reading:
+            parts += [b" (", encode(e.reading), b")"]
+        parts.append(CRLF)
+        for g in e.glosses:
+            pieces = body_pieces(g)
+            stats.cut += len(pieces) - 1
+            for piece in pieces:
+                parts += [lb, piece, CRLF]
+        for marker, tgt in mine:
+            parts += [link_label, encode(marker), encode(tgt), CRLF]
+            stats.links[marker] += 1
+        parts.append(CRLF)
+        out.append(b"".join(parts))
+        stats.entries += 1
+    return out
+
+
+def convert(path, fmt, encoding, stats, progress_label=None):
+    """A source file's entries as encoded blocks, in source order."""
+    with open(path, "rb") as f:
+        data = f.read()
+    text = decode(data, "utf-8" if fmt == "tsv" and encoding == "auto" else encoding, stats)
+    if fmt == "auto":
+        first = next((line for line in text.split("\n", 50) if line.strip() and not line.startswith("#")), "")
+        fmt = "tsv" if "\t" in first else "edict"
+    reader = read_tsv if fmt == "tsv" else read_edict
+    progress = Progress(progress_label + ": reading") if progress_label else None
+    entries = reader(text, stats, progress)
+    if progress:
+        progress.done()
+    progress = Progress(progress_label + ": writing") if progress_label else None
+    blocks = encode_entries(entries, add_links(entries), stats, progress)
+    if progress:
+        progress.done()
+    return blocks
+
+
+class Writer:
+    """Cuts a stream of entries into files of at most file_bytes; with a
+    budget, stops before the entry that would pass it."""
+
+    def __init__(self, root, file_bytes, budget=None):
+        self.root, self.file_bytes, self.budget = root, file_bytes, budget
+        self.written = 0
+        self.done = False  # the next entry would pass the budget
+        self.files = 0
+        self.largest = 0
+
+    def full(self):
+        return self.done
+
+    def write_stream(self, folder, prefix, blocks):
+        os.makedirs(os.path.join(self.root, folder), exist_ok=True)
+        number = 0
+        chunk, size = [], 0
+
+        def flush():
+            nonlocal chunk, size, number
+            if not chunk:
+                return
+            number += 1
+            name = os.path.join(self.root, folder, "%s%03d.DIC" % (prefix, number))
+            with open(name, "wb") as f:
+                f.write(b"".join(chunk))
+            self.files += 1
+            self.largest = max(self.largest, size)
+            chunk, size = [], 0
+
+        for b in blocks:
+            if self.budget is not None and self.written + len(b) > self.budget:
+                self.done = True
+                break
+            if size and size + len(b) > self.file_bytes:
+                flush()
+            chunk.append(b)
+            size += len(b)
+            self.written += len(b)
+        flush()
+
+
+def remove_earlier_files(folder, prefix):
+    """An earlier run's NAME001.DIC... in folder: a shorter run leaves no tail."""
+    pattern = re.compile(re.escape(prefix) + r"[0-9]{3,}\.DIC")
+    if os.path.isdir(folder):
+        for name in os.listdir(folder):
+            if pattern.fullmatch(name):
+                os.remove(os.path.join(folder, name))
+
+
+class Progress:
+    """A bar on stderr, drawn only when stderr is a terminal."""
+
+    def __init__(self, label, stream=None):
+        self.stream = stream or sys.stderr
+        self.label = label
+        self.shown = -1
+        self.on = self.stream.isatty()
+
+    def update(self, done, total):
+        if not self.on or total <= 0:
+            return
+        percent = done * 100 // total
+        if percent == self.shown:
+            return
+        self.shown = percent
+        width = 30
+        filled = width * percent // 100
+        self.stream.write("\r%s [%s%s] %3d%%" % (self.label, "#" * filled, "." * (width - filled), percent))
+        self.stream.flush()
+
+    def done(self):
+        if self.on and self.shown >= 0:
+            self.stream.write("\r\033[K")
+            self.stream.flush()
+
+
+def report(stats, out):
+    out.write("zek-import: %d entries written\n" % stats.entries)
+    if stats.skipped:
+        out.write("zek-import: %d entries left out: their headword or reading has characters code page 932 "
+                  "cannot hold\n" % stats.skipped)
+    if stats.transliterated or stats.replaced:
+        out.write("zek-import: gloss characters code page 932 cannot hold: %d written as their base letter, "
+                  "%d as '?'\n" % (stats.transliterated, stats.replaced))
+    if stats.lost:
+        out.write("zek-import: characters lost, most frequent first: %s\n" % stats.lost_examples())
+    if stats.undecodable:
+        out.write("zek-import: %d byte sequences were not text in the source's encoding\n" % stats.undecodable)
+    if stats.not_understood:
+        out.write("zek-import: %d lines not understood (no word on them)\n" % stats.not_understood)
+    if stats.cut:
+        out.write("zek-import: %d glosses too long for one line, cut over two or more\n" % stats.cut)
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(
+        prog="zek-import",
+        description="Makes ZEK dictionary files (code page 932) from EDICT/EDICT2 files "
+        "(EUC-JP or UTF-8) and tab-separated word lists (HEADWORD, READING, GLOSS...; UTF-8).",
+        epilog="example: zek-import -o ~/DIC/edict /usr/share/edict/edict",
+    )
+    ap.add_argument("sources", nargs="+", metavar="SOURCE", help="EDICT, EDICT2 or tab-separated file")
+    ap.add_argument("-o", "--out", required=True, metavar="FOLDER", help="folder for the dictionary files")
+    ap.add_argument("-f", "--format", choices=("auto", "edict", "tsv"), default="auto",
+                    help="source format (default: tab-separated when the first line has a tab)")
+    ap.add_argument("-e", "--encoding", choices=("auto", "euc-jp", "utf-8"), default="auto",
+                    help="EDICT encoding (default: UTF-8 when the file reads as UTF-8, else EUC-JP)")
+    ap.add_argument("-n", "--name", metavar="NAME",
+                    help="file names NAME001.DIC, ... (default: the source's file name; one source only)")
+    ap.add_argument("--file-mb", type=float, default=4, metavar="MIB", help="largest file in MiB (default 4)")
+    ap.add_argument("--version", action="version", version="zek-import " + (VERSION if "@" not in VERSION else "(source tree)"))
+    args = ap.parse_args(argv)
+    if args.name and len(args.sources) > 1:
+        ap.error("--name takes one SOURCE")
+    if args.file_mb <= 0:
+        ap.error("--file-mb must be above 0")
+
+    stats = Stats()
+    writer = Writer(args.out, int(args.file_mb * 1024 * 1024))
+    try:
+        for source in args.sources:
+            prefix = args.name or os.path.splitext(os.path.basename(source))[0]
+            blocks = convert(source, args.format, args.encoding, stats, progress_label="zek-import: " + prefix)
+            remove_earlier_files(args.out, prefix)
+            writer.write_stream("", prefix, blocks)
+    except OSError as e:
+        sys.stderr.write("zek-import: %s\n" % e)
+        return 2
+    report(stats, sys.stdout)
+    sys.stdout.write("zek-import: %d files, largest %d bytes, in %s\n" % (writer.files, writer.largest, args.out))
+    return 0 if stats.entries else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
