@@ -158,7 +158,7 @@ class ReadAheadQueue {
 class ReadAheadOutput final : public ScanOutput {
  public:
   ReadAheadOutput(ReadAheadQueue& queue, const std::atomic<std::int32_t>& run_flag)
-      : queue_(queue), run_flag_(run_flag), batch_(queue.Spare()) {}
+      : ScanOutput(run_flag), queue_(queue), batch_(queue.Spare()) {}
 
   void set_row(std::uint32_t row) { row_ = row; }
 
@@ -179,28 +179,9 @@ class ReadAheadOutput final : public ScanOutput {
     batch_->text.append(headword);
     Add(e);
   }
-  // A test of RunFlag in the plain run. A batch is handed over only here,
-  // so it always ends where the plain run tests.
-  bool Stopped() override {
-    if (untested_) {
-      untested_ = false;
-      batch_->events.back().test_after = true;
-      if (batch_->events.size() >= ReadAheadQueue::kBatchEvents ||
-          std::chrono::steady_clock::now() - first_untaken_ >= kBatchAge) {
-        if (!Flush()) return true;
-      }
-    } else if (!batch_->events.empty() && ++quiet_tests_ == kTestsPerClockLook) {
-      // Few calls and many lines: the batch in hand must not wait for long.
-      quiet_tests_ = 0;
-      if (std::chrono::steady_clock::now() - first_untaken_ >= kBatchAge && !Flush()) return true;
-    }
-    return run_flag_.load(std::memory_order_relaxed) != 1;
-  }
-
   // Hands the batch in hand over; false once the worker takes no more.
   bool Flush() {
     if (batch_->events.empty()) return true;
-    quiet_tests_ = 0;
     bool taken = queue_.Publish(std::move(batch_));
     batch_ = queue_.Spare();
     return taken;
@@ -210,18 +191,36 @@ class ReadAheadOutput final : public ScanOutput {
   static constexpr auto kBatchAge = std::chrono::milliseconds(1);
   static constexpr int kTestsPerClockLook = 4096;
 
+  // A test of RunFlag in the plain run: the one after each call, and every
+  // kTestsPerClockLook-th while the batch in hand waits. A batch is handed
+  // over only here, so it always ends where the plain run tests.
+  bool HearTest() override {
+    if (untested_) {
+      untested_ = false;
+      batch_->events.back().test_after = true;
+      if (batch_->events.size() >= ReadAheadQueue::kBatchEvents ||
+          std::chrono::steady_clock::now() - first_untaken_ >= kBatchAge) {
+        if (!Flush()) return true;
+      }
+    } else if (!batch_->events.empty()) {
+      // Few calls and many lines: the batch in hand must not wait for long.
+      if (std::chrono::steady_clock::now() - first_untaken_ >= kBatchAge && !Flush()) return true;
+    }
+    HearTestAfter(batch_->events.empty() ? kNeverHeard : kTestsPerClockLook - 1);
+    return false;
+  }
+
   void Add(const ScanEvent& e) {
     if (batch_->events.empty()) first_untaken_ = std::chrono::steady_clock::now();
     batch_->events.push_back(e);
     untested_ = true;
+    HearTestAfter(0);
   }
 
   ReadAheadQueue& queue_;
-  const std::atomic<std::int32_t>& run_flag_;
   std::unique_ptr<EventBatch> batch_;
   std::uint32_t row_ = 0;
   bool untested_ = false;
-  int quiet_tests_ = 0;
   std::chrono::steady_clock::time_point first_untaken_;
 };
 

@@ -76,12 +76,36 @@ class ScanOutput {
   virtual void Progress(std::int64_t percentage) = 0;
   // A matching entry: its raw headword and the offset of its headword line.
   virtual void Result(std::string_view headword, std::int64_t entry_offset) = 0;
-  // The test of RunFlag after every line (and every headword the scan visits):
-  // true ends the scan.
-  virtual bool Stopped() = 0;
+
+  // The test of RunFlag after every line (and every headword the scan
+  // visits): true ends the scan. It comes with every line, so it stays a
+  // count, a load and a compare, and calls the output only at the tests it
+  // asked to hear: a virtual call at every test made a body-text search over
+  // the benchmark corpus some 13% slower.
+  bool Stopped() {
+    if (--tests_before_heard_ < 0 && HearTest()) return true;
+    return run_flag_.load(std::memory_order_relaxed) != 1;
+  }
 
  protected:
+  static constexpr std::int64_t kNeverHeard = INT64_MAX;
+
+  explicit ScanOutput(const std::atomic<std::int32_t>& run_flag) : run_flag_(run_flag) {}
   ~ScanOutput() = default;
+
+  // HearTest() comes with the test after `passed` more tests.
+  void HearTestAfter(std::int64_t passed) { tests_before_heard_ = passed; }
+  // A test asked for with HearTestAfter; it asks again for the next one it
+  // wants to hear. True ends the scan (RunFlag is read after it otherwise).
+  virtual bool HearTest() {
+    HearTestAfter(kNeverHeard);
+    return false;
+  }
+
+  const std::atomic<std::int32_t>& run_flag_;
+
+ private:
+  std::int64_t tests_before_heard_ = kNeverHeard;
 };
 
 // Scans `file`, whose DicTable row recorded `recorded_size` bytes (the
@@ -97,7 +121,7 @@ class HostOutput final : public ScanOutput {
  public:
   // `dic_count`: DicCount, for the progress text.
   HostOutput(SearchHost& host, const std::atomic<std::int32_t>& run_flag, std::int32_t dic_count)
-      : host_(host), run_flag_(run_flag), dic_count_(dic_count) {}
+      : ScanOutput(run_flag), host_(host), dic_count_(dic_count) {}
 
   // The DicTable row the next calls are of, and its path for the progress text.
   void SetRow(std::uint32_t row, std::string_view path) {
@@ -107,11 +131,9 @@ class HostOutput final : public ScanOutput {
 
   void Progress(std::int64_t percentage) override;
   void Result(std::string_view headword, std::int64_t entry_offset) override;
-  bool Stopped() override { return run_flag_.load(std::memory_order_relaxed) != 1; }
 
  private:
   SearchHost& host_;
-  const std::atomic<std::int32_t>& run_flag_;
   const std::int32_t dic_count_;
   std::uint32_t row_ = 0;
   std::string_view path_;
