@@ -179,6 +179,7 @@ class ReadAheadOutput final : public ScanOutput {
     batch_->text.append(headword);
     Add(e);
   }
+
   // Hands the batch in hand over; false once the worker takes no more.
   bool Flush() {
     if (batch_->events.empty()) return true;

@@ -102,9 +102,8 @@ class ScanOutput {
     return false;
   }
 
-  const std::atomic<std::int32_t>& run_flag_;
-
  private:
+  const std::atomic<std::int32_t>& run_flag_;
   std::int64_t tests_before_heard_ = kNeverHeard;
 };
 

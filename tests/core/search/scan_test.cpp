@@ -25,14 +25,21 @@ using testing::Mode;
 using testing::RandomDictionary;
 using testing::RecordingHost;
 
+// A DicFile over `bytes`, which `block` holds with the zero byte after them.
+DicFile FileOf(const std::string& bytes, std::string& block) {
+  block = bytes;
+  block.push_back('\0');
+  DicFile file;
+  file.data = block.data();
+  file.size = static_cast<std::int32_t>(bytes.size());
+  return file;
+}
+
 // The calls ScanDictionary makes for one file, as the recording host writes them.
 std::vector<std::string> Scan(const std::string& bytes, const std::string& term, const Mode& m,
                               std::uint32_t recorded_size, int stop_after_calls = -1) {
-  std::string copy = bytes;
-  copy.push_back('\0');
-  DicFile file;
-  file.data = copy.data();
-  file.size = static_cast<std::int32_t>(bytes.size());
+  std::string block;
+  DicFile file = FileOf(bytes, block);
   const ScanKey key = MakeScanKey(term, testing::SettingsOf(m), m.method);
   RecordingHost host;
   std::atomic<std::int32_t> run_flag{1};
@@ -49,11 +56,8 @@ std::vector<std::string> Scan(const std::string& bytes, const std::string& term,
 
 std::vector<std::string> Reference(const std::string& bytes, const std::string& term, const Mode& m,
                                    std::uint32_t recorded_size, int stop_after_calls = -1) {
-  std::string copy = bytes;
-  copy.push_back('\0');
-  DicFile file;
-  file.data = copy.data();
-  file.size = static_cast<std::int32_t>(bytes.size());
+  std::string block;
+  DicFile file = FileOf(bytes, block);
   testing::ReferenceOptions o;
   o.txt = m.txt;
   o.lnk = m.lnk;
