@@ -8,10 +8,10 @@
 
 #include "bench/bench_data.h"
 #include "core/dictionary/dic_file.h"
-#include "core/search/fold_text.h"
+#include "core/search/run_knobs.h"
+#include "core/search/scan.h"
 #include "core/search/search_host.h"
-#include "core/search/search_run.h"
-#include "core/text/sjis.h"
+#include "core/settings/settings.h"
 
 namespace zek::bench {
 namespace {
@@ -45,26 +45,20 @@ void BM_ScanDictionary(benchmark::State& state, Options options) {
   file.data = block.data();
   file.size = static_cast<std::int32_t>(block.size() - 1);
 
-  char key[kLineCapacity];
-  FoldText(key, term.bytes, options.fzy);
+  Settings settings;
+  settings.Txt = options.txt ? 1 : 0;
+  settings.Lnk = options.lnk ? 1 : 0;
+  settings.Fzy = options.fzy ? 1 : 0;
+  const ScanKey key = MakeScanKey(term.bytes, settings, options.method);
   std::atomic<std::int32_t> run_flag{1};
   CountingHost host;
-  ScanParams params;
-  params.path = "bench.DIC";
-  params.recorded_size = static_cast<std::uint32_t>(file.size);
-  params.dic_count = 1;
-  params.txt = options.txt;
-  params.lnk = options.lnk;
-  params.fzy = options.fzy;
-  params.key = key;
-  params.host = &host;
-  params.run_flag = &run_flag;
-  params.method = options.method;
+  HostOutput out(host, run_flag, 1);
+  out.SetRow(0, "bench.DIC");
 
   for (auto _ : state) {
     host.results = 0;
     host.status_texts = 0;
-    benchmark::DoNotOptimize(ScanDictionary(params, file));
+    benchmark::DoNotOptimize(ScanDictionary(key, file, static_cast<std::uint32_t>(file.size), out));
   }
   state.SetLabel(term.name);
   state.SetBytesProcessed(state.iterations() * file.size);

@@ -19,8 +19,10 @@
 
 #include "core/dictionary/dic_file.h"
 #include "core/dictionary/dic_table.h"
-#include "core/search/fold_text.h"
+#include "core/search/run_knobs.h"
+#include "core/search/scan.h"
 #include "core/search/search_run.h"
+#include "core/settings/settings.h"
 #include "core/text/sjis.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/fake_file_system.h"
@@ -47,11 +49,11 @@ std::uint32_t RecordedSize(std::uint8_t flags, std::size_t size) {
 void CheckOne(std::string_view bytes, std::string_view term,
               const zek::testing::ReferenceOptions& o, zek::ScanMethod method,
               const std::vector<std::string>& want) {
-  // The key as the run makes it: the term cut to its capacity, then folded.
-  char term_buffer[zek::kTermCapacity];
-  zek::CopyBounded(term_buffer, sizeof term_buffer, term.substr(0, term.find('\0')));
-  char key[zek::kLineCapacity];
-  zek::FoldText(key, term_buffer, o.fzy);
+  zek::Settings settings;
+  settings.Txt = o.txt ? 1 : 0;
+  settings.Lnk = o.lnk ? 1 : 0;
+  settings.Fzy = o.fzy ? 1 : 0;
+  const zek::ScanKey key = zek::MakeScanKey(term, settings, method);
 
   std::atomic<std::int32_t> run_flag{1};
   zek::testing::RecordingHost host;
@@ -60,20 +62,10 @@ void CheckOne(std::string_view bytes, std::string_view term,
       if (static_cast<int>(host.calls.size()) >= o.stop_after_calls) run_flag.store(0);
     };
   }
-  zek::ScanParams p;
-  p.row = o.row;
-  p.path = o.path;
-  p.recorded_size = o.recorded_size;
-  p.dic_count = o.dic_count;
-  p.txt = o.txt;
-  p.lnk = o.lnk;
-  p.fzy = o.fzy;
-  p.key = key;
-  p.host = &host;
-  p.run_flag = &run_flag;
-  p.method = method;
+  zek::HostOutput out(host, run_flag, o.dic_count);
+  out.SetRow(o.row, o.path);
   zek::DicFilePtr file = zek::fuzz::FileOf(bytes);
-  bool finished = zek::ScanDictionary(p, *file);
+  bool finished = zek::ScanDictionary(key, *file, o.recorded_size, out);
 
   if (host.calls != want) {
     std::fprintf(stderr, "scan differs: txt=%d lnk=%d fzy=%d method=%d stop=%d size=%u\n", o.txt,
@@ -106,7 +98,7 @@ std::vector<std::string> WholeRun(zek::testing::FakeFileSystem& fs, std::string_
     if (static_cast<int>(host.calls.size()) == stop_at) run_flag.store(0);
   };
   zek::DicTable table;
-  zek::SearchRun(job, table, fs, host, run_flag, zek::ScanMethod::kAuto, read_ahead);
+  zek::SearchRun(job, table, fs, host, run_flag, zek::RunKnobs{zek::ScanMethod::kAuto, read_ahead});
   return host.calls;
 }
 

@@ -1,0 +1,424 @@
+#include "core/search/scan.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "core/dictionary/dic_file.h"
+#include "core/dictionary/dic_format.h"
+#include "core/dictionary/line_cursor.h"
+#include "core/search/find_text.h"
+#include "core/search/fold_text.h"
+#include "core/search/search_host.h"
+#include "core/text/bytes.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace zek {
+namespace {
+
+constexpr std::int64_t kNoOffset = -1;
+constexpr std::size_t kStatusCapacity = 520;
+
+bool IsAscii(std::string_view text) {
+  const char* p = text.data();
+  std::size_t n = text.size();
+  std::uint64_t any = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    any |= word;
+  }
+  for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
+  return (any & 0x8080808080808080ull) == 0;
+}
+
+// Bytes that every text matching `key` holds as they stand. Without fuzzy
+// folding that is the key itself. With it, a character with a lead byte in
+// the folded key can only come from that same character unfolded (no
+// mapping yields a double-byte character), so the longest run of such
+// characters must stand in the raw text. Empty when nothing is required.
+std::string_view RequiredBytes(std::string_view key, bool fuzzy) {
+  if (!fuzzy) return key;
+  std::size_t best = 0, best_len = 0, run = 0, run_len = 0, i = 0;
+  while (i < key.size()) {
+    if (IsLeadByte(static_cast<unsigned char>(key[i])) && i + 1 < key.size()) {
+      if (run_len == 0) run = i;
+      run_len += 2;
+      if (run_len > best_len) {
+        best = run;
+        best_len = run_len;
+      }
+      i += 2;
+    } else {
+      run_len = 0;
+      i += 1;
+    }
+  }
+  return key.substr(best, best_len);
+}
+
+// With fuzzy folding and no required bytes: a set of bytes of which every
+// matching raw text holds at least one. Each one-byte character c of the
+// folded key comes from a unit whose folding writes c: the byte c itself
+// (alone or before a half-width mark), a byte that folds to c (a lower-case
+// letter, ｰ), or a mapped double-byte character with lead 0x81-0x83, which
+// is then present with its trail byte. The character of the key with the
+// fewest such bytes is taken. False when no character gives a set. It folds
+// some thousand units to find it, so a run makes it once, in its key.
+bool MakeByteFilter(std::string_view key, std::array<bool, 256>& filter) {
+  std::size_t best_count = 257;
+  std::size_t i = 0;
+  while (i < key.size()) {
+    const unsigned char c = static_cast<unsigned char>(key[i]);
+    if (IsLeadByte(c)) {
+      i += 2;
+      continue;
+    }
+    i += 1;
+    std::array<bool, 256> set{};
+    set[c] = true;
+    for (int x = 0; x < 256; ++x) {
+      if (!IsLeadByte(static_cast<unsigned char>(x)) &&
+          FoldUnit(static_cast<std::uint16_t>(x)) == c) {
+        set[static_cast<std::size_t>(x)] = true;
+      }
+    }
+    for (int u = 0x8100; u <= 0x83FF; ++u) {
+      const std::uint16_t r = FoldUnit(static_cast<std::uint16_t>(u));
+      const unsigned hi = r >> 8, lo = r & 0xFF;
+      const bool writes_c =
+          r <= 0xFF ? lo == c : !IsLeadByte(static_cast<unsigned char>(hi)) && (hi == c || lo == c);
+      if (writes_c) set[static_cast<std::size_t>(u & 0xFF)] = true;
+    }
+    std::size_t count = 0;
+    for (bool b : set) count += b ? 1 : 0;
+    if (count < best_count) {
+      best_count = count;
+      filter = set;
+    }
+  }
+  return best_count <= 256;
+}
+
+// The three walks over one file, with the prefilters the key allows.
+class Scanner {
+ public:
+  Scanner(const ScanKey& key, const DicFile& file, std::uint32_t recorded_size, ScanOutput& out)
+      : key_(key),
+        out_(out),
+        data_(file.data),
+        size_(file.size),
+        recorded_size_(recorded_size),
+        search_key_(key.key()),
+        needle_(key.needle()) {
+#if defined(__SSE2__)
+    if (key.have_byte_filter && key.filter_count <= ScanKey::kMaxVectorFilter) {
+      for (int k = 0; k < key.filter_count; ++k) {
+        filter_bytes_[k] = _mm_set1_epi8(static_cast<char>(key.filter_bytes[k]));
+      }
+    }
+#endif
+  }
+
+  bool Run() {
+    if (size_ <= 0) return !Stopped();
+    if (!key_.txt && !key_.lnk && key_.method == ScanMethod::kAuto) {
+      if (!needle_.empty()) return ScanHeadwordsByNeedle();
+      return ScanHeadwords();
+    }
+    return ScanLines();
+  }
+
+ private:
+  enum class State { kOutside, kInEntry };
+
+  bool Stopped() { return out_.Stopped(); }
+
+  std::string_view TextOf(const Delivery& d) const {
+    return std::string_view(data_ + d.start, static_cast<std::size_t>(d.text_end - d.start));
+  }
+
+  // The progress step at a headword line.
+  void Progress(std::int64_t offset) {
+    std::int64_t percentage =
+        recorded_size_ == 0 ? 100 : offset * 100 / static_cast<std::int64_t>(recorded_size_);
+    if (percentage == last_percentage_) return;
+    last_percentage_ = percentage;
+    out_.Progress(percentage);
+  }
+
+  // The first offset whose percentage differs from the last one shown.
+  std::int64_t NextProgressThreshold() const {
+    if (last_percentage_ < 0) return 0;
+    if (recorded_size_ == 0) return kNoOffset;  // always 100
+    std::int64_t s = recorded_size_;
+    return ((last_percentage_ + 1) * s + 99) / 100;
+  }
+
+  bool PassesByteFilter(std::string_view raw) const {
+    if (!key_.have_byte_filter) return true;
+    const char* p = raw.data();
+    const char* end = p + raw.size();
+#if defined(__SSE2__)
+    if (key_.filter_count <= ScanKey::kMaxVectorFilter) {
+      for (; end - p >= 16; p += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i any = _mm_setzero_si128();
+        for (int k = 0; k < key_.filter_count; ++k) {
+          any = _mm_or_si128(any, _mm_cmpeq_epi8(v, filter_bytes_[k]));
+        }
+        if (_mm_movemask_epi8(any) != 0) return true;
+      }
+    }
+#endif
+    for (; p < end; ++p) {
+      if (key_.byte_filter[static_cast<unsigned char>(*p)]) return true;
+    }
+    return false;
+  }
+
+  // Whether the text [begin, end) of the file holds the required bytes. The
+  // next occurrence is remembered, so the file is searched once, front to back.
+  bool MayMatch(std::int64_t begin, std::int64_t end) {
+    if (needle_.empty()) return true;
+    const std::int64_t m = static_cast<std::int64_t>(needle_.size());
+    // A text too short to hold them (a body line of 8 bytes or fewer begins
+    // past its own end) must not move the search ahead of later lines.
+    if (begin + m > end) return false;
+    if (next_hit_ != kNoOffset && next_hit_ < begin) next_hit_ = kUnknown;
+    if (next_hit_ == kUnknown) {
+      const char* hit = begin + m <= size_
+                            ? FindBytes(data_ + begin, static_cast<std::size_t>(size_ - begin),
+                                        needle_.data(), needle_.size())
+                            : nullptr;
+      next_hit_ = hit == nullptr ? kNoOffset : hit - data_;
+    }
+    return next_hit_ != kNoOffset && next_hit_ + m <= end;
+  }
+
+  bool Matches(std::string_view raw, bool cut_suffix) {
+    // ASCII folds to ASCII, so a key with a byte of 0x80 or more can never be
+    // found in a text without one (such as most glosses).
+    if (key_.has_high_byte && IsAscii(raw)) return false;
+    if (!PassesByteFilter(raw)) return false;
+    if (cut_suffix) {
+      std::size_t suffix = FindTextIn(raw, " (");
+      if (suffix != std::string_view::npos) {
+        // Everything from the raw " (" on folds to a text that starts with
+        // " (" (the space and the parenthesis are units of their own), so
+        // the cut falls at or before it: only the part in front is folded.
+        std::string_view front = raw.substr(0, suffix);
+        if (key_.fzy) front = std::string_view(folded_, FoldSpan(folded_, front));
+        return MatchBeforeCut(front, search_key_, true);
+      }
+    }
+    std::string_view folded = raw;
+    if (key_.fzy) folded = std::string_view(folded_, FoldSpan(folded_, raw));
+    return FindTextIn(folded, search_key_) != std::string_view::npos;
+  }
+
+  void Report(std::string_view headword, std::int64_t entry_offset) {
+    out_.Result(headword, entry_offset);
+  }
+
+  // The plain walk: every delivery in turn, the rules in their order.
+  bool ScanLines() {
+    State state = State::kOutside;
+    std::string_view headword;
+    std::int64_t entry_offset = 0;
+    std::int64_t pos = 0;
+    while (pos < size_) {
+      Delivery d = NextDelivery(data_, size_, pos);
+      std::string_view line = TextOf(d);
+      switch (ClassifyLine(line)) {
+        case LineKind::kHeadword:
+          Progress(d.start);
+          headword = HeadwordOf(line);
+          state = State::kInEntry;
+          entry_offset = d.start;
+          if (MayMatch(d.start + 1, d.text_end) && Matches(headword, true)) {
+            Report(headword, entry_offset);
+            state = State::kOutside;
+          }
+          break;
+        case LineKind::kOther:
+          state = State::kOutside;
+          break;
+        case LineKind::kLink:
+          if (state == State::kInEntry && key_.lnk) {
+            if (MayMatch(d.start + kLinkTargetStart, d.text_end) &&
+                Matches(LinkTargetOf(line), true)) {
+              Report(headword, entry_offset);
+              state = State::kOutside;
+            }
+            break;
+          }
+          [[fallthrough]];
+        case LineKind::kBody:
+          if (state == State::kInEntry && key_.txt &&
+              MayMatch(d.start + static_cast<std::int64_t>(kBodyTextStart), d.text_end) &&
+              Matches(BodyTextOf(line), false)) {
+            Report(headword, entry_offset);
+            state = State::kOutside;
+          }
+          break;
+      }
+      pos = d.next;
+      if (Stopped()) return false;
+    }
+    return true;
+  }
+
+  // The first headword delivery that starts at or after `from`. Headword
+  // lines are found by their "#" and kept only where a delivery begins.
+  std::int64_t NextHeadword(std::int64_t from, std::int64_t& anchor) const {
+    while (from >= 0 && from < size_) {
+      const void* hash = std::memchr(data_ + from, '#', static_cast<std::size_t>(size_ - from));
+      if (hash == nullptr) return kNoOffset;
+      std::int64_t at = static_cast<const char*>(hash) - data_;
+      // Right after a line break a delivery always begins; only a "#" inside
+      // a line needs the piece arithmetic of an overlong line.
+      if (at == 0 || data_[at - 1] == '\n' || data_[at - 1] == '\r') {
+        anchor = at;
+        return at;
+      }
+      std::int64_t start = DeliveryContaining(data_, anchor, at);
+      anchor = start;
+      if (start == at) return at;
+      from = at + 1;
+    }
+    return kNoOffset;
+  }
+
+  // Headwords only: every headword delivery in turn, nothing else read.
+  bool ScanHeadwords() {
+    std::int64_t anchor = 0;
+    for (std::int64_t at = NextHeadword(0, anchor); at != kNoOffset;) {
+      Delivery d = NextDelivery(data_, size_, at);
+      Progress(at);
+      std::string_view headword = HeadwordOf(TextOf(d));
+      if (Matches(headword, true)) Report(headword, at);
+      if (Stopped()) return false;
+      at = NextHeadword(d.next, anchor);
+    }
+    return true;
+  }
+
+  // Headwords only, with required bytes: only headwords that hold them can
+  // match. Jump from one occurrence to the next and interleave the progress
+  // steps, which fall on other headword lines, in file order.
+  bool ScanHeadwordsByNeedle() {
+    std::int64_t progress_anchor = 0;
+    std::int64_t next_progress = NextHeadword(0, progress_anchor);
+    // Shows the progress steps of the headword lines up to `limit`. A stop
+    // requested during them ends the scan after that line; at `limit` itself
+    // that is the line in hand, which is finished (and tested) first.
+    auto progress_up_to = [&](std::int64_t limit) {
+      while (next_progress != kNoOffset && (limit == kNoOffset || next_progress <= limit)) {
+        Progress(next_progress);
+        if (next_progress != limit && Stopped()) return false;
+        std::int64_t threshold = NextProgressThreshold();
+        if (threshold == kNoOffset) {
+          next_progress = kNoOffset;
+          break;
+        }
+        next_progress = NextHeadword(threshold > next_progress ? threshold : next_progress + 1,
+                                     progress_anchor);
+      }
+      return true;
+    };
+
+    std::int64_t hit_anchor = 0;
+    std::int64_t from = 0;
+    while (from < size_) {
+      const char* hit = FindBytes(data_ + from, static_cast<std::size_t>(size_ - from),
+                                  needle_.data(), needle_.size());
+      if (hit == nullptr) break;
+      std::int64_t start = DeliveryContaining(data_, hit_anchor, hit - data_);
+      hit_anchor = start;
+      Delivery d = NextDelivery(data_, size_, start);
+      if (data_[start] == '#') {
+        std::string_view headword = HeadwordOf(TextOf(d));
+        if (Matches(headword, true)) {
+          if (!progress_up_to(start)) return false;
+          Report(headword, start);
+        }
+      }
+      if (Stopped()) return false;
+      from = d.next;
+    }
+    return progress_up_to(kNoOffset);
+  }
+
+  const ScanKey& key_;
+  ScanOutput& out_;
+  const char* data_;
+  std::int64_t size_;
+  std::uint32_t recorded_size_;
+  std::string_view search_key_;
+  std::string_view needle_;
+  std::int64_t last_percentage_ = -1;
+#if defined(__SSE2__)
+  __m128i filter_bytes_[ScanKey::kMaxVectorFilter];
+#endif
+  static constexpr std::int64_t kUnknown = -2;
+  std::int64_t next_hit_ = kUnknown;
+  char folded_[kLineCapacity];
+};
+
+}  // namespace
+
+ScanKey MakeScanKey(std::string_view term, const Settings& settings, ScanMethod method) {
+  ScanKey key;
+  key.txt = settings.Txt == 1;
+  key.lnk = settings.Lnk == 1;
+  key.fzy = settings.Fzy != 0;
+  key.method = method;
+  char cut[kTermCapacity];
+  CopyBounded(cut, sizeof cut, term.substr(0, term.find('\0')));
+  FoldText(key.folded, cut, key.fzy);
+  key.folded_size = std::strlen(key.folded);
+  key.has_high_byte = !IsAscii(key.key());
+  if (method != ScanMethod::kAuto) return key;
+
+  const std::string_view needle = RequiredBytes(key.key(), key.fzy);
+  key.needle_begin = static_cast<std::size_t>(needle.data() - key.folded);
+  key.needle_size = needle.size();
+  if (key.fzy && needle.empty()) {
+    key.have_byte_filter = MakeByteFilter(key.key(), key.byte_filter);
+    if (key.have_byte_filter) {
+      for (int b = 0; b < 256; ++b) {
+        if (!key.byte_filter[static_cast<std::size_t>(b)]) continue;
+        if (key.filter_count < ScanKey::kMaxVectorFilter) {
+          key.filter_bytes[static_cast<std::size_t>(key.filter_count)] =
+              static_cast<unsigned char>(b);
+        }
+        ++key.filter_count;
+      }
+    }
+  }
+  return key;
+}
+
+bool ScanDictionary(const ScanKey& key, const DicFile& file, std::uint32_t recorded_size,
+                    ScanOutput& out) {
+  Scanner scanner(key, file, recorded_size, out);
+  return scanner.Run();
+}
+
+void HostOutput::Progress(std::int64_t percentage) {
+  char status[kStatusCapacity];
+  std::snprintf(status, sizeof status, "%3" PRId64 "%% %.*s[%" PRIu32 "/%" PRId32 "]", percentage,
+                static_cast<int>(path_.size()), path_.data(), row_ + 1, dic_count_);
+  host_.SetStatusText(status);
+  host_.Repaint();
+}
+
+void HostOutput::Result(std::string_view headword, std::int64_t entry_offset) {
+  host_.AddResult(headword, row_, static_cast<std::uint32_t>(entry_offset));
+}
+
+}  // namespace zek

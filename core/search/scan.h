@@ -1,0 +1,143 @@
+// ScanDictionary: the scan of one open dictionary file for one ScanKey.
+//
+// Matching, per entry (a headword line and the body lines that follow it,
+// up to the next headword or other line); at most one result per entry:
+//   headword      always; the " (reading)" suffix is cut before matching
+//   link target   when Lnk is 1 (lines marked ★ ◆ → at bytes 8-9), suffix cut
+//   body text     when Txt is 1 (from byte 8), link lines too when Lnk is not 1
+// With Fzy on, the term and every compared text are folded first (FoldText).
+//
+// Used by the search run (search_run.cpp on the worker thread, read_ahead.cpp
+// on its reader thread) and by the tests, fuzzers and benchmark, which make
+// their keys with MakeScanKey as the run does. A ScanKey is made once per run
+// and only read after that, so scans on several threads may share it. A scan
+// runs on the thread that calls it and calls its ScanOutput there.
+#ifndef ZEK_CORE_SEARCH_SCAN_H_
+#define ZEK_CORE_SEARCH_SCAN_H_
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/search/run_knobs.h"
+#include "core/settings/settings.h"
+#include "core/text/sjis.h"
+
+namespace zek {
+
+class SearchHost;
+struct DicFile;
+
+// What every scan of a run looks for, and what it can tell in advance about
+// the texts that may match. Make it with MakeScanKey.
+struct ScanKey {
+  // The fast paths test at most this many filter bytes with vector compares.
+  static constexpr int kMaxVectorFilter = 8;
+
+  std::string_view key() const { return std::string_view(folded, folded_size); }
+  std::string_view needle() const { return key().substr(needle_begin, needle_size); }
+
+  char folded[kLineCapacity] = "";  // SearchKey: the term folded (Fzy on) or as it is
+  std::size_t folded_size = 0;
+  bool txt = false;  // Txt is 1
+  bool lnk = false;  // Lnk is 1
+  bool fzy = false;  // Fzy is not 0
+  ScanMethod method = ScanMethod::kAuto;
+  // ASCII folds to ASCII, so a key with a byte of 0x80 or more can never be
+  // found in a text without one.
+  bool has_high_byte = false;
+  // The bytes every matching text holds as they stand (a part of the key);
+  // none with kLineByLine, or when the folding leaves nothing certain.
+  std::size_t needle_begin = 0;
+  std::size_t needle_size = 0;
+  // Fuzzy and without a needle: bytes of which every matching raw text holds
+  // at least one (kAuto only).
+  bool have_byte_filter = false;
+  std::array<bool, 256> byte_filter{};
+  // The filter's bytes in order; filter_count may exceed kMaxVectorFilter,
+  // and then only the table is used.
+  int filter_count = 0;
+  std::array<unsigned char, kMaxVectorFilter> filter_bytes{};
+};
+
+// The key of a run: `term` (the search term, up to its first zero byte and cut
+// to its capacity as SearchTerm holds it) folded when `settings.Fzy` is not 0,
+// and the prefilters the scan can use with it.
+ScanKey MakeScanKey(std::string_view term, const Settings& settings,
+                    ScanMethod method = ScanMethod::kAuto);
+
+// Where a scan's progress steps and results go, and how it learns of a stop:
+// straight to the host in HostOutput; into the read-ahead's queue.
+class ScanOutput {
+ public:
+  // A progress step: the percentage differs from the one shown last.
+  virtual void Progress(std::int64_t percentage) = 0;
+  // A matching entry: its raw headword and the offset of its headword line.
+  virtual void Result(std::string_view headword, std::int64_t entry_offset) = 0;
+
+  // The test of RunFlag after every line (and every headword the scan
+  // visits): true ends the scan. It comes with every line, so it stays a
+  // count, a load and a compare, and calls the output only at the tests it
+  // asked to hear: a virtual call at every test made a body-text search over
+  // the benchmark corpus some 13% slower.
+  bool Stopped() {
+    if (--tests_before_heard_ < 0 && HearTest()) return true;
+    return run_flag_.load(std::memory_order_relaxed) != 1;
+  }
+
+ protected:
+  static constexpr std::int64_t kNeverHeard = INT64_MAX;
+
+  explicit ScanOutput(const std::atomic<std::int32_t>& run_flag) : run_flag_(run_flag) {}
+  ~ScanOutput() = default;
+
+  // HearTest() comes with the test after `passed` more tests.
+  void HearTestAfter(std::int64_t passed) { tests_before_heard_ = passed; }
+  // A test asked for with HearTestAfter; it asks again for the next one it
+  // wants to hear. True ends the scan (RunFlag is read after it otherwise).
+  virtual bool HearTest() {
+    HearTestAfter(kNeverHeard);
+    return false;
+  }
+
+ private:
+  const std::atomic<std::int32_t>& run_flag_;
+  std::int64_t tests_before_heard_ = kNeverHeard;
+};
+
+// Scans `file`, whose DicTable row recorded `recorded_size` bytes (the
+// percentages are of that size). Returns false when a stop request ended the
+// scan.
+bool ScanDictionary(const ScanKey& key, const DicFile& file, std::uint32_t recorded_size,
+                    ScanOutput& out);
+
+// A scan's calls made on the host: the progress text and a repaint for each
+// step, AddResult for each result, and RunFlag for the stop test. On the
+// worker thread only, as every host call.
+class HostOutput final : public ScanOutput {
+ public:
+  // `dic_count`: DicCount, for the progress text.
+  HostOutput(SearchHost& host, const std::atomic<std::int32_t>& run_flag, std::int32_t dic_count)
+      : ScanOutput(run_flag), host_(host), dic_count_(dic_count) {}
+
+  // The DicTable row the next calls are of, and its path for the progress text.
+  void SetRow(std::uint32_t row, std::string_view path) {
+    row_ = row;
+    path_ = path;
+  }
+
+  void Progress(std::int64_t percentage) override;
+  void Result(std::string_view headword, std::int64_t entry_offset) override;
+
+ private:
+  SearchHost& host_;
+  const std::int32_t dic_count_;
+  std::uint32_t row_ = 0;
+  std::string_view path_;
+};
+
+}  // namespace zek
+
+#endif  // ZEK_CORE_SEARCH_SCAN_H_

@@ -1,0 +1,105 @@
+#include "core/search/read_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/dictionary/dic_table.h"
+#include "core/search/run_knobs.h"
+#include "core/search/search_run.h"
+#include "tests/core/search/scan_cases.h"
+#include "tests/support/fake_file_system.h"
+#include "tests/support/recording_host.h"
+
+namespace zek {
+namespace {
+
+using testing::AllModes;
+using testing::Describe;
+using testing::FakeFileSystem;
+using testing::kBody;
+using testing::Mode;
+using testing::RandomDictionary;
+using testing::RecordingHost;
+
+// Read-ahead: a reader thread scans ahead of the host calls. The host must see
+// the calls of a plain run, wherever a stop request falls and however the
+// two threads meet.
+class ThreadedReadAheadTest : public ::testing::Test {
+ protected:
+  // The calls of a run of `term` over /d; the stop request comes with call
+  // number `stop_at` (1-based), and every `slow_every`th call takes a while.
+  std::vector<std::string> Run(ReadAhead read_ahead, const Mode& m, const std::string& term,
+                               int stop_at, int slow_every = 0) {
+    SearchJob job;
+    std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "%s", term.c_str());
+    job.settings = testing::SettingsOf(m);
+    std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
+    RecordingHost host;
+    std::atomic<std::int32_t> run_flag{0};
+    host.on_call = [&](const std::string&) {
+      const int n = static_cast<int>(host.calls.size());
+      if (n == stop_at) run_flag.store(0);
+      if (slow_every > 0 && n % slow_every == 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+      }
+    };
+    DicTable table;
+    SearchRun(job, table, fs, host, run_flag, RunKnobs{m.method, read_ahead});
+    return host.calls;
+  }
+
+  FakeFileSystem fs;
+};
+
+TEST_F(ThreadedReadAheadTest, MakesThePlainRunsCallsWhereverAStopFalls) {
+  std::mt19937 rng(7);
+  const std::string terms[] = {"key", "k", "\x83\x4C", "KEY", "\x88\x9F"};
+  const std::vector<Mode> modes = AllModes();
+  for (int round = 0; round < 40; ++round) {
+    fs = FakeFileSystem();
+    const int files = 1 + static_cast<int>(rng() % 6);
+    for (int f = 0; f < files; ++f) {
+      const std::string path = "/d/" + std::to_string(f) + ".DIC";
+      fs.AddFile(path, RandomDictionary(rng));
+      // Listed as large: read only once the worker has made every call before.
+      if (rng() % 4 == 0) fs.SetListedSize(path, 80u << 20);
+    }
+    const std::string& term = terms[rng() % std::size(terms)];
+    const Mode& m = modes[rng() % modes.size()];
+    const std::vector<std::string> plain = Run(ReadAhead::kNever, m, term, -1);
+    SCOPED_TRACE(::testing::Message()
+                 << "round " << round << " [" << Describe(m) << "] term " << term);
+    ASSERT_EQ(Run(ReadAhead::kAlways, m, term, -1), plain);
+    for (int stop = 1; stop <= static_cast<int>(plain.size()); ++stop) {
+      ASSERT_EQ(Run(ReadAhead::kAlways, m, term, stop, round % 3 == 0 ? 2 : 0),
+                Run(ReadAhead::kNever, m, term, stop))
+          << "stop at call " << stop;
+    }
+  }
+}
+
+TEST_F(ThreadedReadAheadTest, AReaderFarAheadOfASlowHostStopsWithIt) {
+  // More calls than the reader may queue, so it also waits for room.
+  std::string many;
+  for (int i = 0; i < 30000; ++i) many += "#key " + std::to_string(i) + "\n" + kBody + "key\n";
+  fs.AddFile("/d/a.DIC", many);
+  fs.AddFile("/d/b.DIC", "#key b\n");
+  const Mode m{true, false, false, ScanMethod::kAuto};
+  const std::vector<std::string> plain = Run(ReadAhead::kNever, m, "key", -1);
+  ASSERT_GT(plain.size(), 30000u);
+  const int last = static_cast<int>(plain.size());
+  for (int stop : {3, 4, 150, 9001, 20000, last - 5, last - 3, -1}) {
+    EXPECT_EQ(Run(ReadAhead::kAlways, m, "key", stop, 997), Run(ReadAhead::kNever, m, "key", stop))
+        << "stop at call " << stop;
+  }
+}
+
+}  // namespace
+}  // namespace zek

@@ -1,0 +1,281 @@
+#include "core/search/scan.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/dictionary/dic_file.h"
+#include "core/search/run_knobs.h"
+#include "tests/core/search/scan_cases.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/reference_scan.h"
+
+namespace zek {
+namespace {
+
+using testing::AllModes;
+using testing::Describe;
+using testing::kArrow;
+using testing::kBody;
+using testing::kStar;
+using testing::Mode;
+using testing::RandomDictionary;
+using testing::RecordingHost;
+
+// A DicFile over `bytes`, which `block` holds with the zero byte after them.
+DicFile FileOf(const std::string& bytes, std::string& block) {
+  block = bytes;
+  block.push_back('\0');
+  DicFile file;
+  file.data = block.data();
+  file.size = static_cast<std::int32_t>(bytes.size());
+  return file;
+}
+
+// The calls ScanDictionary makes for one file, as the recording host writes them.
+std::vector<std::string> Scan(const std::string& bytes, const std::string& term, const Mode& m,
+                              std::uint32_t recorded_size, int stop_after_calls = -1) {
+  std::string block;
+  DicFile file = FileOf(bytes, block);
+  const ScanKey key = MakeScanKey(term, testing::SettingsOf(m), m.method);
+  RecordingHost host;
+  std::atomic<std::int32_t> run_flag{1};
+  host.on_call = [&](const std::string&) {
+    if (stop_after_calls >= 0 && static_cast<int>(host.calls.size()) >= stop_after_calls) {
+      run_flag.store(0);
+    }
+  };
+  HostOutput out(host, run_flag, 1);
+  out.SetRow(0, "/d/x.DIC");
+  (void)ScanDictionary(key, file, recorded_size, out);
+  return host.calls;
+}
+
+std::vector<std::string> Reference(const std::string& bytes, const std::string& term, const Mode& m,
+                                   std::uint32_t recorded_size, int stop_after_calls = -1) {
+  std::string block;
+  DicFile file = FileOf(bytes, block);
+  testing::ReferenceOptions o;
+  o.txt = m.txt;
+  o.lnk = m.lnk;
+  o.fzy = m.fzy;
+  o.recorded_size = recorded_size;
+  o.stop_after_calls = stop_after_calls;
+  return testing::ReferenceScan(file, term, o);
+}
+
+std::vector<std::string> ResultsOf(const std::vector<std::string>& calls) {
+  std::vector<std::string> out;
+  for (const std::string& c : calls) {
+    if (c.rfind("result ", 0) == 0) out.push_back(c.substr(7));
+  }
+  return out;
+}
+
+// The key holds the term as SearchTerm holds it (up to its first zero byte,
+// at most 79 bytes), folded only with Fzy on.
+TEST(MakeScanKeyTest, TermCutToItsCapacityThenFolded) {
+  const struct {
+    std::string term;
+    bool fzy;
+    std::string key;
+  } cases[] = {
+      {"abc", false, "abc"},
+      {"\x82\x60\x82\x61", false, "\x82\x60\x82\x61"},
+      {"\x82\x60\x82\x61", true, "AB"},
+      {std::string("ab\0cd", 5), false, "ab"},
+      {std::string(100, 'a'), false, std::string(kTermCapacity - 1, 'a')},
+      {std::string(100, 'a'), true, std::string(kTermCapacity - 1, 'A')},
+  };
+  for (const auto& c : cases) {
+    Settings s;
+    s.Fzy = c.fzy ? 1 : 0;
+    EXPECT_EQ(MakeScanKey(c.term, s).key(), c.key) << c.term << " fzy " << c.fzy;
+  }
+}
+
+// Each case: a file, a term, the options it needs, and the results expected
+// (headword and offset) in every mode that has those options.
+struct RuleCase {
+  const char* name;
+  std::string file;
+  std::string term;
+  bool txt, lnk, fzy;
+  std::vector<std::string> results;
+};
+
+TEST(ScanDictionaryTest, MatchRulesInEveryMode) {
+  const std::string link_line = kBody + kStar + "target (note)";
+  const RuleCase cases[] = {
+      {"suffix is cut before matching", "#abc (def)\n", "def", false, false, false, {}},
+      {"headword shown whole", "#abc (def)\n", "abc", false, false, false, {"abc (def) 0 0"}},
+      {"term across the cut", "#abc (def)\n", "c (d", false, false, false, {}},
+      {"full-width parenthesis is no suffix",
+       "#ab\x81\x40\x81\x69"
+       "cd\x81\x6A\n",
+       "cd",
+       false,
+       false,
+       true,
+       {"ab\x81\x40\x81\x69"
+        "cd\x81\x6A 0 0"}},
+      {"folded pair before a real suffix cuts",
+       "#x\x81\x40\x81\x69y\x81\x6A (z)\n",
+       "y",
+       false,
+       false,
+       true,
+       {}},
+      {"suffix alone never matches", "# (abc)\n", "abc", false, false, false, {}},
+      {"link target matches", "#h\n" + link_line + "\n", "targ", false, true, false, {"h 0 0"}},
+      {"link suffix cut", "#h\n" + link_line + "\n", "note", false, true, false, {}},
+      {"marker is not part of the target", "#h\n" + link_line + "\n", kStar, true, true, false, {}},
+      {"body text holds the marker",
+       "#h\n" + kBody + "ab" + kStar + "\n",
+       kStar,
+       true,
+       true,
+       false,
+       {"h 0 0"}},
+      {"link line as body text without Lnk",
+       "#h\n" + link_line + "\n",
+       "note",
+       true,
+       false,
+       false,
+       {"h 0 0"}},
+      {"one result per entry",
+       "#key\n" + kBody + "key\n" + kBody + kStar + "key\n",
+       "key",
+       true,
+       true,
+       false,
+       {"key 0 0"}},
+      {"body before the first headword", kBody + "key\n#h\n", "key", true, false, false, {}},
+      {"body after an other line", "#h\n\tx\n" + kBody + "key\n", "key", true, false, false, {}},
+      {"empty line ends the entry", "#h\n\n" + kBody + "key\n", "key", true, false, false, {}},
+      {"short body never matches", "#h\n       k\n", "k", true, false, false, {}},
+      {"later entry found at its offset",
+       "#a\n" + kBody + "x\n\n#b\n" + kBody + "key\n",
+       "key",
+       true,
+       false,
+       false,
+       {"b 0 14"}},
+      {"fuzzy kana",
+       "#\x83\x4B\x83\x62\x83\x52\x83\x45\n",
+       "\x82\xAA\x82\xC1",
+       false,
+       false,
+       true,
+       {"\x83\x4B\x83\x62\x83\x52\x83\x45 0 0"}},
+      {"fuzzy width and case",
+       "#\x82\x81\x82\x82\x82\x83\n",
+       "ABC",
+       false,
+       false,
+       true,
+       {"\x82\x81\x82\x82\x82\x83 0 0"}},
+      {"no match inside a character", "#\x83\x5C\n", "\x5C", false, false, false, {}},
+      {"arrow link for the search",
+       "#h\n" + kBody + kArrow + "dest\n",
+       "dest",
+       false,
+       true,
+       false,
+       {"h 0 0"}},
+      {"zero byte ends the headword", std::string("#ab\0key\n", 8), "key", false, false, false, {}},
+      {"lone CR ends lines",
+       "#a\r" + kBody + "key\r#key\r",
+       "key",
+       true,
+       false,
+       false,
+       {"a 0 0", "key 0 15"}},
+      {"headword line without a line break",
+       "#last word",
+       "word",
+       false,
+       false,
+       false,
+       {"last word 0 0"}},
+      {"empty headword", "#\n", "x", false, false, false, {}},
+      {"short body line does not hide a later headword",
+       "#a\n \n#key\n",
+       "key",
+       true,
+       false,
+       false,
+       {"key 0 5"}},
+  };
+  for (const RuleCase& c : cases) {
+    for (const Mode& m : AllModes()) {
+      // A case holds in every mode that has its options switched on.
+      if (m.txt != c.txt || m.lnk != c.lnk || m.fzy != c.fzy) continue;
+      std::vector<std::string> got = ResultsOf(Scan(c.file, c.term, m, 100));
+      // Offsets in expectations are written as "headword row offset".
+      std::vector<std::string> want;
+      for (const std::string& r : c.results) want.push_back(r);
+      EXPECT_EQ(got, want) << c.name << " [" << Describe(m) << "]";
+      EXPECT_EQ(Scan(c.file, c.term, m, 100), Reference(c.file, c.term, m, 100))
+          << c.name << " [" << Describe(m) << "]";
+    }
+  }
+}
+
+TEST(ScanDictionaryTest, ProgressAtTheFirstHeadwordAndEachNewPercentage) {
+  std::string file(1000, ' ');
+  for (int at : {0, 5, 10, 500}) file[static_cast<std::size_t>(at)] = '#';
+  for (int at : {4, 9, 14, 499, 504}) file[static_cast<std::size_t>(at)] = '\n';
+  for (const Mode& m : AllModes()) {
+    std::vector<std::string> statuses;
+    for (const std::string& c : Scan(file, "zzz", m, 1000)) {
+      if (c.rfind("status", 0) == 0) statuses.push_back(c);
+    }
+    EXPECT_EQ(statuses,
+              (std::vector<std::string>{"status   0% /d/x.DIC[1/1]", "status   1% /d/x.DIC[1/1]",
+                                        "status  50% /d/x.DIC[1/1]"}))
+        << Describe(m);
+  }
+  // A recorded size of 0 shows 100%; a file grown past its size goes past 100%.
+  Mode plain{false, false, false, ScanMethod::kAuto};
+  EXPECT_EQ(Scan("#a\n#b\n", "a", plain, 0),
+            (std::vector<std::string>{"status 100% /d/x.DIC[1/1]", "repaint", "result a 0 0"}));
+  EXPECT_EQ(Scan("#a\n#b\n", "b", plain, 2),
+            (std::vector<std::string>{"status   0% /d/x.DIC[1/1]", "repaint",
+                                      "status 150% /d/x.DIC[1/1]", "repaint", "result b 0 3"}));
+}
+
+TEST(ScanDictionaryTest, AgreesWithTheReferenceWalkOnRandomFiles) {
+  std::mt19937 rng(42);
+  const std::string terms[] = {"key",
+                               "ke",
+                               "k",
+                               "\x83\x4C",
+                               "KEY",
+                               "-",
+                               "\x5C",
+                               "e"
+                               "key",
+                               "y (k",
+                               "\x82\xAB",
+                               "\x88\x9F",
+                               "\x88\x9F\x83\x4C",
+                               "\x83\x4C\x88\x9F"};
+  for (int round = 0; round < 400; ++round) {
+    std::string file = RandomDictionary(rng);
+    const std::string& term = terms[rng() % std::size(terms)];
+    std::uint32_t size = static_cast<std::uint32_t>(rng() % 3 == 0 ? rng() % 50 : file.size());
+    int stop = rng() % 4 == 0 ? static_cast<int>(1 + rng() % 12) : -1;
+    for (const Mode& m : AllModes()) {
+      ASSERT_EQ(Scan(file, term, m, size, stop), Reference(file, term, m, size, stop))
+          << "round " << round << " [" << Describe(m) << "] term " << term << " stop " << stop;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zek
