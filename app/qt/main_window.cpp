@@ -14,7 +14,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -34,8 +33,6 @@
 #include "core/search/messages.h"
 #include "core/search/search_run.h"
 #include "frontend/entry_text.h"
-#include "frontend/result_rows.h"
-#include "platform/posix/cp932.h"
 
 namespace zek::qt {
 namespace {

@@ -1,4 +1,4 @@
-// ResultModel: the rows of the result list (ResultList), one per entry the
+// ResultModel: the rows of the result list, one per entry the
 // current search found, with its headword, its file's path and its
 // EntryLocator; and SortDir, the sort direction of each column.
 //
