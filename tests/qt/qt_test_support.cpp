@@ -1,5 +1,6 @@
 #include "tests/qt/qt_test_support.h"
 
+#include <QKeyEvent>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +83,52 @@ MessageRecorder::MessageRecorder() {
 }
 
 MessageRecorder::~MessageRecorder() { SetMessageHandler(nullptr); }
+
+void Type(QWidget* target, const QString& text) {
+  for (qsizetype i = 0; i < text.size();) {
+    qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    QString piece = text.mid(i, n);
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, piece);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, piece);
+    QApplication::sendEvent(target, &release);
+    i += n;
+  }
+}
+
+MenuWatcher::MenuWatcher(std::function<void(QMenu*)> act) : act_(std::move(act)) {
+  timer_.setInterval(5);
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    timer_.stop();
+    act_(menu);
+    if (menu->isVisible()) menu->close();
+  });
+  timer_.start();
+}
+
+QAction* ActionNamed(QMenu* menu, int id) {
+  for (QAction* a : menu->actions()) {
+    if (a->objectName() == IdName(id)) return a;
+  }
+  return nullptr;
+}
+
+void RequestContextMenu(QWidget* target, QPoint pos, QContextMenuEvent::Reason reason) {
+  QContextMenuEvent event(reason, pos, target->mapToGlobal(pos));
+  QApplication::sendEvent(target, &event);
+}
+
+QString OpenedMenuName(QWidget* target, QPoint pos, QContextMenuEvent::Reason reason) {
+  QString name = QStringLiteral("(none)");
+  MenuWatcher watcher([&name](QMenu* menu) {
+    name = menu->objectName().isEmpty() ? QStringLiteral("(unnamed)") : menu->objectName();
+  });
+  RequestContextMenu(target, pos, reason);
+  QTest::qWait(20);
+  return name;
+}
 
 Fixture::Fixture() {
   CopyBounded(state.settings.DicDir, sizeof state.settings.DicDir, dir_.path());

@@ -1,19 +1,28 @@
 // Support for the desktop program's tests: fixture dictionaries written byte
 // for byte into a temporary folder, a program state over them, a file system
-// that can hold a search in the middle of a file read, and a recorder that
-// answers message boxes instead of a user.
+// that can hold a search in the middle of a file read, a recorder that
+// answers message boxes instead of a user, typing and context-menu helpers,
+// and the main() of each test binary.
 #ifndef ZEK_TESTS_QT_QT_TEST_SUPPORT_H_
 #define ZEK_TESTS_QT_QT_TEST_SUPPORT_H_
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPoint>
 #include <QString>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/qt/font_factory.h"
 #include "app/qt/ids.h"
 #include "app/qt/program_state.h"
 #include "app/qt/prompts.h"
@@ -92,6 +101,42 @@ T* Find(const QWidget* window, int id) {
   return window->findChild<T*>(IdName(id));
 }
 
+inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Types text as key presses that carry it (QTest::keyClicks takes ASCII
+// only), as a keyboard layout would deliver it.
+void Type(QWidget* target, const QString& text);
+
+// Watches for the next popup menu while it lives: `act` runs once with the
+// menu when it shows, then the menu is closed unless `act` closed it.
+class MenuWatcher {
+ public:
+  explicit MenuWatcher(std::function<void(QMenu*)> act);
+
+ private:
+  std::function<void(QMenu*)> act_;
+  QTimer timer_;
+};
+
+// The menu's action of the command `id`, or null.
+QAction* ActionNamed(QMenu* menu, int id);
+
+// Sends the context-menu request a right-click (or a key) makes.
+void RequestContextMenu(QWidget* target, QPoint pos, QContextMenuEvent::Reason reason);
+
+// The object name of the menu a request opens, or "(none)".
+QString OpenedMenuName(QWidget* target, QPoint pos, QContextMenuEvent::Reason reason);
+
 }  // namespace zek::qt::testing
+
+// The main() of a desktop test binary: the application, the font
+// substitutions the windows rely on, then every function of TestClass.
+#define ZEK_QTEST_MAIN(TestClass)           \
+  int main(int argc, char** argv) {         \
+    QApplication app(argc, argv);           \
+    ::zek::qt::InstallFontSubstitutions();  \
+    TestClass test;                         \
+    return QTest::qExec(&test, argc, argv); \
+  }
 
 #endif  // ZEK_TESTS_QT_QT_TEST_SUPPORT_H_
