@@ -3,9 +3,11 @@
 #   1. the plain build, warnings as errors (preset default);
 #   2. the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer (asan);
 #   3. the threaded tests under ThreadSanitizer (tsan);
-#   4. every fuzz target for a short, bounded time (fuzz; fuzz/run.sh runs
+#   4. the build with clang and its thread-safety analysis, warnings as
+#      errors (clang; built, not run);
+#   5. every fuzz target for a short, bounded time (fuzz; fuzz/run.sh runs
 #      them longer by hand);
-#   5. the desktop load check: a search listing millions of rows in the real
+#   6. the desktop load check: a search listing millions of rows in the real
 #      main window over the 500 MB benchmark corpus (made on first use).
 # ZEK_FUZZ_SECONDS sets the time per fuzz target (default 20).
 set -euo pipefail
@@ -20,6 +22,10 @@ for preset in default asan tsan; do
   cmake --build --preset "$preset" --parallel "$jobs"
   ctest --preset "$preset" --parallel "$jobs"
 done
+
+echo "== clang: build with the thread-safety analysis"
+cmake --preset clang >/dev/null
+cmake --build --preset clang --parallel "$jobs"
 
 echo "== fuzz: every target for ${ZEK_FUZZ_SECONDS:-20}s"
 cmake --preset fuzz >/dev/null

@@ -31,14 +31,14 @@ bool GateFileSystem::ReadWholeFile(const char* path, std::unique_ptr<char[]>* da
                                    std::int32_t* size) {
   std::string p(path);
   {
-    std::unique_lock<std::mutex> lock(mu_);
+    MutexLock lock(&mu_);
     reads_.push_back(p);
     bool held = closed_ && !held_name_.empty() && p.size() >= held_name_.size() &&
                 p.compare(p.size() - held_name_.size(), held_name_.size(), held_name_) == 0;
     if (held) {
       ++waiting_;
-      cv_.notify_all();
-      cv_.wait(lock, [&] { return !closed_; });
+      cv_.SignalAll();
+      while (closed_) cv_.Wait();
       --waiting_;
     }
   }
@@ -50,24 +50,24 @@ bool GateFileSystem::ListFolder(const char* folder, std::vector<FolderEntry>* en
 }
 
 void GateFileSystem::Close(std::string name) {
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(&mu_);
   held_name_ = std::move(name);
   closed_ = true;
 }
 
 void GateFileSystem::Open() {
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(&mu_);
   closed_ = false;
-  cv_.notify_all();
+  cv_.SignalAll();
 }
 
 bool GateFileSystem::IsHeld() {
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(&mu_);
   return waiting_ > 0;
 }
 
 int GateFileSystem::Reads(const std::string& name) {
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(&mu_);
   int n = 0;
   for (const std::string& p : reads_) {
     if (p.size() >= name.size() && p.compare(p.size() - name.size(), name.size(), name) == 0) ++n;

@@ -14,10 +14,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +24,7 @@
 #include "app/qt/ids.h"
 #include "app/qt/program_state.h"
 #include "app/qt/prompts.h"
+#include "core/base/mutex.h"
 #include "platform/posix/posix_file_system.h"
 #include "tests/support/temp_dir.h"
 
@@ -51,23 +50,23 @@ class GateFileSystem final : public FileSystem {
   bool ListFolder(const char* folder, std::vector<FolderEntry>* entries) override;
 
   // Reads of files whose name ends in `name` wait from now on.
-  void Close(std::string name);
+  void Close(std::string name) ZEK_EXCLUDES(mu_);
   // Lets every waiting and later read through.
-  void Open();
+  void Open() ZEK_EXCLUDES(mu_);
   // A read is waiting at the gate now. (Poll it with QTRY_VERIFY: the
   // worker reaches the gate only while the UI thread serves its calls.)
-  bool IsHeld();
+  bool IsHeld() ZEK_EXCLUDES(mu_);
   // Number of reads of files ending in `name` so far.
-  int Reads(const std::string& name);
+  int Reads(const std::string& name) ZEK_EXCLUDES(mu_);
 
  private:
   PosixFileSystem real_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::string held_name_;
-  bool closed_ = false;
-  int waiting_ = 0;
-  std::vector<std::string> reads_;
+  Mutex mu_;
+  CondVar cv_{&mu_};
+  std::string held_name_ ZEK_GUARDED_BY(mu_);
+  bool closed_ ZEK_GUARDED_BY(mu_) = false;
+  int waiting_ ZEK_GUARDED_BY(mu_) = 0;
+  std::vector<std::string> reads_ ZEK_GUARDED_BY(mu_);
 };
 
 // Records every message box instead of showing it (the answer is OK).

@@ -75,8 +75,8 @@ class UiThreadWindow::Host : public SearchHost {
   void EnableInputs(int value) override {
     Call("enable " + std::to_string(value), [this, value] { w_.inputs_enabled = value == 1; });
   }
-  void SetSearchCaption(const char* caption) override {
-    std::string text(caption);
+  void SetSearchCaption(const char* label) override {
+    std::string text(label);
     Call("caption " + text, [this, text] { w_.caption = text; });
   }
   void ShowNoDictionaryMessage() override {
