@@ -21,8 +21,8 @@ enum class Cp932Status {
 
 struct Cp932Result {
   Cp932Status status = Cp932Status::kOk;
-  std::string bytes;               // the converted text when kOk
-  char32_t unmappable = 0;         // the first character refused (kUnmappable)
+  std::string bytes;        // the converted text when kOk
+  char32_t unmappable = 0;  // the first character refused (kUnmappable)
 };
 
 // UTF-8 as code page 932. The six characters Linux input methods give for
