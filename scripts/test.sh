@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is needed, then builds and runs every test:
-#   1. the plain build, warnings as errors (preset default);
-#   2. the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer (asan);
-#   3. the threaded tests under ThreadSanitizer (tsan);
-#   4. the build with clang and its thread-safety analysis, warnings as
+# Installs what is needed, then checks, builds and runs every test:
+#   1. every C++ file as clang-format writes it (scripts/check-format.sh),
+#      before the long builds;
+#   2. the plain build, warnings as errors (preset default);
+#   3. the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer (asan);
+#   4. the threaded tests under ThreadSanitizer (tsan);
+#   5. the build with clang and its thread-safety analysis, warnings as
 #      errors (clang; built, not run);
-#   5. every fuzz target for a short, bounded time (fuzz; fuzz/run.sh runs
+#   6. every fuzz target for a short, bounded time (fuzz; fuzz/run.sh runs
 #      them longer by hand);
-#   6. the desktop load check: a search listing millions of rows in the real
+#   7. the desktop load check: a search listing millions of rows in the real
 #      main window over the 500 MB benchmark corpus (made on first use).
 # ZEK_FUZZ_SECONDS sets the time per fuzz target (default 20).
 set -euo pipefail
@@ -15,6 +17,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 "$root/scripts/install-deps.sh"
 jobs=$(nproc)
+
+echo "== format: every C++ file as clang-format writes it"
+"$root/scripts/check-format.sh"
 
 for preset in default asan tsan; do
   echo "== $preset: configure, build, test"
