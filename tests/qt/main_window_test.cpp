@@ -279,7 +279,10 @@ class MainWindowTest : public MainWindowFixture {
     // The term box keeps its own edit menu.
     QVERIFY(OpenedMenuName(term(), QPoint(2, 2), QContextMenuEvent::Mouse) !=
             QStringLiteral("WindowMenu"));
-    // Shift+F10: the focused control's menu.
+    // Shift+F10: the focused control's menu. (On a busy machine the
+    // offscreen platform can leave no window active once the menus closed.)
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     txt->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(txt));
     QString name = QStringLiteral("(none)");
