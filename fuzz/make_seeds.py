@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes the seed corpora in fuzz/corpus/<target>/ (committed; run again to
-refresh them). Seeds are the small dictionary files of tests/data and
-samples/, plus hand-made files for the cases those may not hold: every line
-break form, zero bytes, overlong lines and pieces, link lines, suffixes and
-fuzzy forms. Each target's seeds are laid out as that target reads its input.
+refresh them). Seeds are every file of samples/ up to 16 KiB as it stands
+(the sample dictionaries, and the folder's other files too, as odd input),
+plus hand-made files for the cases those may not hold: every line break
+form, zero bytes, overlong lines and pieces, link lines, suffixes and fuzzy
+forms. Each target's seeds are laid out as that target reads its input.
 """
 import hashlib
 import os
@@ -37,11 +38,9 @@ HAND_MADE = [
 
 def dictionary_files():
     files = list(HAND_MADE)
-    for folder in (ROOT / "tests" / "data", ROOT / "samples"):
-        if folder.is_dir():
-            for p in sorted(folder.rglob("*")):
-                if p.is_file() and p.stat().st_size <= MAX_SEED:
-                    files.append(p.read_bytes())
+    for p in sorted((ROOT / "samples").rglob("*")):
+        if p.is_file() and p.stat().st_size <= MAX_SEED:
+            files.append(p.read_bytes())
     return files
 
 

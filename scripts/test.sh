@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is needed, then builds and runs every test:
-#   1. the plain build, warnings as errors (preset default);
-#   2. the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer (asan);
-#   3. the threaded tests under ThreadSanitizer (tsan);
-#   4. every fuzz target for a short, bounded time (fuzz; fuzz/run.sh runs
+# Installs what is needed, then checks, builds and runs every test:
+#   1. every C++ file as clang-format writes it (scripts/check-format.sh),
+#      before the long builds;
+#   2. the plain build, warnings as errors (preset default);
+#   3. the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer (asan);
+#   4. the threaded tests under ThreadSanitizer (tsan);
+#   5. the build with clang and its thread-safety analysis, warnings as
+#      errors (clang; built, not run);
+#   6. every fuzz target for a short, bounded time (fuzz; fuzz/run.sh runs
 #      them longer by hand);
-#   5. the desktop load check: a search listing millions of rows in the real
+#   7. the desktop load check: a search listing millions of rows in the real
 #      main window over the 500 MB benchmark corpus (made on first use);
-#   6. the .deb, built and checked unpacked (scripts/check-package.sh).
+#   8. the .deb, built and checked unpacked (scripts/check-package.sh).
 # ZEK_FUZZ_SECONDS sets the time per fuzz target (default 20).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,12 +19,19 @@ cd "$root"
 "$root/scripts/install-deps.sh"
 jobs=$(nproc)
 
+echo "== format: every C++ file as clang-format writes it"
+"$root/scripts/check-format.sh"
+
 for preset in default asan tsan; do
   echo "== $preset: configure, build, test"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" --parallel "$jobs"
   ctest --preset "$preset" --parallel "$jobs"
 done
+
+echo "== clang: build with the thread-safety analysis"
+cmake --preset clang >/dev/null
+cmake --build --preset clang --parallel "$jobs"
 
 echo "== fuzz: every target for ${ZEK_FUZZ_SECONDS:-20}s"
 cmake --preset fuzz >/dev/null

@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
-#include <cstring>
 
 #include "app/qt/code_page_edit.h"
 #include "app/qt/dialog_layout.h"
@@ -31,8 +30,6 @@
 #include "core/search/messages.h"
 #include "core/search/search_run.h"
 #include "frontend/entry_text.h"
-#include "frontend/result_rows.h"
-#include "platform/cp932.h"
 
 namespace zek::qt {
 namespace {

@@ -57,10 +57,7 @@ ResultView::ResultView(QWidget* parent)
   setPalette(p);
 }
 
-void ResultView::SetResultModel(ResultModel* model) {
-  model_ = model;
-  setModel(model);
-}
+void ResultView::SetResultModel(ResultModel* model) { setModel(model); }
 
 void ResultView::setModel(QAbstractItemModel* model) {
   QAbstractItemView::setModel(model);

@@ -77,7 +77,6 @@ class ResultView final : public QAbstractItemView {
   int RowsPerPage() const;
   int RowAtY(int y) const;  // may be past the last row or negative
 
-  ResultModel* model_ = nullptr;
   QHeaderView* header_ = nullptr;
   int row_height_ = 1;
   bool in_geometry_update_ = false;

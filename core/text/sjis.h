@@ -16,12 +16,11 @@ namespace zek {
 
 // Capacities in bytes, terminator included. They are part of the data model:
 // the settings store and the dictionary format rely on them. Do not change.
-inline constexpr std::size_t kTermCapacity = 80;      // SearchTerm, a link command's text
-inline constexpr std::size_t kLineCapacity = 1024;    // one DicReadLine delivery
-inline constexpr std::size_t kPathCapacity = 260;     // DicDir, a DicTable path
-inline constexpr std::size_t kExtCapacity = 9;        // DicExt
-inline constexpr std::size_t kFaceCapacity = 32;      // FntFace
-inline constexpr std::size_t kListTextCapacity = 64;  // a text read back from the result list
+inline constexpr std::size_t kTermCapacity = 80;    // SearchTerm, a link command's text
+inline constexpr std::size_t kLineCapacity = 1024;  // one DicReadLine delivery
+inline constexpr std::size_t kPathCapacity = 260;   // DicDir, a DicTable path
+inline constexpr std::size_t kExtCapacity = 9;      // DicExt
+inline constexpr std::size_t kFaceCapacity = 32;    // FntFace
 
 constexpr bool IsLeadByte(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);

@@ -27,9 +27,9 @@ class HeldHost : public testing::RecordingHost {
   std::promise<void> release;
 };
 
-class SearchSessionTest : public ::testing::Test {
+class ThreadedSearchSessionTest : public ::testing::Test {
  protected:
-  SearchSessionTest() { fs_.AddFile("/d/a.DIC", "#apple\n        fruit\n\n#grape\n"); }
+  ThreadedSearchSessionTest() { fs_.AddFile("/d/a.DIC", "#apple\n        fruit\n\n#grape\n"); }
 
   SearchInputs Inputs(std::string term) {
     Settings settings;
@@ -42,7 +42,7 @@ class SearchSessionTest : public ::testing::Test {
   SearchSession session_{table_, fs_};
 };
 
-TEST_F(SearchSessionTest, AnEmptyTermStartsNothing) {
+TEST_F(ThreadedSearchSessionTest, AnEmptyTermStartsNothing) {
   int prepared = 0;
   SearchOutcome outcome = session_.RequestSearch([&] { return Inputs(""); },
                                                  [&] {
@@ -55,7 +55,7 @@ TEST_F(SearchSessionTest, AnEmptyTermStartsNothing) {
   EXPECT_TRUE(session_.MayTakeLinkCommand());
 }
 
-TEST_F(SearchSessionTest, ARunGoesToItsEndAndTheNextOneStartsAfterIt) {
+TEST_F(ThreadedSearchSessionTest, ARunGoesToItsEndAndTheNextOneStartsAfterIt) {
   for (const char* term : {"apple", "grape"}) {
     auto host = std::make_shared<testing::RecordingHost>();
     ASSERT_EQ(session_.RequestSearch([&] { return Inputs(term); }, [&] { return host; }),
@@ -69,7 +69,7 @@ TEST_F(SearchSessionTest, ARunGoesToItsEndAndTheNextOneStartsAfterIt) {
   EXPECT_EQ(session_.RunFlag().load(), 0);
 }
 
-TEST_F(SearchSessionTest, WhileAWorkerExistsSearchOnlyStopsAndLinksAreRefused) {
+TEST_F(ThreadedSearchSessionTest, WhileAWorkerExistsSearchOnlyStopsAndLinksAreRefused) {
   auto host = std::make_shared<HeldHost>();
   ASSERT_EQ(session_.RequestSearch([&] { return Inputs("apple"); }, [&] { return host; }),
             SearchOutcome::kStarted);

@@ -1,5 +1,6 @@
 #include "tests/qt/qt_test_support.h"
 
+#include <QKeyEvent>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,14 +31,14 @@ bool GateFileSystem::ReadWholeFile(const char* path, std::unique_ptr<char[]>* da
                                    std::int32_t* size) {
   std::string p(path);
   {
-    std::unique_lock<std::mutex> lock(mu_);
+    MutexLock lock(&mu_);
     reads_.push_back(p);
     bool held = closed_ && !held_name_.empty() && p.size() >= held_name_.size() &&
                 p.compare(p.size() - held_name_.size(), held_name_.size(), held_name_) == 0;
     if (held) {
       ++waiting_;
-      cv_.notify_all();
-      cv_.wait(lock, [&] { return !closed_; });
+      cv_.SignalAll();
+      while (closed_) cv_.Wait();
       --waiting_;
     }
   }
@@ -49,24 +50,24 @@ bool GateFileSystem::ListFolder(const char* folder, std::vector<FolderEntry>* en
 }
 
 void GateFileSystem::Close(std::string name) {
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(&mu_);
   held_name_ = std::move(name);
   closed_ = true;
 }
 
 void GateFileSystem::Open() {
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(&mu_);
   closed_ = false;
-  cv_.notify_all();
+  cv_.SignalAll();
 }
 
 bool GateFileSystem::IsHeld() {
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(&mu_);
   return waiting_ > 0;
 }
 
 int GateFileSystem::Reads(const std::string& name) {
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(&mu_);
   int n = 0;
   for (const std::string& p : reads_) {
     if (p.size() >= name.size() && p.compare(p.size() - name.size(), name.size(), name) == 0) ++n;
@@ -82,6 +83,52 @@ MessageRecorder::MessageRecorder() {
 }
 
 MessageRecorder::~MessageRecorder() { SetMessageHandler(nullptr); }
+
+void Type(QWidget* target, const QString& text) {
+  for (qsizetype i = 0; i < text.size();) {
+    qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    QString piece = text.mid(i, n);
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, piece);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, piece);
+    QApplication::sendEvent(target, &release);
+    i += n;
+  }
+}
+
+MenuWatcher::MenuWatcher(std::function<void(QMenu*)> act) : act_(std::move(act)) {
+  timer_.setInterval(5);
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    timer_.stop();
+    act_(menu);
+    if (menu->isVisible()) menu->close();
+  });
+  timer_.start();
+}
+
+QAction* ActionNamed(QMenu* menu, int id) {
+  for (QAction* a : menu->actions()) {
+    if (a->objectName() == IdName(id)) return a;
+  }
+  return nullptr;
+}
+
+void RequestContextMenu(QWidget* target, QPoint pos, QContextMenuEvent::Reason reason) {
+  QContextMenuEvent event(reason, pos, target->mapToGlobal(pos));
+  QApplication::sendEvent(target, &event);
+}
+
+QString OpenedMenuName(QWidget* target, QPoint pos, QContextMenuEvent::Reason reason) {
+  QString name = QStringLiteral("(none)");
+  MenuWatcher watcher([&name](QMenu* menu) {
+    name = menu->objectName().isEmpty() ? QStringLiteral("(unnamed)") : menu->objectName();
+  });
+  RequestContextMenu(target, pos, reason);
+  QTest::qWait(20);
+  return name;
+}
 
 Fixture::Fixture() {
   CopyBounded(state.settings.DicDir, sizeof state.settings.DicDir, dir_.path());

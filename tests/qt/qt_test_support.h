@@ -1,22 +1,30 @@
 // Support for the desktop program's tests: fixture dictionaries written byte
 // for byte into a temporary folder, a program state over them, a file system
-// that can hold a search in the middle of a file read, and a recorder that
-// answers message boxes instead of a user.
+// that can hold a search in the middle of a file read, a recorder that
+// answers message boxes instead of a user, typing and context-menu helpers,
+// and the main() of each test binary.
 #ifndef ZEK_TESTS_QT_QT_TEST_SUPPORT_H_
 #define ZEK_TESTS_QT_QT_TEST_SUPPORT_H_
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPoint>
 #include <QString>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
-#include <condition_variable>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/qt/font_factory.h"
 #include "app/qt/ids.h"
 #include "app/qt/program_state.h"
 #include "app/qt/prompts.h"
+#include "core/base/mutex.h"
 #include "platform/posix/posix_file_system.h"
 #include "tests/support/temp_dir.h"
 
@@ -42,23 +50,23 @@ class GateFileSystem final : public FileSystem {
   bool ListFolder(const char* folder, std::vector<FolderEntry>* entries) override;
 
   // Reads of files whose name ends in `name` wait from now on.
-  void Close(std::string name);
+  void Close(std::string name) ZEK_EXCLUDES(mu_);
   // Lets every waiting and later read through.
-  void Open();
+  void Open() ZEK_EXCLUDES(mu_);
   // A read is waiting at the gate now. (Poll it with QTRY_VERIFY: the
   // worker reaches the gate only while the UI thread serves its calls.)
-  bool IsHeld();
+  bool IsHeld() ZEK_EXCLUDES(mu_);
   // Number of reads of files ending in `name` so far.
-  int Reads(const std::string& name);
+  int Reads(const std::string& name) ZEK_EXCLUDES(mu_);
 
  private:
   PosixFileSystem real_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::string held_name_;
-  bool closed_ = false;
-  int waiting_ = 0;
-  std::vector<std::string> reads_;
+  Mutex mu_;
+  CondVar cv_{&mu_};
+  std::string held_name_ ZEK_GUARDED_BY(mu_);
+  bool closed_ ZEK_GUARDED_BY(mu_) = false;
+  int waiting_ ZEK_GUARDED_BY(mu_) = 0;
+  std::vector<std::string> reads_ ZEK_GUARDED_BY(mu_);
 };
 
 // Records every message box instead of showing it (the answer is OK).
@@ -92,6 +100,42 @@ T* Find(const QWidget* window, int id) {
   return window->findChild<T*>(IdName(id));
 }
 
+inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Types text as key presses that carry it (QTest::keyClicks takes ASCII
+// only), as a keyboard layout would deliver it.
+void Type(QWidget* target, const QString& text);
+
+// Watches for the next popup menu while it lives: `act` runs once with the
+// menu when it shows, then the menu is closed unless `act` closed it.
+class MenuWatcher {
+ public:
+  explicit MenuWatcher(std::function<void(QMenu*)> act);
+
+ private:
+  std::function<void(QMenu*)> act_;
+  QTimer timer_;
+};
+
+// The menu's action of the command `id`, or null.
+QAction* ActionNamed(QMenu* menu, int id);
+
+// Sends the context-menu request a right-click (or a key) makes.
+void RequestContextMenu(QWidget* target, QPoint pos, QContextMenuEvent::Reason reason);
+
+// The object name of the menu a request opens, or "(none)".
+QString OpenedMenuName(QWidget* target, QPoint pos, QContextMenuEvent::Reason reason);
+
 }  // namespace zek::qt::testing
+
+// The main() of a desktop test binary: the application, the font
+// substitutions the windows rely on, then every function of TestClass.
+#define ZEK_QTEST_MAIN(TestClass)           \
+  int main(int argc, char** argv) {         \
+    QApplication app(argc, argv);           \
+    ::zek::qt::InstallFontSubstitutions();  \
+    TestClass test;                         \
+    return QTest::qExec(&test, argc, argv); \
+  }
 
 #endif  // ZEK_TESTS_QT_QT_TEST_SUPPORT_H_

@@ -35,8 +35,6 @@ using namespace zek::qt::testing;
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 XWindow XWindowOf(const QWidget* w) { return static_cast<XWindow>(w->winId()); }
 
 }  // namespace

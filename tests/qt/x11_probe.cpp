@@ -122,12 +122,6 @@ X11Probe::Box X11Probe::FrameExtents(XWindow w) {
   return b;
 }
 
-XWindow X11Probe::TransientFor(XWindow w) {
-  Window parent = 0;
-  if (!XGetTransientForHint(D(display_), w, &parent)) return 0;
-  return parent;
-}
-
 namespace {
 
 void SendToRoot(Display* d, Window w, const char* message, long l0, long l1, long l2, long l3,
@@ -150,12 +144,6 @@ void SendToRoot(Display* d, Window w, const char* message, long l0, long l1, lon
 
 void X11Probe::CloseWindow(XWindow w) {
   SendToRoot(D(display_), w, "_NET_CLOSE_WINDOW", CurrentTime, 2, 0, 0, 0);
-}
-
-void X11Probe::MoveResize(XWindow w, int width, int height) {
-  // Static gravity, width and height given, from a pager (source 2).
-  long flags = StaticGravity | (1L << 10) | (1L << 11) | (2L << 12);
-  SendToRoot(D(display_), w, "_NET_MOVERESIZE_WINDOW", flags, 0, 0, width, height);
 }
 
 bool X11Probe::Drag(int from_x, int from_y, int to_x, int to_y) {

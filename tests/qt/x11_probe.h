@@ -41,11 +41,8 @@ class X11Probe {
   Box ClientBox(XWindow w);
   // _NET_FRAME_EXTENTS: left, right, top, bottom; all 0 when not set.
   Box FrameExtents(XWindow w);  // x = left, y = top, width = right, height = bottom
-  // WM_TRANSIENT_FOR, or 0.
-  XWindow TransientFor(XWindow w);
-  // Client messages to the window manager, as a pager (source 2) sends them.
+  // A client message to the window manager, as a pager (source 2) sends it.
   void CloseWindow(XWindow w);
-  void MoveResize(XWindow w, int width, int height);
   // A drag with the first mouse button from one screen point to another, as
   // the X server's test extension makes it (what a user's hand would do);
   // false when the server has no such extension.

@@ -83,7 +83,7 @@ TEST(FileFaultsTest, FilesThatVanishOrShrinkBetweenDiscoveryAndScan) {
   }
 }
 
-TEST(FileFaultsTest, AFileThatShrinksWhileItIsReadNeverFaults) {
+TEST(ThreadedFileFaultsTest, AFileThatShrinksWhileItIsReadNeverFaults) {
   TempDir dir;
   const std::string path = dir.Write("x.DIC", Entries("x", 20000));
   const auto full = std::filesystem::file_size(path);

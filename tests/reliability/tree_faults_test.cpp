@@ -278,7 +278,10 @@ TEST_F(TreeFaultsTest, PathsAtThe259ByteLimitAndOneByteOver) {
   }
 }
 
-TEST_F(TreeFaultsTest, AnEmptyDicDirIsTheWholeFileSystemAndAStopEndsItsRebuild) {
+// Cases with a thread of their own (the ThreadSanitizer run takes them).
+class ThreadedTreeFaultsTest : public TreeFaultsTest {};
+
+TEST_F(ThreadedTreeFaultsTest, AnEmptyDicDirIsTheWholeFileSystemAndAStopEndsItsRebuild) {
   HookedFileSystem fs;
   std::atomic<int> lists{0};
   fs.before_list = [&](const std::string&) { lists.fetch_add(1); };

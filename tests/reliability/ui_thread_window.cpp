@@ -81,8 +81,8 @@ class UiThreadWindow::Host : public SearchHost {
     }
     Call("enable " + std::to_string(value), [this, value] { w_.inputs_enabled = value == 1; });
   }
-  void SetSearchCaption(const char* caption) override {
-    std::string text(caption);
+  void SetSearchCaption(const char* label) override {
+    std::string text(label);
     Call("caption " + text, [this, text] { w_.caption = text; });
   }
   void ShowNoDictionaryMessage() override {

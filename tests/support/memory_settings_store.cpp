@@ -21,12 +21,6 @@ void MemorySettingsStore::Put(std::string_view name, ValueType type, std::string
   values_.emplace(std::string(name), Value{type, std::string(bytes)});
 }
 
-void MemorySettingsStore::PutDword(std::string_view name, std::uint32_t value) {
-  char bytes[4];
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-  Put(name, ValueType::kDword, std::string_view(bytes, 4));
-}
-
 const MemorySettingsStore::Value* MemorySettingsStore::Find(std::string_view name) const {
   auto it = values_.find(name);
   return it == values_.end() ? nullptr : &it->second;

@@ -5,7 +5,6 @@
 #define ZEK_TESTS_SUPPORT_MEMORY_SETTINGS_STORE_H_
 
 #include <cstddef>
-#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,7 +28,6 @@ class MemorySettingsStore final : public SettingsStore {
   void CreateKey() { key_exists_ = true; }
   // Stores a value as a previous run would have (the key then exists).
   void Put(std::string_view name, ValueType type, std::string_view bytes);
-  void PutDword(std::string_view name, std::uint32_t value);
   // The stored value, by name (case-insensitive, like the registry).
   const Value* Find(std::string_view name) const;
   bool key_exists() const { return key_exists_; }

@@ -1,0 +1,309 @@
+// The main window driven through its real widgets: the template's controls,
+// searches over fixture dictionaries, STOP, the messages, the window menu
+// and its commands, and the viewers it owns.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QtTest>
+#include <algorithm>
+#include <string>
+
+#include "app/qt/dialog_layout.h"
+#include "app/qt/search_bridge.h"
+#include "app/qt/viewer_window.h"
+#include "core/search/messages.h"
+#include "tests/qt/main_window_fixture.h"
+
+using namespace zek;
+using namespace zek::qt;
+using namespace zek::qt::testing;
+
+class MainWindowTest : public MainWindowFixture {
+  Q_OBJECT
+
+ private slots:
+  void OpensWithTheTemplatesControls() {
+    fx_->state.settings.Txt = 1;
+    fx_->state.settings.Lnk = 0;
+    Open();
+    MainWindow* w = window_.get();
+    QCOMPARE(w->windowTitle(), U("ツヌギ単語検索ユーティリティ"));
+    QVERIFY(Find<QCheckBox>(w, kTxtCheck)->isChecked());
+    QVERIFY(!Find<QCheckBox>(w, kLnkCheck)->isChecked());
+    QCOMPARE(Find<QCheckBox>(w, kTxtCheck)->text(), U("＋テキスト"));
+    QCOMPARE(Find<QCheckBox>(w, kLnkCheck)->text(), U("＋逆リンク"));
+    QCOMPARE(search()->text(), U("Search"));
+    QVERIFY(search()->isDefault());
+    QCOMPARE(Find<QPushButton>(w, kConfigButton)->text(), U("Config"));
+    QCOMPARE(Status(), U(kIdleTextUtf8));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(term()));
+
+    // Geometry in dialog units of the 9-point dialog font, fixed size.
+    DialogLayout dlu(w->font());
+    QCOMPARE(w->size(), dlu.Size(255, 127));
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    QCOMPARE(term()->geometry(), dlu.Rect(46, 8, 128, 13));
+    QCOMPARE(Find<QCheckBox>(w, kTxtCheck)->geometry(), dlu.Rect(48, 26, 55, 10));
+    QCOMPARE(Find<QCheckBox>(w, kLnkCheck)->geometry(), dlu.Rect(108, 26, 55, 10));
+    QCOMPARE(search()->geometry(), dlu.Rect(198, 7, 50, 14));
+    QCOMPARE(Find<QPushButton>(w, kConfigButton)->geometry(), dlu.Rect(198, 24, 50, 14));
+    QCOMPARE(list()->geometry(), dlu.Rect(7, 46, 241, 65));
+    auto* status = Find<QStatusBar>(w, kStatusLine);
+    QVERIFY(!status->isSizeGripEnabled());
+    QCOMPARE(status->geometry().bottom(), w->height() - 1);
+    QCOMPARE(status->width(), w->width());
+    QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+
+    // Template order is the Tab order.
+    QList<int> order;
+    QWidget* at = term();
+    for (int i = 0; i < 6; ++i) {
+      order << at->objectName().toInt();
+      at = at->nextInFocusChain();
+      while (at->focusPolicy() == Qt::NoFocus || at->objectName().toInt() == 0) {
+        at = at->nextInFocusChain();
+      }
+    }
+    QCOMPARE(order, (QList<int>{101, 102, 103, 104, 105, 106}));
+
+    // Columns: w × 1000 ÷ 1818 and w × 1000 ÷ 2500 of the client width.
+    int client = list()->width() - 2 * list()->frameWidth();
+    QCOMPARE(list()->columnWidth(0), client * 1000 / 1818);
+    QCOMPARE(list()->columnWidth(1), client * 1000 / 2500);
+    QCOMPARE(model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), U("word"));
+    QCOMPARE(model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), U("file"));
+  }
+
+  void EscapeDoesNothing() {
+    Open();
+    QTest::keyClick(term(), Qt::Key_Escape);
+    QTest::keyClick(window_.get(), Qt::Key_Escape);
+    QVERIFY(window_->isVisible());
+    QVERIFY(messages_->messages.empty());
+  }
+
+  void EnterInTheTermBoxSearches() {
+    WriteThreeFiles();
+    fx_->state.settings.Lnk = 0;
+    Open();
+    Find<QCheckBox>(window_.get(), kLnkCheck)->setChecked(true);
+    Type(term(), U("辞"));
+    QTest::keyClick(term(), Qt::Key_Return);
+    QTRY_VERIFY(!window_->WorkerExists());
+    QCOMPARE(Headwords(), (QStringList{U("辞書 (じしょ)"), U("辞典"), U("辞世"), U("辞退")}));
+    QVERIFY(model()->Path(0).endsWith(U("/a.DIC")));
+    QVERIFY(model()->Path(2).endsWith(U("/b.DIC")));
+    QCOMPARE(model()->Row(2).locator, MakeEntryLocator(1, 17));
+    QCOMPARE(fx_->state.settings.Lnk, 1);
+    QCOMPARE(Status(), U(kIdleTextUtf8));
+    QCOMPARE(search()->text(), U("Search"));
+    QVERIFY(term()->isEnabled());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(term()));
+    QVERIFY(messages_->messages.empty());
+  }
+
+  void RunningSearchDisablesInputsAndShowsProgress() {
+    StartSearchHeldInTheSecondFile();
+    if (QTest::currentTestFailed()) return;
+    QTRY_COMPARE(search()->text(), U("STOP"));
+    for (int id : {kTermBox, kTxtCheck, kLnkCheck, kConfigButton}) {
+      QVERIFY2(!Find<QWidget>(window_.get(), id)->isEnabled(), qPrintable(IdName(id)));
+    }
+    QVERIFY(search()->isEnabled());
+    QVERIFY(list()->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(search()));
+    QRegularExpression progress(QStringLiteral("^ *\\d+% .*/a\\.DIC\\[1/3\\]$"));
+    QVERIFY2(progress.match(Status()).hasMatch(), qPrintable(Status()));
+    fx_->fs.Open();
+    QTRY_VERIFY(!window_->WorkerExists());
+    QCOMPARE(model()->rowCount(), 4);
+  }
+
+  void ManyRowsArriveWholeAndInOrder() {
+    // More rows than the worker queues before it waits for the UI thread.
+    const int n = static_cast<int>(SearchBridge::kMaxQueuedRows) + 5000;
+    std::string file;
+    for (int i = 0; i < n; ++i) file += "#a" + std::to_string(i) + "\n";
+    fx_->Write("a.DIC", file);
+    Open();
+    SearchFor("a");
+    QCOMPARE(model()->rowCount(), n);
+    for (int i : {0, 1, 4095, 65535, 65536, n - 1}) {
+      QCOMPARE(std::string(model()->Row(i).headword), "a" + std::to_string(i));
+    }
+    QCOMPARE(Status(), U(kIdleTextUtf8));
+  }
+
+  void EmptyTermShowsItsMessageAndKeepsTheList() {
+    WriteThreeFiles();
+    Open();
+    SearchFor("辞");
+    QCOMPARE(model()->rowCount(), 4);
+    term()->clear();
+    Find<QCheckBox>(window_.get(), kTxtCheck)->setChecked(true);
+    search()->click();
+    QCOMPARE(messages_->messages.size(), std::size_t{1});
+    QCOMPARE(messages_->messages[0].text, U("検索語を入力してください"));
+    QCOMPARE(messages_->messages[0].caption, U("ZEK"));
+    QCOMPARE(messages_->messages[0].owner, static_cast<QWidget*>(window_.get()));
+    QCOMPARE(model()->rowCount(), 4);
+    QVERIFY(!window_->WorkerExists());
+    QCOMPARE(fx_->state.settings.Txt, 1);
+  }
+
+  void BlankTermIsSearched() {
+    WriteThreeFiles();
+    Open();
+    SearchFor("  ");
+    QVERIFY(messages_->messages.empty());
+    QCOMPARE(fx_->fs.Reads("a.DIC"), 1);
+  }
+
+  void NoDictionaryMessageWhileTheWorkerWaits() {
+    std::string empty = fx_->folder() + "empty/";
+    CopyBounded(fx_->state.settings.DicDir, kPathCapacity, empty);
+    Open();
+    bool worker_waited = false;
+    QString caption_then;
+    bool term_enabled_then = true;
+    messages_->on_message = [&](const MessageRequest&) {
+      worker_waited = window_->WorkerExists();
+      caption_then = search()->text();
+      term_enabled_then = term()->isEnabled();
+    };
+    Type(term(), U("x"));
+    search()->click();
+    QTRY_VERIFY(!window_->WorkerExists());
+    QCOMPARE(messages_->messages.size(), std::size_t{1});
+    QCOMPARE(messages_->messages[0].text, U("辞書が見つかりません"));
+    QCOMPARE(messages_->messages[0].caption, U("ZEK"));
+    QVERIFY(worker_waited);
+    QCOMPARE(caption_then, U("STOP"));
+    QVERIFY(!term_enabled_then);
+    QCOMPARE(search()->text(), U("Search"));
+    QVERIFY(term()->isEnabled());
+    QCOMPARE(Status(), U(kIdleTextUtf8));
+    QCOMPARE(model()->rowCount(), 0);
+  }
+
+  void StopEndsTheSearchAfterTheLineInHand() {
+    StartSearchHeldInTheSecondFile();
+    if (QTest::currentTestFailed()) return;
+    search()->click();  // STOP
+    QCOMPARE(fx_->state.session.RunFlag().load(), 0);
+    QCOMPARE(search()->text(), U("STOP"));
+    QVERIFY(!term()->isEnabled());
+    search()->click();  // again: still only a stop request
+    QVERIFY(window_->WorkerExists());
+    fx_->fs.Open();
+    QTRY_VERIFY(!window_->WorkerExists());
+    QCOMPARE(search()->text(), U("Search"));
+    QCOMPARE(model()->rowCount(), 2);  // b.DIC's first line does not match
+    QCOMPARE(fx_->fs.Reads("c.DIC"), 0);
+    QCOMPARE(fx_->fs.Reads("a.DIC"), 1);
+  }
+
+  void CloseAllAndMinimizeAll() {
+    WriteThreeFiles();
+    Open();
+    // Nothing open: nothing happens.
+    window_->SweepViewers(MainWindow::SweepAction::kClose);
+    window_->SweepViewers(MainWindow::SweepAction::kMinimize);
+    SearchFor("辞");
+    for (int r = 0; r < 3; ++r) window_->OpenRow(r);
+    QTRY_COMPARE(window_->Viewers().size(), 3);
+    for (ViewerWindow* v : window_->Viewers()) QVERIFY(QTest::qWaitForWindowExposed(v));
+
+    // Through the window's own menu, from its background.
+    MenuWatcher watcher([](QMenu* menu) {
+      QCOMPARE(menu->objectName(), QStringLiteral("WindowMenu"));
+      QList<QAction*> items = menu->actions();
+      QCOMPARE(items.size(), 4);
+      QCOMPARE(items[0]->text(), U("すべて閉じる(&K)"));
+      QCOMPARE(items[0]->objectName(), QStringLiteral("202"));
+      QCOMPARE(items[1]->text(), U("すべて最小化(&_)"));
+      QCOMPARE(items[1]->objectName(), QStringLiteral("203"));
+      QVERIFY(items[2]->isSeparator());
+      QCOMPARE(items[3]->text(), U("バージョン情報(&A)"));
+      QCOMPARE(items[3]->objectName(), QStringLiteral("201"));
+      items[1]->trigger();
+      menu->close();
+    });
+    RequestContextMenu(window_.get(), QPoint(5, window_->height() / 3), QContextMenuEvent::Mouse);
+    QTRY_VERIFY(window_->Viewers()[0]->isMinimized());
+    for (ViewerWindow* v : window_->Viewers()) QVERIFY(v->isMinimized());
+    QCOMPARE(window_->Viewers().size(), 3);
+    QVERIFY(!window_->isMinimized());
+
+    QList<QPointer<ViewerWindow>> viewers;
+    for (ViewerWindow* v : window_->Viewers()) viewers << v;
+    window_->SweepViewers(MainWindow::SweepAction::kClose);
+    // Each went through its own close: font released, then the window.
+    for (const auto& v : viewers) {
+      QVERIFY(v && v->IsClosed() && !v->HasFont());
+    }
+    QTRY_VERIFY(std::all_of(viewers.begin(), viewers.end(), [](const auto& v) { return !v; }));
+    QVERIFY(window_->isVisible());
+    QCOMPARE(model()->rowCount(), 4);
+  }
+
+  void ClosingTheMainWindowClosesItsViewers() {
+    WriteThreeFiles();
+    Open();
+    SearchFor("辞");
+    window_->OpenRow(0);
+    QTRY_COMPARE(window_->Viewers().size(), 1);
+    QPointer<ViewerWindow> viewer = window_->Viewers()[0];
+    window_.reset();
+    QVERIFY(!viewer);
+  }
+
+  void WindowMenuAppearsOnTheWindowsOwnSurface() {
+    Open();
+    auto* txt = Find<QCheckBox>(window_.get(), kTxtCheck);
+    QLabel* label = nullptr;
+    for (QLabel* l : window_->findChildren<QLabel*>()) {
+      if (l->text() == U("検索語")) label = l;
+    }
+    QVERIFY(label != nullptr);
+    auto* status = Find<QStatusBar>(window_.get(), kStatusLine);
+    for (QWidget* w : QList<QWidget*>{label, txt, search(), status, window_.get()}) {
+      QCOMPARE(OpenedMenuName(w, QPoint(2, 2), QContextMenuEvent::Mouse),
+               QStringLiteral("WindowMenu"));
+    }
+    // The term box keeps its own edit menu.
+    QVERIFY(OpenedMenuName(term(), QPoint(2, 2), QContextMenuEvent::Mouse) !=
+            QStringLiteral("WindowMenu"));
+    // Shift+F10: the focused control's menu. (On a busy machine the
+    // offscreen platform can leave no window active once the menus closed.)
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    txt->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(txt));
+    QString name = QStringLiteral("(none)");
+    MenuWatcher watcher([&](QMenu* menu) { name = menu->objectName(); });
+    QTest::keyClick(txt, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_COMPARE(name, QStringLiteral("WindowMenu"));
+  }
+
+  void AboutBox() {
+    Open();
+    window_->AboutCommand();
+    QCOMPARE(messages_->messages.size(), std::size_t{1});
+    const MessageRequest& m = messages_->messages[0];
+    QCOMPARE(m.caption, U("バージョン情報"));
+    QVERIFY(m.text.startsWith(U("ZEK version.0.01.00\n")));
+    QVERIFY(m.text.endsWith(U("\n")));
+    QCOMPARE(m.text.count(u'\n'), 2);
+    QCOMPARE(m.icon, MessageIcon::kInformation);
+  }
+};
+
+ZEK_QTEST_MAIN(MainWindowTest)
+
+#include "main_window_test.moc"

@@ -1,0 +1,103 @@
+// The result list's rows as searches fill them and header clicks sort them:
+// the collation's order, the 63-byte comparison, stable sorts, per-column
+// directions, and rows that arrive after a sort.
+#include <QHeaderView>
+#include <QtTest>
+#include <string>
+
+#include "tests/qt/main_window_fixture.h"
+
+using namespace zek;
+using namespace zek::qt;
+using namespace zek::qt::testing;
+
+class ResultModelTest : public MainWindowFixture {
+  Q_OBJECT
+
+ private slots:
+  void SortOrderFollowsTheCollation() {
+    // Headwords that all hold "x", so one search lists them all.
+    const char* words[] = {"xb", "ｘＡＢＣ", "xa", "xABC", "xあ", "xア", "xA", "xｶﾞ", "xガ"};
+    std::string file;
+    for (const char* w : words) file += Headword(w);
+    fx_->Write("a.DIC", file);
+    fx_->Write("b.DIC", Headword("xc"));
+    Open();
+    SearchFor("x");
+    // ｘＡＢＣ holds no half-width x; it is not listed.
+    QCOMPARE(model()->rowCount(), 9);
+    QCOMPARE(model()->SortDir(0), 0);
+
+    auto* header = list()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionPosition(0) + 5, header->height() / 2));
+    QCOMPARE(model()->SortDir(0), 1);
+    QStringList ascending = Headwords();
+    // Case and kana count; width does not (xｶﾞ and xガ keep their order).
+    QVERIFY(ascending.indexOf(U("xa")) < ascending.indexOf(U("xA")));
+    QVERIFY(ascending.indexOf(U("xa")) < ascending.indexOf(U("xb")));
+    QVERIFY(ascending.indexOf(U("xあ")) < ascending.indexOf(U("xア")));
+    QCOMPARE(ascending.indexOf(U("xｶﾞ")) + 1, ascending.indexOf(U("xガ")));
+    QCOMPARE(
+        model()->CompareResultRows(ascending.indexOf(U("xｶﾞ")), ascending.indexOf(U("xガ")), 0), 0);
+    for (int r = 0; r + 1 < model()->rowCount(); ++r) {
+      QVERIFY(model()->CompareResultRows(r, r + 1, 0) <= 0);
+    }
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionPosition(0) + 5, header->height() / 2));
+    QCOMPARE(model()->SortDir(0), 2);
+    QStringList descending = Headwords();
+    for (int r = 0; r + 1 < model()->rowCount(); ++r) {
+      QVERIFY(model()->CompareResultRows(r, r + 1, 0) <= 0);
+    }
+    // Stable in both directions: the equal pair keeps its order.
+    QCOMPARE(descending.indexOf(U("xｶﾞ")) + 1, descending.indexOf(U("xガ")));
+    QCOMPARE(descending.first(), ascending.last() == U("xガ") ? U("xｶﾞ") : ascending.last());
+
+    // Each column keeps its own direction: "file", then "word" again.
+    model()->HeaderClicked(1);
+    QCOMPARE(model()->SortDir(1), 1);
+    QVERIFY(model()->Path(0).endsWith(U("a.DIC")));
+    QVERIFY(model()->Path(model()->rowCount() - 1).endsWith(U("b.DIC")));
+    model()->HeaderClicked(0);
+    QCOMPARE(model()->SortDir(0), 1);
+
+    // A new search starts both columns afresh.
+    SearchFor("x");
+    QCOMPARE(model()->SortDir(0), 0);
+    QCOMPARE(model()->SortDir(1), 0);
+    model()->HeaderClicked(0);
+    QCOMPARE(model()->SortDir(0), 1);
+  }
+
+  void SortComparesTheFirstSixtyThreeBytes() {
+    std::string common(62, 'x');
+    fx_->Write("a.DIC", Headword(common + "亜b") + Headword(common + "亜a") +
+                            Headword(common + "b") + Headword(common + "a"));
+    Open();
+    SearchFor("xx");
+    model()->HeaderClicked(0);
+    // The lead byte of 亜 would be the 63rd byte: the cut falls before it,
+    // so the first two compare as the 62 bytes alone (equal, before the
+    // rest, in their order); the last two differ in their 63rd byte.
+    QCOMPARE(Headwords(), (QStringList{U((common + "亜b").c_str()), U((common + "亜a").c_str()),
+                                       U((common + "a").c_str()), U((common + "b").c_str())}));
+    QCOMPARE(model()->CompareResultRows(0, 1, 0), 0);
+  }
+
+  void RowsAddedAfterASortGoToTheEnd() {
+    StartSearchHeldInTheSecondFile();
+    if (QTest::currentTestFailed()) return;
+    model()->HeaderClicked(0);
+    model()->HeaderClicked(0);  // descending: 辞典 before 辞書
+    QStringList sorted = Headwords();
+    fx_->fs.Open();
+    QTRY_VERIFY(!window_->WorkerExists());
+    QCOMPARE(Headwords(), sorted + (QStringList{U("辞世"), U("辞退")}));
+  }
+};
+
+ZEK_QTEST_MAIN(ResultModelTest)
+
+#include "result_model_test.moc"

@@ -1,0 +1,200 @@
+// The settings dialog opened by Config: its layout, OK and the ways out, the
+// row limit's reading, the folder box's bytes, the folder and font choosers,
+// and viewers that stay usable while it is open.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QtTest>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/qt/dialog_layout.h"
+#include "app/qt/owned_modal.h"
+#include "app/qt/viewer_window.h"
+#include "core/settings/settings.h"
+#include "tests/qt/main_window_fixture.h"
+
+using namespace zek;
+using namespace zek::qt;
+using namespace zek::qt::testing;
+
+class SettingsDialogTest : public MainWindowFixture {
+  Q_OBJECT
+
+ private slots:
+  void SettingsDialogOkStoresTheFourBoxes() {
+    Settings& s = fx_->state.settings;
+    CopyBounded(s.DicDir, kPathCapacity, "/old/dir");
+    s.MxL = 25;
+    Open();
+    WithSettingsDialog([&](SettingsDialog* dialog) {
+      QVERIFY(dialog != nullptr);
+      QCOMPARE(dialog->windowTitle(), U("ツヌギ単語検索ユーティリティの設定"));
+      DialogLayout dlu(dialog->font());
+      QCOMPARE(dialog->size(), dlu.Size(255, 79));
+      // The dialog's window at the owner's client origin.
+      QCOMPARE(dialog->frameGeometry().topLeft(), window_->mapToGlobal(QPoint(0, 0)));
+      QCOMPARE(Find<QLineEdit>(dialog, kFolderBox)->geometry(), dlu.Rect(73, 7, 113, 14));
+      QCOMPARE(Find<QPushButton>(dialog, kCancelButton)->geometry(), dlu.Rect(200, 58, 50, 14));
+      QCOMPARE(Find<QLineEdit>(dialog, kFolderBox)->text(), U("/old/dir"));
+      QCOMPARE(Find<QLineEdit>(dialog, kExtBox)->text(), U(".DIC"));
+      QCOMPARE(Find<QLineEdit>(dialog, kRowLimitBox)->text(), U("25"));
+      QVERIFY(!Find<QCheckBox>(dialog, kFuzzyCheck)->isChecked());
+      QVERIFY(Find<QPushButton>(dialog, kOkButton)->isDefault());
+      // The main window takes no input meanwhile.
+      QVERIFY(IsHeldBack(window_.get()));
+      auto* folder = Find<CodePageEdit>(dialog, kFolderBox);
+      folder->selectAll();
+      Type(folder, U("/new/辞書"));
+      auto* ext = Find<CodePageEdit>(dialog, kExtBox);
+      ext->selectAll();
+      Type(ext, U(".TXT"));
+      Find<QLineEdit>(dialog, kRowLimitBox)->setText(U(" 7"));
+      Find<QCheckBox>(dialog, kFuzzyCheck)->setChecked(true);
+      QTest::keyClick(folder, Qt::Key_Return);  // Enter in the folder box: OK
+    });
+    QCOMPARE(std::string(s.DicDir), std::string("/new/辞書"));
+    QCOMPARE(std::string(s.DicExt), std::string(".TXT"));
+    QCOMPARE(s.MxL, 7u);
+    QCOMPARE(s.Fzy, 1);
+    QVERIFY(!IsHeldBack(window_.get()));
+  }
+
+  void SettingsDialogCancelEscapeAndClose_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("CANCEL") << QStringLiteral("cancel") << false;
+    QTest::newRow("Escape") << QStringLiteral("escape") << false;
+    QTest::newRow("title bar close") << QStringLiteral("close") << true;
+    QTest::newRow("OK") << QStringLiteral("ok") << true;
+  }
+
+  void SettingsDialogCancelEscapeAndClose() {
+    QFETCH(QString, how);
+    QFETCH(bool, stored);
+    Open();
+    WithSettingsDialog([&](SettingsDialog* dialog) {
+      QVERIFY(dialog != nullptr);
+      Find<QLineEdit>(dialog, kExtBox)->setText(U(".X"));
+      Find<QLineEdit>(dialog, kRowLimitBox)->setText(U("-1"));
+      if (how == QLatin1String("cancel")) Find<QPushButton>(dialog, kCancelButton)->click();
+      if (how == QLatin1String("escape"))
+        QTest::keyClick(Find<QLineEdit>(dialog, kExtBox), Qt::Key_Escape);
+      if (how == QLatin1String("close")) dialog->close();
+      if (how == QLatin1String("ok")) Find<QPushButton>(dialog, kOkButton)->click();
+    });
+    QCOMPARE(std::string(fx_->state.settings.DicExt), std::string(stored ? ".X" : ".DIC"));
+    QCOMPARE(fx_->state.settings.MxL, stored ? 4294967295u : 0u);
+  }
+
+  void RowLimitIsReadFromTheFirstNineBytes_data() {
+    QTest::addColumn<quint32>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<quint32>("result");
+    QTest::newRow("shown whole, read from nine") << 4294967295u << QString() << 429496729u;
+    QTest::newRow("abc") << 0u << QStringLiteral("abc") << 0u;
+    QTest::newRow("12x") << 0u << QStringLiteral("12x") << 12u;
+    QTest::newRow("empty") << 5u << QStringLiteral("") << 0u;
+  }
+
+  void RowLimitIsReadFromTheFirstNineBytes() {
+    QFETCH(quint32, stored);
+    QFETCH(QString, typed);
+    QFETCH(quint32, result);
+    fx_->state.settings.MxL = stored;
+    Open();
+    WithSettingsDialog([&](SettingsDialog* dialog) {
+      auto* box = Find<CodePageEdit>(dialog, kRowLimitBox);
+      if (stored == 4294967295u) QCOMPARE(box->text(), U("4294967295"));
+      if (!typed.isNull()) box->setText(typed);
+      dialog->Ok();
+    });
+    QCOMPARE(fx_->state.settings.MxL, result);
+  }
+
+  void FolderBoxKeepsStoredBytes() {
+    CopyBounded(fx_->state.settings.DicDir, kPathCapacity, "/tmp/\xFF\xFE/dic/");
+    Open();
+    WithSettingsDialog([&](SettingsDialog* dialog) { dialog->Ok(); });
+    QCOMPARE(std::string(fx_->state.settings.DicDir), std::string("/tmp/\xFF\xFE/dic/"));
+    // An edit keeps the untouched bytes.
+    WithSettingsDialog([&](SettingsDialog* dialog) {
+      auto* box = Find<CodePageEdit>(dialog, kFolderBox);
+      box->end(false);
+      Type(box, U("x"));
+      dialog->Ok();
+    });
+    QCOMPARE(std::string(fx_->state.settings.DicDir), std::string("/tmp/\xFF\xFE/dic/x"));
+  }
+
+  void FolderChooser() {
+    CopyBounded(fx_->state.settings.DicDir, kPathCapacity, "/old");
+    Open();
+    FolderRequest seen;
+    SetFolderHandler([&](const FolderRequest& r) -> std::optional<QString> {
+      seen = r;
+      return U("/chosen/辞書");
+    });
+    WithSettingsDialog([&](SettingsDialog* dialog) {
+      Find<QPushButton>(dialog, kFolderButton)->click();
+      QCOMPARE(Find<QLineEdit>(dialog, kFolderBox)->text(), U("/chosen/辞書"));
+      Find<QPushButton>(dialog, kCancelButton)->click();
+    });
+    SetFolderHandler(nullptr);
+    QCOMPARE(seen.title, U("フォルダを選択してください。"));
+    QVERIFY(seen.start_folder != U("/old"));
+    QCOMPARE(std::string(fx_->state.settings.DicDir), std::string("/old"));
+  }
+
+  void FontChooserChangesTheFontAtOnce() {
+    Settings& s = fx_->state.settings;
+    Open();
+    std::vector<FontRequest> requests;
+    SetFontHandler([&](const FontRequest& r) -> std::optional<QFont> {
+      requests.push_back(r);
+      QFont f(U("IPAGothic"));
+      f.setPixelSize(13);
+      return f;
+    });
+    WithSettingsDialog([&](SettingsDialog* dialog) {
+      Find<QPushButton>(dialog, kFontButton)->click();
+      Find<QPushButton>(dialog, kFontButton)->click();
+      Find<QPushButton>(dialog, kCancelButton)->click();
+    });
+    SetFontHandler(nullptr);
+    QCOMPARE(requests.size(), std::size_t{2});
+    QVERIFY(!requests[0].initial.has_value());  // no face set: the chooser's default
+    QVERIFY(requests[1].initial.has_value());
+    QCOMPARE(requests[1].initial->family(), U("IPAGothic"));
+    QVERIFY(requests[0].fixed_pitch_only);
+    QCOMPARE(std::string(s.FntFace), std::string("IPAGothic"));
+    // 13 pixels at the screen's dots per inch, back in points.
+    QCOMPARE(s.FntSize, MulDiv(13, 72, LogicalDpiY(window_.get())));
+  }
+
+  void ViewersStayUsableWhileTheSettingsDialogIsOpen() {
+    fx_->Write("a.DIC", Headword("a") + Link("★", "b") + "\n" + Headword("b") + "\n");
+    Open();
+    SearchFor("a");
+    window_->OpenRow(0);
+    QTRY_COMPARE(window_->Viewers().size(), 1);
+    ViewerWindow* v = window_->Viewers()[0];
+    WithSettingsDialog([&](SettingsDialog* dialog) {
+      QVERIFY(!IsHeldBack(v));
+      // A key typed into the held-back main window goes nowhere.
+      Type(term(), U("zzz"));
+      QCOMPARE(term()->text(), U("a"));
+      // The viewer's link command starts a search meanwhile.
+      int reads = fx_->fs.Reads(".DIC");
+      v->LinkCommand(0);
+      QTRY_VERIFY(fx_->fs.Reads(".DIC") > reads && !window_->WorkerExists());
+      QCOMPARE(model()->rowCount(), 1);
+      QCOMPARE(model()->Headword(0), U("b"));
+      dialog->reject();
+    });
+  }
+};
+
+ZEK_QTEST_MAIN(SettingsDialogTest)
+
+#include "settings_dialog_test.moc"

@@ -1,0 +1,201 @@
+// Viewers opened from the result list: the entry's text and caption, the
+// links in the text box's menu and the searches their commands start, and a
+// viewer whose file is gone.
+#include "app/qt/viewer_window.h"
+
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QtTest>
+#include <string>
+
+#include "tests/qt/main_window_fixture.h"
+
+using namespace zek;
+using namespace zek::qt;
+using namespace zek::qt::testing;
+
+class ViewerWindowTest : public MainWindowFixture {
+  Q_OBJECT
+
+ private slots:
+  void ViewerShowsTheEntryAndItsLinks() {
+    std::string file = Headword("辞書 (じしょ)") + Body("言葉の本") + Link("★", "字引 (じびき)") +
+                       Link("→", "事典") + Link("◆", "辞典") + "\t-tab line\n" + "\n" +
+                       Headword("字引 (じびき)") + "\n";
+    fx_->Write("a.DIC", file);
+    Open();
+    SearchFor("辞書");
+    window_->OpenRow(0);
+    QTRY_COMPARE(window_->Viewers().size(), 1);
+    ViewerWindow* v = window_->Viewers()[0];
+    QCOMPARE(v->objectName(), QStringLiteral("ZEKWNDTXT"));
+    QCOMPARE(v->windowTitle(), U("辞書 (じしょ)"));
+    auto* box = v->findChild<QPlainTextEdit*>(IdName(kViewerTextBox));
+    QVERIFY(box != nullptr);
+    QVERIFY(box->isReadOnly());
+    QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(box->toPlainText(),
+             U("#辞書 (じしょ)\n        言葉の本\n        ★字引 (じびき)\n        →事典\n"
+               "        ◆辞典\n\t-tab line\n"));
+    QCOMPARE(v->entry().row_count, 7u);  // six lines shown and the row below them
+
+    // The links in the text box's menu, after the standard read-only items.
+    QStringList labels;
+    QStringList names;
+    MenuWatcher watcher([&](QMenu* menu) {
+      // The links follow the standard items and one separator.
+      QList<QAction*> actions = menu->actions();
+      for (qsizetype i = 0; i < actions.size(); ++i) {
+        if (actions[i]->objectName().toInt() < kFirstLinkCommand) continue;
+        if (labels.isEmpty()) QVERIFY(i > 0 && actions[i - 1]->isSeparator());
+        labels << actions[i]->text();
+        names << actions[i]->objectName();
+      }
+      bool has_copy = false;
+      for (QAction* a : menu->actions()) has_copy |= a->objectName() == QLatin1String("edit-copy");
+      QVERIFY(has_copy);
+      ActionNamed(menu, kFirstLinkCommand + 1)->trigger();
+      menu->close();
+    });
+    RequestContextMenu(box->viewport(), QPoint(5, 5), QContextMenuEvent::Mouse);
+    QCOMPARE(labels, (QStringList{U("字引 (じびき)"), U("辞典")}));
+    QCOMPARE(names, (QStringList{QStringLiteral("500"), QStringLiteral("501")}));
+    // Link 501 went into the term box and started a search, which finds no
+    // headword holding 辞典.
+    QCOMPARE(term()->Bytes(), Sjis("辞典"));
+    QTRY_COMPARE(fx_->fs.Reads("a.DIC"), 3);  // the search, the viewer, the new search
+    QTRY_VERIFY(!window_->WorkerExists());
+    QCOMPARE(model()->rowCount(), 0);
+  }
+
+  void LinkCommandStartsASearchWithTheBoxesAsTheyStand() {
+    fx_->Write("a.DIC", Headword("見出し") + Link("★", "本文だけ") + "\n" + Headword("他") +
+                            Body("本文だけにある") + "\n");
+    Open();
+    SearchFor("見出し");
+    window_->OpenRow(0);
+    QTRY_COMPARE(window_->Viewers().size(), 1);
+    Find<QCheckBox>(window_.get(), kTxtCheck)->setChecked(true);
+    window_->Viewers()[0]->LinkCommand(0);
+    QCOMPARE(term()->text(), U("本文だけ"));
+    // Txt ticked, Lnk clear: the link line counts as body text too.
+    QTRY_COMPARE(Headwords(), (QStringList{U("見出し"), U("他")}));
+    QTRY_VERIFY(!window_->WorkerExists());
+    QCOMPARE(fx_->state.settings.Txt, 1);
+    window_->Viewers()[0]->LinkCommand(5);  // no such link: nothing
+    QTest::qWait(30);
+    QCOMPARE(term()->text(), U("本文だけ"));
+  }
+
+  void LinkCommandIgnoredWhileAWorkerExists() {
+    WriteThreeFiles();
+    Open();
+    SearchFor("辞書");
+    window_->OpenRow(0);
+    QTRY_COMPARE(window_->Viewers().size(), 1);
+    ViewerWindow* v = window_->Viewers()[0];
+
+    term()->clear();
+    Type(term(), U("辞"));
+    fx_->fs.Close("b.DIC");
+    int c_reads = fx_->fs.Reads("c.DIC");
+    search()->click();
+    QTRY_VERIFY(fx_->fs.IsHeld());
+    v->LinkCommand(0);  // Running
+    QCOMPARE(term()->text(), U("辞"));
+    search()->click();  // Stopping: RunFlag is 0 but the worker exists
+    QCOMPARE(fx_->state.session.RunFlag().load(), 0);
+    v->LinkCommand(0);
+    QTest::qWait(30);
+    QCOMPARE(term()->text(), U("辞"));
+    fx_->fs.Open();
+    QTRY_VERIFY(!window_->WorkerExists());
+    QCOMPARE(fx_->fs.Reads("c.DIC"), c_reads);  // stopped before c.DIC
+    // Idle again: the link is taken.
+    v->LinkCommand(0);
+    QCOMPARE(term()->text(), U("字引 (じびき)"));
+    QTRY_VERIFY(fx_->fs.Reads("c.DIC") == c_reads + 1 && !window_->WorkerExists());
+  }
+
+  void LinkTargetKeepsItsBytes() {
+    // ED40 decodes to U+7E8A, which encodes back as FA5C: the link must still
+    // search for ED40.
+    std::string target = "\xED\x40";
+    fx_->Write("a.DIC", Headword("a") + std::string(8, ' ') + "\x81\x9A" + target + "\n\n" + "#" +
+                            target + "\n" + "#\xFA\x5C\n");
+    Open();
+    SearchFor("a");
+    window_->OpenRow(0);
+    QTRY_COMPARE(window_->Viewers().size(), 1);
+    int reads = fx_->fs.Reads(".DIC");
+    window_->Viewers()[0]->LinkCommand(0);
+    QTRY_VERIFY(fx_->fs.Reads(".DIC") > reads && !window_->WorkerExists());
+    QCOMPARE(model()->rowCount(), 1);
+    QCOMPARE(std::string(model()->Row(0).headword), std::string(target));
+    QCOMPARE(term()->Bytes(), target);
+  }
+
+  void EmptyLinkTargetGivesTheEmptyTermMessage() {
+    fx_->Write("a.DIC", Headword("a") + Link("★", "") + "\n");
+    Open();
+    SearchFor("a");
+    window_->OpenRow(0);
+    QTRY_COMPARE(window_->Viewers().size(), 1);
+    window_->Viewers()[0]->LinkCommand(0);
+    QTRY_COMPARE(messages_->messages.size(), std::size_t{1});
+    QCOMPARE(messages_->messages[0].text, U("検索語を入力してください"));
+  }
+
+  void ThirtyThirdLinkAddsNoCommand() {
+    std::string file = Headword("a");
+    for (int i = 0; i < 33; ++i) file += Link("★", ("t" + std::to_string(i)).c_str());
+    fx_->Write("a.DIC", file);
+    Open();
+    SearchFor("a");
+    window_->OpenRow(0);
+    QTRY_COMPARE(window_->Viewers().size(), 1);
+    auto* box = window_->Viewers()[0]->text_box();
+    QStringList names;
+    MenuWatcher watcher([&](QMenu* menu) {
+      for (QAction* a : menu->actions()) {
+        if (a->objectName().toInt() >= 500) names << a->objectName();
+      }
+    });
+    RequestContextMenu(box->viewport(), QPoint(5, 5), QContextMenuEvent::Mouse);
+    QCOMPARE(names.size(), 32);
+    QCOMPARE(names.first(), QStringLiteral("500"));
+    QCOMPARE(names.last(), QStringLiteral("531"));
+    QVERIFY(box->toPlainText().contains(U("t32")));
+  }
+
+  void FailedOpenGivesAnEmptyViewer() {
+    std::string path = fx_->Write("a.DIC", Headword("a") + Body("b"));
+    Open();
+    SearchFor("a");
+    ::unlink(path.c_str());
+    window_->OpenRow(0);
+    QTRY_COMPARE(window_->Viewers().size(), 1);
+    ViewerWindow* v = window_->Viewers()[0];
+    QCOMPARE(v->text_box()->toPlainText(), QString());
+    QCOMPARE(v->entry().row_count, 1u);
+    QCOMPARE(v->placed_box().height, v->metrics().extra_height + v->metrics().line_height);
+  }
+
+  void ViewerTitleIsTheFirstSixtyThreeBytes() {
+    std::string head(70, 'h');
+    fx_->Write("a.DIC", Headword(head.c_str()));
+    Open();
+    SearchFor("h");
+    window_->OpenRow(0);
+    QTRY_COMPARE(window_->Viewers().size(), 1);
+    QCOMPARE(window_->Viewers()[0]->windowTitle(), QString(63, u'h'));
+  }
+};
+
+ZEK_QTEST_MAIN(ViewerWindowTest)
+
+#include "viewer_window_test.moc"
