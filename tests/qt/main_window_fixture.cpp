@@ -28,7 +28,9 @@ void MainWindowFixture::SearchFor(const char* utf8) {
   term()->clear();
   Type(term(), U(utf8));
   search()->click();
-  QTRY_VERIFY(!window_->WorkerExists());
+  // Long enough for the biggest fixture under ThreadSanitizer on a busy
+  // machine; a search that never ends still fails.
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->WorkerExists(), 30000);
 }
 
 void MainWindowFixture::WithSettingsDialog(std::function<void(SettingsDialog*)> act) {
