@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
 # Times zek-search against GNU grep and ripgrep on the benchmark corpus.
 #
-#   bench/compare.sh [-n RUNS] [-b BUILD_DIR] [-c CORPUS_DIR] [-s SIZE_MB] [TERM...]
+#   bench/compare.sh [-n RUNS] [-b BUILD_DIR] [-c CORPUS_DIR] [-s SIZE_MB]
+#                    [-1 SINGLE_DIR] [-o OLD_ZEK] [-C] [TERM...]
 #
 # Builds zek-search (Release) in BUILD_DIR (default build-bench) when needed,
 # builds the corpus with make_corpus.py when CORPUS_DIR (default
-# bench/corpus) holds no complete one, warms the page cache, then runs each
-# pair of commands side by side, RUNS times each (default 7), alternating,
-# and prints every time, the minimum and median, and the ratio of the
-# medians for each target:
+# bench/corpus) holds no complete one, and the single-file corpus (the same
+# entries as one 376 MiB file, make_corpus.py --single) in SINGLE_DIR
+# (default bench/corpus-single), warms the page cache (with -C, run as root:
+# drops it before every run instead), then runs each pair of commands side
+# by side, RUNS times each (default 7), alternating, and prints every time,
+# the minimum and median, and the ratio of the medians for each target:
 #
-#   (a) headwords, fuzzy off   zek-search TERM          vs grep -r -F -c (code page 932 bytes)
-#   (b) headwords, fuzzy on    zek-search -f TERM       vs rg -j1 -F -c -E shift_jis (UTF-8 term)
-#   (c) everything, fuzzy on   zek-search -t -l -f TERM vs rg -j1 -F -c -E shift_jis
+#   (a) headwords, fuzzy off   zek-search TERM          vs rg -c --no-unicode (raw code page 932 bytes)
+#   (a2)                       zek-search TERM          vs grep -r -F -c (code page 932 bytes)
+#   (s) one 376 MiB file       zek-search TERM          vs grep -F -c
+#   (b) headwords, fuzzy on    zek-search -f TERM       vs rg -F -c -E shift_jis (UTF-8 term)
+#   (c) everything, fuzzy on   zek-search -t -l -f TERM vs rg -F -c -E shift_jis
+#   (1) one processor          taskset -c 0 zek-search  vs taskset -c 0 OLD_ZEK (with -o only)
 #
-# and the peak memory of zek-search against the largest file + 32 MiB.
-# TERMs are UTF-8; the default ones are 学校, 山田 and コンピュータ.
+# rg runs with its default threads. Then the peak memory of zek-search on
+# both corpora against 64 MiB. TERMs are UTF-8; the default ones are 学校,
+# 山田 and コンピュータ.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,20 +30,31 @@ runs=7
 build="$root/build-bench"
 corpus="$root/bench/corpus"
 size_mb=500
-while getopts "n:b:c:s:h" opt; do
+single="$root/bench/corpus-single"
+single_mb=394.265  # 376 MiB
+old_zek=""
+cold=0
+while getopts "n:b:c:s:1:o:Ch" opt; do
   case $opt in
     n) runs=$OPTARG ;;
     b) build=$OPTARG ;;
     c) corpus=$OPTARG ;;
     s) size_mb=$OPTARG ;;
-    *) sed -n '2,18s/^# \{0,1\}//p' "$0"; exit 2 ;;
+    1) single=$OPTARG ;;
+    o) old_zek=$OPTARG ;;
+    C) cold=1 ;;
+    *) sed -n '2,25s/^# \{0,1\}//p' "$0"; exit 2 ;;
   esac
 done
+if ((cold)) && [[ $(id -u) != 0 ]]; then
+  echo "compare.sh: -C needs root to drop the page cache; measuring warm" >&2
+  cold=0
+fi
 shift $((OPTIND - 1))
 terms=("$@")
 ((${#terms[@]})) || terms=(学校 山田 コンピュータ)
 
-for tool in grep rg iconv python3 /usr/bin/time cmake; do
+for tool in grep rg iconv od python3 /usr/bin/time cmake taskset; do
   command -v "$tool" >/dev/null || { echo "compare.sh: $tool is missing (scripts/install-deps.sh)" >&2; exit 2; }
 done
 
@@ -60,6 +78,10 @@ zek="$build/app/cli/zek-search"
 if ! grep -qs "^size_mb=$size_mb " "$corpus/.corpus-stamp"; then
   python3 "$root/bench/make_corpus.py" --out "$corpus" --size-mb "$size_mb"
 fi
+if ! grep -qs "^size_mb=$single_mb single=one " "$single/.corpus-stamp"; then
+  python3 "$root/bench/make_corpus.py" --out "$single" --size-mb "$single_mb" --single one
+fi
+single_file="$single/one/ALL.DIC"
 mapfile -t files < <(find "$corpus" -type f -name '*.DIC' | LC_ALL=C sort)
 ((${#files[@]})) || { echo "compare.sh: no *.DIC file in $corpus" >&2; exit 2; }
 total_bytes=$(cat "${files[@]}" | wc -c)
@@ -67,7 +89,8 @@ largest=$(stat -c %s "${files[@]}" | sort -n | tail -1)
 echo "corpus: $corpus, ${#files[@]} files, $((total_bytes / 1000000)) MB, largest $largest bytes"
 echo "zek-search: $zek ($build_type)"
 echo "grep: $(grep --version | head -1); rg: $(rg --version | head -1)"
-echo "runs per command: $runs, warm cache, wall time in seconds"
+echo "single file: $single_file, $(stat -c %s "$single_file") bytes"
+echo "runs per command: $runs, $( ((cold)) && echo "cold cache (dropped before every run)" || echo "warm cache"), wall time in seconds"
 
 # zek-search reads the settings store for what -d/-e leave open: give it an
 # empty one so the user's settings can't change what is measured.
@@ -76,11 +99,13 @@ export XDG_CONFIG_HOME="$scratch/config"
 # term in UTF-8, and transcodes every file with -E shift_jis.
 export LC_ALL=C
 
-cat "${files[@]}" >/dev/null  # into the page cache
+cat "${files[@]}" "$single_file" >/dev/null  # into the page cache
 
 # Wall time of one run of "$@" in seconds. The output goes to a file: GNU
-# grep stops at its first match when its output is /dev/null.
+# grep stops at its first match when its output is /dev/null. Cold: the page
+# cache is dropped first.
 time_once() {
+  if ((cold)); then sync; echo 3 >/proc/sys/vm/drop_caches; fi
   local start=$EPOCHREALTIME
   "$@" >"$scratch/out.txt" 2>&1 || true
   local end=$EPOCHREALTIME
@@ -134,33 +159,48 @@ peak_of() {
 for term in "${terms[@]}"; do
   terms_now=$term
   sjis=$(printf '%s' "$term" | iconv -f UTF-8 -t CP932)
+  # The raw bytes as an rg pattern: (?-u)\x8a\x77...
+  raw="(?-u)$(printf '%s' "$sjis" | od -An -tx1 | tr -d ' \n' | sed 's/../\\x&/g')"
   hits=$("$zek" -d "$corpus" -e .DIC -- "$term" | wc -l || true)
   lines=$(grep -r -F -c --include='*.DIC' -- "$sjis" "$corpus" | awk -F: '{ s += $NF } END { print s + 0 }')
   echo
   echo "== term $term: zek-search finds $hits headwords; grep counts $lines lines"
-  echo "(a) headwords, fuzzy off: zek-search vs grep -r -F -c"
-  compare "(a) headword vs grep -F -c" 1.0 :: "$zek" -d "$corpus" -e .DIC -- "$term" \
+  echo "(a) headwords, fuzzy off: zek-search vs rg -c --no-unicode $raw"
+  compare "(a) headword vs rg raw bytes" 1.0 :: "$zek" -d "$corpus" -e .DIC -- "$term" \
+    :: rg -c --no-unicode -- "$raw" "$corpus"
+  echo "(a2) headwords, fuzzy off: zek-search vs grep -r -F -c"
+  compare "(a2) headword vs grep -r -F -c" 0.5 :: "$zek" -d "$corpus" -e .DIC -- "$term" \
     :: grep -r -F -c --include='*.DIC' -- "$sjis" "$corpus"
-  echo "(b) headwords, fuzzy on: zek-search -f vs rg -j1 -F -c -E shift_jis"
+  echo "(s) one 376 MiB file: zek-search vs grep -F -c"
+  compare "(s) single file vs grep -F -c" 0.5 :: "$zek" -d "$single" -e .DIC -- "$term" \
+    :: grep -F -c -- "$sjis" "$single_file"
+  echo "(b) headwords, fuzzy on: zek-search -f vs rg -F -c -E shift_jis"
   compare "(b) -f vs rg -E shift_jis" 0.5 :: "$zek" -d "$corpus" -e .DIC -f -- "$term" \
-    :: rg -j1 -F -c -E shift_jis -- "$term" "$corpus"
-  echo "(c) body text, links, fuzzy: zek-search -t -l -f vs rg -j1 -F -c -E shift_jis"
+    :: rg -F -c -E shift_jis -- "$term" "$corpus"
+  echo "(c) body text, links, fuzzy: zek-search -t -l -f vs rg -F -c -E shift_jis"
   compare "(c) -t -l -f vs rg -E shift_jis" 1.0 :: "$zek" -d "$corpus" -e .DIC -t -l -f -- "$term" \
-    :: rg -j1 -F -c -E shift_jis -- "$term" "$corpus"
+    :: rg -F -c -E shift_jis -- "$term" "$corpus"
+  if [[ -n $old_zek ]]; then
+    echo "(1) one processor: taskset -c 0 zek-search vs taskset -c 0 $old_zek"
+    compare "(1) one processor, new vs old" 1.0 :: taskset -c 0 "$zek" -d "$corpus" -e .DIC -- "$term" \
+      :: taskset -c 0 "$old_zek" -d "$corpus" -e .DIC -- "$term"
+  fi
   peaks=()
   for options in "" "-f" "-t -l -f"; do
     # shellcheck disable=SC2086 # the options are words
     peak_of "$zek" -d "$corpus" -e .DIC $options -- "$term"
     peaks+=("${options:-headwords} ${last_kib}")
   done
-  echo "peak memory (KiB): ${peaks[0]}, ${peaks[1]}, ${peaks[2]}"
+  peak_of "$zek" -d "$single" -e .DIC -- "$term"
+  peaks+=("single file ${last_kib}")
+  echo "peak memory (KiB): ${peaks[0]}, ${peaks[1]}, ${peaks[2]}, ${peaks[3]}"
 done
 
-limit_kib=$(((largest + 32 * 1024 * 1024) / 1024))
+limit_kib=$((64 * 1024))
 echo
 echo "== summary (ratio = median zek-search / median other)"
 printf '%-34s %-14s %7s  %5s  %s\n' target term ratio limit verdict
 printf '%s\n' "${summary[@]}"
 verdict=met
 ((peak_kib <= limit_kib)) || verdict=MISSED
-echo "peak memory of zek-search: $peak_kib KiB; limit (largest file + 32 MiB) $limit_kib KiB: $verdict"
+echo "peak memory of zek-search: $peak_kib KiB; limit 64 MiB ($limit_kib KiB): $verdict"

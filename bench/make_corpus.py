@@ -36,15 +36,18 @@ def main():
     ap.add_argument("--size-mb", type=float, default=500, help="total size in MB of 10^6 bytes (default 500)")
     ap.add_argument("--file-mb", type=float, default=4, help="largest file in MiB (default 4)")
     ap.add_argument("--seed", type=int, default=20240601, help="seed of the shuffled copies")
+    ap.add_argument("--single", metavar="NAME", help="write everything to one file, NAME/ALL.DIC")
     args = ap.parse_args()
 
     start = time.time()
     stamp = "size_mb=%g file_mb=%g seed=%d\n" % (args.size_mb, args.file_mb, args.seed)
+    if args.single:
+        stamp = "size_mb=%g single=%s seed=%d\n" % (args.size_mb, args.single, args.seed)
     os.makedirs(args.out, exist_ok=True)
     stamp_path = os.path.join(args.out, STAMP)
     if os.path.exists(stamp_path):
         os.remove(stamp_path)
-    for folder in ("edict", "enamdict", "grown"):
+    for folder in ("edict", "enamdict", "grown") + ((args.single,) if args.single else ()):
         shutil.rmtree(os.path.join(args.out, folder), ignore_errors=True)
 
     stats = zek_import.Stats()
@@ -55,18 +58,32 @@ def main():
         streams.append((folder, prefix, zek_import.convert(path, "edict", "euc-jp", stats)))
     real = sum(len(b) for _, _, blocks in streams for b in blocks)
 
-    writer = zek_import.Writer(args.out, int(args.file_mb * 1024 * 1024), int(args.size_mb * 1e6))
-    for folder, prefix, blocks in streams:
-        writer.write_stream(folder, prefix, blocks)
-
+    budget = int(args.size_mb * 1e6)
     everything = [b for _, _, blocks in streams for b in blocks]
     rng = random.Random(args.seed)
-    copy = 0
-    while not writer.full():
-        copy += 1
-        order = list(range(len(everything)))
-        rng.shuffle(order)
-        writer.write_stream(os.path.join("grown", "copy%02d" % copy), "G", (everything[i] for i in order))
+    if args.single:
+        writer = zek_import.Writer(args.out, budget, budget)
+
+        def all_entries():
+            yield from everything
+            while True:
+                order = list(range(len(everything)))
+                rng.shuffle(order)
+                yield from (everything[i] for i in order)
+
+        writer.write_stream(args.single, "ALL", all_entries())
+        os.replace(os.path.join(args.out, args.single, "ALL001.DIC"),
+                   os.path.join(args.out, args.single, "ALL.DIC"))
+    else:
+        writer = zek_import.Writer(args.out, int(args.file_mb * 1024 * 1024), budget)
+        for folder, prefix, blocks in streams:
+            writer.write_stream(folder, prefix, blocks)
+        copy = 0
+        while not writer.full():
+            copy += 1
+            order = list(range(len(everything)))
+            rng.shuffle(order)
+            writer.write_stream(os.path.join("grown", "copy%02d" % copy), "G", (everything[i] for i in order))
 
     with open(stamp_path, "w") as f:
         f.write(stamp)

@@ -2,6 +2,7 @@
 
 #include "core/dictionary/dic_file.h"
 #include "core/dictionary/dic_table.h"
+#include "core/dictionary/file_system.h"
 #include "core/text/sjis.h"
 
 namespace zek {
@@ -10,11 +11,15 @@ std::string_view LinkCommandText(std::string_view target) {
   return CutAtCharacter(target, kLinkTargetCapacity - 1);
 }
 
-ViewerEntry ReadViewerEntry(DicFile& file) {
+namespace {
+
+// The entry from the lines `read_line(buffer, capacity)` delivers.
+template <typename ReadLine>
+ViewerEntry ReadEntry(ReadLine&& read_line) {
   ViewerEntry entry;
   char buffer[kLineCapacity];
   int headword_lines = 0;
-  while (DicReadLine(buffer, static_cast<std::int32_t>(sizeof buffer), &file) != nullptr) {
+  while (read_line(buffer, static_cast<std::int32_t>(sizeof buffer)) != nullptr) {
     std::string_view line = CleanLine(buffer);
     if (line.empty()) break;
     if (line[0] == '#' && ++headword_lines > 1) break;
@@ -34,17 +39,26 @@ ViewerEntry ReadViewerEntry(DicFile& file) {
   return entry;
 }
 
+}  // namespace
+
+ViewerEntry ReadViewerEntry(DicFile& file) {
+  return ReadEntry(
+      [&file](char* buffer, std::int32_t capacity) { return DicReadLine(buffer, capacity, &file); });
+}
+
 ViewerEntry OpenViewerEntry(const DicTable& table, EntryLocator locator, FileSystem& fs) {
   std::uint32_t row = LocatorRow(locator);
   if (row >= table.rows.size()) return ViewerEntry();
   const char* path = table.rows[row].path;
   if (path[0] == '\0') return ViewerEntry();
-  DicFilePtr file(DicOpen(path, fs));
+  std::unique_ptr<ReadableFile> file = fs.OpenFile(path);
   if (!file) return ViewerEntry();
-  // Offsets past the end clamp to the end, which gives the empty entry.
-  std::uint32_t offset = LocatorOffset(locator);
-  DicSeek(file.get(), offset > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<std::int32_t>(offset), 0);
-  return ReadViewerEntry(*file);
+  // Only the entry is read, from its offset on. Offsets past the end clamp
+  // to the end, which gives the empty entry.
+  DicLineStream lines(*file, LocatorOffset(locator));
+  return ReadEntry([&lines](char* buffer, std::int32_t capacity) {
+    return lines.ReadLine(buffer, capacity);
+  });
 }
 
 }  // namespace zek

@@ -49,8 +49,8 @@ struct ViewerEntry {
 // Reads the entry whose headword line starts at the file's read position.
 ViewerEntry ReadViewerEntry(DicFile& file);
 
-// Opens the file of the locator's row, moves to its offset and reads the
-// entry. A row outside the table, an empty path or a file that cannot be
+// Opens the file of the locator's row and reads the entry from its offset
+// on (that entry's bytes only, not the whole file). A row outside the table, an empty path or a file that cannot be
 // opened give the empty entry (no text, one row, no links).
 ViewerEntry OpenViewerEntry(const DicTable& table, EntryLocator locator, FileSystem& fs);
 

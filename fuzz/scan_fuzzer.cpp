@@ -8,7 +8,9 @@
 // stopped; the host calls (progress texts, repaints, results, in order) must
 // be the reference's call for call. Then a whole run over two copies of the
 // file, with the files read ahead on a thread of their own, must make the
-// calls of a run without read-ahead, stopped at the same call.
+// calls of a run without read-ahead (through a window of a few bytes),
+// stopped at the same call, with one scanning thread and with three, tiny
+// windows and parts of a few bytes.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -84,7 +86,8 @@ void CheckOne(std::string_view bytes, std::string_view term,
 // The calls of a whole run over /d/a.DIC and /d/b.DIC, stopped with call
 // `stop_at` (1-based; -1: never).
 std::vector<std::string> WholeRun(zek::testing::FakeFileSystem& fs, std::string_view term,
-                                  std::uint8_t flags, int stop_at, zek::ReadAhead read_ahead) {
+                                  std::uint8_t flags, int stop_at, zek::ReadAhead read_ahead,
+                                  int threads = 0, std::size_t window = 0, std::int64_t part = 0) {
   zek::SearchJob job;
   zek::CopyBounded(job.SearchTerm, sizeof job.SearchTerm, term.substr(0, term.find('\0')));
   if (job.SearchTerm[0] == '\0') job.SearchTerm[0] = 'a';  // never empty when a run starts
@@ -98,7 +101,12 @@ std::vector<std::string> WholeRun(zek::testing::FakeFileSystem& fs, std::string_
     if (static_cast<int>(host.calls.size()) == stop_at) run_flag.store(0);
   };
   zek::DicTable table;
-  zek::SearchRun(job, table, fs, host, run_flag, zek::RunKnobs{zek::ScanMethod::kAuto, read_ahead});
+  zek::RunKnobs knobs;
+  knobs.read_ahead = read_ahead;
+  knobs.threads = threads;
+  knobs.window_bytes = window;
+  knobs.part_bytes = part;
+  zek::SearchRun(job, table, fs, host, run_flag, knobs);
   return host.calls;
 }
 
@@ -137,7 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs.SetListedSize("/d/b.DIC", o.recorded_size);
   const int stop_at = stop == 0 ? -1 : stop % 64 + 1;
   const std::uint8_t options = static_cast<std::uint8_t>(flags >> 4);
-  ZEK_FUZZ_CHECK(WholeRun(fs, term, options, stop_at, zek::ReadAhead::kAlways) ==
-                 WholeRun(fs, term, options, stop_at, zek::ReadAhead::kNever));
+  const std::vector<std::string> plain =
+      WholeRun(fs, term, options, stop_at, zek::ReadAhead::kNever, 0, 1 + flags % 7);
+  ZEK_FUZZ_CHECK(WholeRun(fs, term, options, stop_at, zek::ReadAhead::kAlways) == plain);
+  // Several threads, a window of a few bytes, parts of a few bytes.
+  ZEK_FUZZ_CHECK(WholeRun(fs, term, options, stop_at, zek::ReadAhead::kAlways, 3, 1 + stop % 5,
+                          1 + stop % 13) == plain);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "app/cli/text_output.h"
 #include "core/dictionary/dic_table.h"
 #include "core/search/messages.h"
+#include "core/search/run_knobs.h"
 #include "core/search/search_host.h"
 #include "core/search/search_run.h"
 #include "core/text/sjis.h"
@@ -22,6 +23,7 @@ constexpr char kUsageLine[] =
     "usage: zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [--json] [--] TERM";
 constexpr std::size_t kMaxDicDirBytes = kPathCapacity - 1;  // 259
 constexpr std::size_t kMaxDicExtBytes = kExtCapacity - 1;   // 8
+constexpr int kMaxThreadsOption = 64;
 constexpr std::size_t kMaxTermBytes = kTermCapacity - 1;    // 79
 
 // User-given text quoted in a message: made safe to print first.
@@ -152,6 +154,20 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
     return parsed;
   };
 
+  // --threads/-j: a count from 1 to kMaxThreadsOption.
+  auto take_threads = [&options](std::string_view value) {
+    int n = 0;
+    for (char c : value) {
+      if (c < '0' || c > '9' || n > kMaxThreadsOption) return false;
+      n = n * 10 + (c - '0');
+    }
+    if (value.empty() || n < 1 || n > kMaxThreadsOption) return false;
+    options.threads = n;
+    return true;
+  };
+  const std::string bad_threads =
+      "--threads/-j takes a count of threads from 1 to " + std::to_string(kMaxThreadsOption);
+
   bool have_term = false;
   bool operands_only = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -171,6 +187,16 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
     if (arg.starts_with("--")) {
       if (arg == "--json") {
         options.json = true;
+      } else if (arg == "--threads" || arg.starts_with("--threads=")) {
+        std::string_view value;
+        if (arg.size() > 9) {
+          value = arg.substr(10);
+        } else if (i + 1 < args.size()) {
+          value = args[++i];
+        } else {
+          return fail("option --threads needs a count");
+        }
+        if (!take_threads(value)) return fail(bad_threads);
       } else if (arg == "--help") {
         parsed.command = Command::kHelp;
         return parsed;
@@ -190,6 +216,17 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
         options.lnk = true;
       } else if (letter == 'f') {
         options.fzy = true;
+      } else if (letter == 'j') {
+        std::string_view value;
+        if (j + 1 < arg.size()) {
+          value = arg.substr(j + 1);
+        } else if (i + 1 < args.size()) {
+          value = args[++i];
+        } else {
+          return fail("option -j needs a count");
+        }
+        if (!take_threads(value)) return fail(bad_threads);
+        break;
       } else if (letter == 'd' || letter == 'e') {
         std::string_view value;
         if (j + 1 < arg.size()) {
@@ -276,6 +313,9 @@ std::string HelpText() {
       "  -l         also match the targets of link lines (\xE2\x98\x85 \xE2\x97\x86 \xE2\x86\x92)\n"
       "  -f         fuzzy: full and half width, hiragana and katakana, letter case\n"
       "             and the dashes compare equal\n"
+      "  -j N, --threads N\n"
+      "             scan with N threads (1 to 64; default: the processors this\n"
+      "             process may use, at most 8); -j 1 scans on one thread\n"
       "  --json     one JSON object per line, with the keys path, offset, headword\n"
       "  --help     show this help and exit\n"
       "  --version  show the version and exit\n"
@@ -328,7 +368,9 @@ int ZekSearchMain(const std::vector<std::string_view>& args, const Environment& 
 
   DicTable table;
   CliHost host(env, table, options.json);
-  SearchRun(job, table, *env.fs, host, *env.run_flag);
+  RunKnobs knobs;
+  knobs.threads = options.threads;
+  SearchRun(job, table, *env.fs, host, *env.run_flag, knobs);
 
   bool broken_pipe = false;
   bool written = FinishOutput(env, &broken_pipe) && !host.output_failed();

@@ -1,6 +1,6 @@
 // zek-search: the command-line front-end on the search core.
 //
-//   zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [--json] [--] TERM
+//   zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [-j N] [--json] [--] TERM
 //
 // ZekSearchMain takes the arguments and an Environment (the streams, the
 // folder tree, the settings store, the stop flags), runs one search on the
@@ -53,6 +53,7 @@ struct Options {
   bool lnk = false;                    // -l
   bool fzy = false;                    // -f
   bool json = false;                   // --json
+  int threads = 0;                     // --threads/-j: scanning threads; 0: as many as pay
   std::string term;                    // TERM, UTF-8 as given
 };
 

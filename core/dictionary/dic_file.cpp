@@ -1,5 +1,6 @@
 #include "core/dictionary/dic_file.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/dictionary/file_system.h"
@@ -50,6 +51,40 @@ char* DicReadLine(char* buffer, std::int32_t capacity, DicFile* file) {
   if (copied == 0) return nullptr;
   file->position = pos + copied + extra;
   return buffer;
+}
+
+DicLineStream::DicLineStream(ReadableFile& file, std::int64_t position)
+    : file_(file), position_(position < 0 ? 0 : std::min(position, file.size())) {}
+
+char* DicLineStream::ReadLine(char* buffer, std::int32_t capacity) {
+  const std::int64_t size = file_.size();
+  // A delivery looks at most `capacity` bytes ahead (the last one after a
+  // carriage return): the window holds them, or reaches the file's end.
+  const std::int64_t need = std::min<std::int64_t>(position_ + capacity, size);
+  if (window_ == nullptr || position_ < window_begin_ || need > window_begin_ + window_size_) {
+    const std::int64_t want = std::max<std::int64_t>(kWindowBytes, capacity);
+    if (window_capacity_ < want + 1) {
+      window_.reset(new (std::nothrow) char[static_cast<std::size_t>(want + 1)]);
+      window_capacity_ = window_ ? want + 1 : 0;
+      if (!window_) {
+        buffer[0] = '\0';
+        return nullptr;
+      }
+    }
+    window_begin_ = position_;
+    window_size_ = std::min(want, size - position_);
+    file_.ReadAt(window_begin_, window_.get(), static_cast<std::size_t>(window_size_));
+    window_[static_cast<std::size_t>(window_size_)] = '\0';
+  }
+  // The window as a DicFile: where it ends before the file does, the
+  // delivery stops at `capacity` first, so its end is never looked at.
+  DicFile view;
+  view.data = window_.get();
+  view.size = static_cast<std::int32_t>(window_size_);
+  view.position = static_cast<std::int32_t>(position_ - window_begin_);
+  char* line = DicReadLine(buffer, capacity, &view);
+  position_ = window_begin_ + view.position;
+  return line;
 }
 
 int DicSeek(DicFile* file, std::int32_t offset, int origin) {

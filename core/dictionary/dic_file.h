@@ -12,6 +12,7 @@
 namespace zek {
 
 class FileSystem;
+class ReadableFile;
 
 struct DicFile {
   char* data = nullptr;       // size + 1 bytes; data[size] is always zero
@@ -36,6 +37,31 @@ char* DicReadLine(char* buffer, std::int32_t capacity, DicFile* file);
 int DicSeek(DicFile* file, std::int32_t offset, int origin);
 
 inline std::int32_t DicTell(const DicFile* file) { return file->position; }
+
+// The lines of an open ReadableFile from `position` on, exactly as
+// DicReadLine delivers them from a DicFile of the same bytes at that
+// position, read through a window of some 64 KiB: a reader of one entry
+// reads that entry, not the file. A position past the end is the end.
+// Belongs to the thread that made it.
+class DicLineStream {
+ public:
+  DicLineStream(ReadableFile& file, std::int64_t position);
+
+  // DicReadLine's delivery. REQUIRES: capacity >= 1.
+  char* ReadLine(char* buffer, std::int32_t capacity);
+
+  [[nodiscard]] std::int64_t position() const { return position_; }
+
+ private:
+  static constexpr std::int64_t kWindowBytes = 64 << 10;
+
+  ReadableFile& file_;
+  std::int64_t position_;
+  std::unique_ptr<char[]> window_;
+  std::int64_t window_begin_ = 0;  // file offset of window_[0]
+  std::int64_t window_size_ = 0;
+  std::int64_t window_capacity_ = 0;
+};
 
 struct DicFileCloser {
   void operator()(DicFile* file) const { DicClose(file); }

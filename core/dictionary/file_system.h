@@ -4,9 +4,14 @@
 // Implementations: platform/posix (open/fstat/read, opendir), platform/win32,
 // and an in-memory tree in tests/support. Every method may be called from any
 // thread; an implementation holds no state that two calls share.
+//
+// OpenFile has a default made of ReadWholeFile (the whole file held in
+// memory), so an implementation that has only ReadWholeFile still builds and
+// serves every reader; one that streams (posix) overrides it.
 #ifndef ZEK_CORE_DICTIONARY_FILE_SYSTEM_H_
 #define ZEK_CORE_DICTIONARY_FILE_SYSTEM_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +36,38 @@ struct FolderEntry {
 // encoding) or by its last byte (UTF-8).
 enum class PathStyle { kPosix, kWindows };
 
+// One regular file opened for reading piece by piece: what the search run
+// scans through a bounded window and the viewer reads its entry from. Its
+// size is taken when it is opened and never changes: bytes past what the
+// file still holds (it shrank), and bytes a failing read could not get, read
+// as zero bytes, as DicOpen leaves a shrunk file's missing bytes zero.
+//
+// ReadAt and WillNeed may be called from several threads at once.
+class ReadableFile {
+ public:
+  virtual ~ReadableFile() = default;
+
+  [[nodiscard]] std::int64_t size() const { return size_; }
+
+  // Fills buffer[0, n) with the bytes [offset, offset + n) of the file.
+  // REQUIRES: 0 <= offset and offset + n <= size().
+  virtual void ReadAt(std::int64_t offset, char* buffer, std::size_t n) = 0;
+
+  // A hint that [offset, offset + n) will be read soon: start fetching it
+  // into the OS cache now (posix_fadvise WILLNEED). Reads nothing into the
+  // process; the default does nothing.
+  virtual void WillNeed(std::int64_t offset, std::int64_t n) {
+    (void)offset;
+    (void)n;
+  }
+
+ protected:
+  explicit ReadableFile(std::int64_t size) : size_(size) {}
+
+ private:
+  const std::int64_t size_;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -42,6 +79,11 @@ class FileSystem {
   // anything that is not a regular file, and for files of 2 GiB or more.
   [[nodiscard]] virtual bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* data,
                                            std::int32_t* size) = 0;
+
+  // Opens the regular file at `path` for reading piece by piece; nothing for
+  // the files ReadWholeFile fails on. The default reads the whole file with
+  // ReadWholeFile and serves the pieces from memory.
+  [[nodiscard]] virtual std::unique_ptr<ReadableFile> OpenFile(const char* path);
 
   // Lists one folder (a path ending in the separator) without "." and "..", in
   // any order. False when the folder cannot be listed.

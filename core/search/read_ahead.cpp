@@ -1,32 +1,37 @@
 #include "core/search/read_ahead.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "core/base/mutex.h"
-#include "core/dictionary/dic_file.h"
 #include "core/dictionary/dic_table.h"
+#include "core/dictionary/file_system.h"
 #include "core/search/scan.h"
 
 namespace zek {
 namespace {
 
-// What the reader queues for the worker: one host call each. The worker
+// What a scanner queues for the worker: one host call each. The worker
 // tests RunFlag where the plain run does (each call that the plain run
 // follows with a test is marked). As RunFlag only goes from 1 to 0 during the
 // file loop, the worker stops after the same call the plain run would have
-// stopped after, and whatever the reader found beyond it is dropped. The
-// reader stops at its own next test.
+// stopped after, and whatever the scanners found beyond it is dropped. Each
+// scanner stops at its own next test.
 struct ScanEvent {
-  enum class Kind : std::uint8_t { kProgress, kResult };
+  enum class Kind : std::uint8_t { kProgress, kResult, kCarriedResult };
   Kind kind = Kind::kProgress;
   bool test_after = false;  // the plain run tests RunFlag after this call
-  std::uint32_t row = 0;
   std::uint32_t offset = 0;      // kResult: the entry's headword line
   std::int64_t percentage = 0;   // kProgress
   std::uint32_t text_begin = 0;  // kResult: the headword, in the batch's text
@@ -36,22 +41,45 @@ struct ScanEvent {
 struct EventBatch {
   std::vector<ScanEvent> events;
   std::string text;
+
+  std::size_t bytes() const { return events.size() * sizeof(ScanEvent) + text.size(); }
 };
 
-// Batches from the reader to the worker, in order, and back empty for reuse.
-// Any member may be called from either thread; each says whose it is.
-class ReadAheadQueue {
- public:
-  // How far the reader may run ahead of the worker. Enough to cover the
-  // opening of the next file while the worker still has calls to make, small
-  // enough that a stop never waits for much.
-  static constexpr std::size_t kMaxQueuedEvents = 8192;
-  static constexpr std::size_t kMaxQueuedText = 1u << 20;
-  static constexpr std::size_t kMaxQueuedBatches = 256;
+// One part of the file loop, in run order: a whole file, or a part of a
+// large one. The scanner finds where its deliveries begin and end.
+struct Part {
+  std::uint32_t row = 0;
+  std::shared_ptr<ReadableFile> file;
+  std::int64_t begin = 0;  // nominal; the part begins at NextSureStart(begin)
+  std::int64_t end = 0;    // nominal; the file's size for its last part
+  bool first = false;      // the file's first part: it begins at 0
+  bool last = false;
 
+  // Under the queue's mutex.
+  std::deque<std::unique_ptr<EventBatch>> batches;
+  std::size_t queued_bytes = 0;
+  bool done = false;
+  bool stopped = false;  // a stop request ended its scan
+  ScanSeam seam;         // when done
+};
+
+// The parts in order, from the scanners to the worker. Any member may be
+// called from any thread; each says whose it is.
+class PartQueue {
+ public:
+  // What one part may hold queued before its scanner waits for the worker.
+  static constexpr std::size_t kPartBudget = 256u << 10;
   static constexpr std::size_t kBatchEvents = 64;
 
-  // Reader: an empty batch to fill.
+  PartQueue(const DicTable& table, FileSystem& fs, const std::atomic<std::int32_t>& run_flag,
+            int threads, std::int64_t part_bytes)
+      : table_(table),
+        fs_(fs),
+        run_flag_(run_flag),
+        max_parts_out_(static_cast<std::size_t>(2 * threads)),
+        part_bytes_(part_bytes) {}
+
+  // Scanner: an empty batch to fill.
   std::unique_ptr<EventBatch> Spare() ZEK_EXCLUDES(mu_) {
     MutexLock lock(&mu_);
     if (spare_.empty()) {
@@ -64,67 +92,125 @@ class ReadAheadQueue {
     return batch;
   }
 
-  // Reader: queues a batch, waiting while the worker is far behind. False
-  // once the worker has stopped taking batches.
-  bool Publish(std::unique_ptr<EventBatch> batch) ZEK_EXCLUDES(mu_) {
+  // Scanner: the next part to scan, in run order; nullptr when every file
+  // is handed out, a stop was requested or the worker takes no more. Waits
+  // while many parts wait for the worker, or another scanner opens the next
+  // file. A file is opened outside the lock: a slow open holds up only the
+  // parts after it. A file that cannot be opened is skipped without a word;
+  // after a stop request no further file is opened, as the plain loop tests
+  // RunFlag before each file.
+  Part* Take() ZEK_EXCLUDES(mu_) {
+    mu_.Lock();
+    for (;;) {
+      ++scanners_waiting_;
+      while (!gone_ && !exhausted_ && (parts_.size() >= max_parts_out_ || opening_)) {
+        room_.Wait();
+      }
+      --scanners_waiting_;
+      if (gone_ || exhausted_) break;
+      if (current_ && next_begin_ < current_->size()) {
+        Part* part = TakePart();
+        mu_.Unlock();
+        return part;
+      }
+      current_.reset();
+      if (next_row_ >= table_.DicCount() || run_flag_.load() != 1) {
+        exhausted_ = true;
+        ready_.Signal();
+        room_.SignalAll();
+        break;
+      }
+      const std::int32_t row = next_row_++;
+      opening_ = true;
+      mu_.Unlock();
+      std::shared_ptr<ReadableFile> file =
+          fs_.OpenFile(table_.rows[static_cast<std::size_t>(row)].path);
+      // The OS may fetch the file's first part while it is opened and read.
+      if (file) file->WillNeed(0, std::min(file->size(), part_bytes_));
+      mu_.Lock();
+      opening_ = false;
+      if (scanners_waiting_ > 0) room_.SignalAll();
+      if (file) {
+        current_ = std::move(file);
+        current_row_ = static_cast<std::uint32_t>(row);
+        next_begin_ = 0;
+      }
+    }
+    mu_.Unlock();
+    return nullptr;
+  }
+
+  // Scanner: hands a batch of `part` over, then waits while the part holds
+  // its budget. False once the worker takes no more.
+  bool Publish(Part* part, std::unique_ptr<EventBatch> batch) ZEK_EXCLUDES(mu_) {
     MutexLock lock(&mu_);
-    reader_waits_ = true;
-    while (!gone_ && !HasRoom()) room_.Wait();
-    reader_waits_ = false;
     if (gone_) return false;
-    queued_events_ += batch->events.size();
-    queued_text_ += batch->text.size();
-    full_.push_back(std::move(batch));
+    part->queued_bytes += batch->bytes();
+    part->batches.push_back(std::move(batch));
+    const bool head = !parts_.empty() && parts_.front().get() == part;
     // Waking a sleeping thread costs the waker more than a batch of cheap
     // calls: a waiting worker looks by itself every kWorkerLook, and is
     // woken only when much has piled up.
-    if (worker_waits_ && queued_events_ >= kWakeEvents) ready_.Signal();
-    return true;
-  }
-
-  // Reader: waits until the worker has made every call queued so far. False
-  // once the worker has stopped taking batches.
-  bool WaitUntilDrained() ZEK_EXCLUDES(mu_) {
-    MutexLock lock(&mu_);
-    reader_waits_ = true;
-    while (!gone_ && !(full_.empty() && !in_hand_)) room_.Wait();
-    reader_waits_ = false;
+    if (head && worker_waits_ && part->batches.size() * kBatchEvents >= kWakeEvents) {
+      ready_.Signal();
+    }
+    ++scanners_waiting_;
+    while (!gone_ && part->queued_bytes > kPartBudget) room_.Wait();
+    --scanners_waiting_;
     return !gone_;
   }
 
-  // Reader: no more batches.
-  void Finish() ZEK_EXCLUDES(mu_) {
+  // Scanner: the part is scanned (or a stop ended its scan).
+  void Done(Part* part, bool stopped, ScanSeam seam) ZEK_EXCLUDES(mu_) {
     MutexLock lock(&mu_);
-    finished_ = true;
-    if (worker_waits_) ready_.Signal();
+    part->done = true;
+    part->stopped = stopped;
+    part->seam = std::move(seam);
+    part->file.reset();
+    if (worker_waits_ && !parts_.empty() && parts_.front().get() == part) ready_.Signal();
   }
 
-  // Worker: the next batch, in order; nullptr once the reader has finished
-  // and everything it queued was taken. The batch before is given back.
-  std::unique_ptr<EventBatch> Next(std::unique_ptr<EventBatch> done) ZEK_EXCLUDES(mu_) {
+  // Worker: the part after `replayed` (which it is done with), in order;
+  // nullptr once every part was taken.
+  Part* NextPart(Part* replayed) ZEK_EXCLUDES(mu_) {
     MutexLock lock(&mu_);
-    if (done) {
-      done->events.clear();
-      done->text.clear();
-      spare_.push_back(std::move(done));
+    if (replayed != nullptr) {
+      parts_.pop_front();
+      if (scanners_waiting_ > 0) room_.SignalAll();
     }
-    in_hand_ = false;
-    if (reader_waits_) room_.Signal();
     worker_waits_ = true;
-    while (!finished_ && full_.empty()) {
+    while (!exhausted_ && parts_.empty()) {
       ready_.WaitUntil(std::chrono::steady_clock::now() + kWorkerLook);
     }
     worker_waits_ = false;
-    if (full_.empty()) return nullptr;
-    std::unique_ptr<EventBatch> batch = std::move(full_.front());
-    full_.pop_front();
-    queued_events_ -= batch->events.size();
-    queued_text_ -= batch->text.size();
-    in_hand_ = true;
+    return parts_.empty() ? nullptr : parts_.front().get();
+  }
+
+  // Worker: the next batch of `part`, in order; nullptr once the part is
+  // done and every batch was taken. The batch before is given back.
+  std::unique_ptr<EventBatch> NextBatch(Part* part, std::unique_ptr<EventBatch> replayed)
+      ZEK_EXCLUDES(mu_) {
+    MutexLock lock(&mu_);
+    if (replayed) {
+      replayed->events.clear();
+      replayed->text.clear();
+      spare_.push_back(std::move(replayed));
+    }
+    worker_waits_ = true;
+    while (!part->done && part->batches.empty()) {
+      ready_.WaitUntil(std::chrono::steady_clock::now() + kWorkerLook);
+    }
+    worker_waits_ = false;
+    if (part->batches.empty()) return nullptr;
+    std::unique_ptr<EventBatch> batch = std::move(part->batches.front());
+    part->batches.pop_front();
+    part->queued_bytes -= batch->bytes();
+    if (scanners_waiting_ > 0) room_.SignalAll();
     return batch;
   }
 
-  // Worker: it takes no more batches (a stop request ended its calls).
+  // Worker: it takes no more parts (a stop request ended its calls, or the
+  // loop is over).
   void Abandon() ZEK_EXCLUDES(mu_) {
     MutexLock lock(&mu_);
     gone_ = true;
@@ -135,55 +221,76 @@ class ReadAheadQueue {
   static constexpr std::size_t kWakeEvents = 1024;
   static constexpr std::chrono::milliseconds kWorkerLook{2};
 
-  bool HasRoom() const ZEK_REQUIRES(mu_) {
-    return queued_events_ < kMaxQueuedEvents && queued_text_ < kMaxQueuedText &&
-           full_.size() < kMaxQueuedBatches;
+  // The next part of the current file.
+  Part* TakePart() ZEK_REQUIRES(mu_) {
+    auto part = std::make_unique<Part>();
+    part->row = current_row_;
+    part->file = current_;
+    part->begin = next_begin_;
+    part->first = next_begin_ == 0;
+    const std::int64_t size = current_->size();
+    part->end = size - next_begin_ > part_bytes_ ? next_begin_ + part_bytes_ : size;
+    part->last = part->end == size;
+    next_begin_ = part->end;
+    if (!part->last) current_->WillNeed(part->end, part_bytes_);
+    Part* taken = part.get();
+    parts_.push_back(std::move(part));
+    return taken;
   }
 
+  const DicTable& table_;
+  FileSystem& fs_;
+  const std::atomic<std::int32_t>& run_flag_;
+  const std::size_t max_parts_out_;
+  const std::int64_t part_bytes_;
+
   Mutex mu_;
-  CondVar ready_{&mu_};  // the worker waits for a batch
-  CondVar room_{&mu_};   // the reader waits for room or a drained queue
-  std::deque<std::unique_ptr<EventBatch>> full_ ZEK_GUARDED_BY(mu_);
+  CondVar ready_{&mu_};  // the worker waits for a part or a batch
+  CondVar room_{&mu_};   // scanners wait for room
+  std::deque<std::unique_ptr<Part>> parts_ ZEK_GUARDED_BY(mu_);  // taken, not yet replayed
   std::vector<std::unique_ptr<EventBatch>> spare_ ZEK_GUARDED_BY(mu_);
-  std::size_t queued_events_ ZEK_GUARDED_BY(mu_) = 0;
-  std::size_t queued_text_ ZEK_GUARDED_BY(mu_) = 0;
-  bool in_hand_ ZEK_GUARDED_BY(mu_) = false;  // the worker is making the calls of a batch
-  bool finished_ ZEK_GUARDED_BY(mu_) = false;
+  std::int32_t next_row_ ZEK_GUARDED_BY(mu_) = 0;
+  std::shared_ptr<ReadableFile> current_ ZEK_GUARDED_BY(mu_);
+  std::uint32_t current_row_ ZEK_GUARDED_BY(mu_) = 0;
+  std::int64_t next_begin_ ZEK_GUARDED_BY(mu_) = 0;
+  int scanners_waiting_ ZEK_GUARDED_BY(mu_) = 0;
+  bool opening_ ZEK_GUARDED_BY(mu_) = false;    // a scanner opens the next file
+  bool exhausted_ ZEK_GUARDED_BY(mu_) = false;  // no part will be added
   bool gone_ ZEK_GUARDED_BY(mu_) = false;
   bool worker_waits_ ZEK_GUARDED_BY(mu_) = false;
-  bool reader_waits_ ZEK_GUARDED_BY(mu_) = false;
 };
 
-// The reader's ScanOutput: the scan's calls, queued as events. Reader only.
-class ReadAheadOutput final : public ScanOutput {
+// A scanner's ScanOutput for one part: the scan's calls, queued as events.
+class PartOutput final : public ScanOutput {
  public:
-  ReadAheadOutput(ReadAheadQueue& queue, const std::atomic<std::int32_t>& run_flag)
-      : ScanOutput(run_flag), queue_(queue), batch_(queue.Spare()) {}
-
-  void set_row(std::uint32_t row) { row_ = row; }
+  PartOutput(PartQueue& queue, Part* part, const std::atomic<std::int32_t>& run_flag)
+      : ScanOutput(run_flag), queue_(queue), part_(part), batch_(queue.Spare()) {}
 
   void Progress(std::int64_t percentage) override {
     ScanEvent e;
     e.kind = ScanEvent::Kind::kProgress;
-    e.row = row_;
     e.percentage = percentage;
     Add(e);
   }
   void Result(std::string_view headword, std::int64_t entry_offset) override {
     ScanEvent e;
     e.kind = ScanEvent::Kind::kResult;
-    e.row = row_;
     e.offset = static_cast<std::uint32_t>(entry_offset);
     e.text_begin = static_cast<std::uint32_t>(batch_->text.size());
     e.text_size = static_cast<std::uint32_t>(headword.size());
     batch_->text.append(headword);
     Add(e);
   }
+  void CarriedResult() override {
+    ScanEvent e;
+    e.kind = ScanEvent::Kind::kCarriedResult;
+    Add(e);
+  }
 
   // Hands the batch in hand over; false once the worker takes no more.
   bool Flush() {
     if (batch_->events.empty()) return true;
-    bool taken = queue_.Publish(std::move(batch_));
+    bool taken = queue_.Publish(part_, std::move(batch_));
     batch_ = queue_.Spare();
     return taken;
   }
@@ -199,7 +306,7 @@ class ReadAheadOutput final : public ScanOutput {
     if (untested_) {
       untested_ = false;
       batch_->events.back().test_after = true;
-      if (batch_->events.size() >= ReadAheadQueue::kBatchEvents ||
+      if (batch_->events.size() >= PartQueue::kBatchEvents ||
           std::chrono::steady_clock::now() - first_untaken_ >= kBatchAge) {
         if (!Flush()) return true;
       }
@@ -218,35 +325,43 @@ class ReadAheadOutput final : public ScanOutput {
     HearTestAfter(0);
   }
 
-  ReadAheadQueue& queue_;
+  PartQueue& queue_;
+  Part* const part_;
   std::unique_ptr<EventBatch> batch_;
-  std::uint32_t row_ = 0;
   bool untested_ = false;
   std::chrono::steady_clock::time_point first_untaken_;
 };
 
-// A file larger than this is opened only once the worker has caught up, so a
-// stop request never waits for the reading of a large file it did not need.
-constexpr std::uint32_t kReadAheadFileBytes = 64u << 20;
-
-// The reader thread: the file loop of a plain run, into `queue`.
-void ReadAheadLoop(const ScanKey& key, const DicTable& table, FileSystem& fs,
-                   const std::atomic<std::int32_t>& RunFlag, ReadAheadQueue& queue) {
-  ReadAheadOutput out(queue, RunFlag);
-  for (std::int32_t i = 0; i < table.DicCount(); ++i) {
-    const DicTableEntry& row = table.rows[static_cast<std::size_t>(i)];
-    // Opening may take a while (a slow disk, a large file): what the files
-    // before gave goes to the worker first.
-    if (!out.Flush()) break;
-    if (row.size > kReadAheadFileBytes && !queue.WaitUntilDrained()) break;
-    if (RunFlag.load() != 1) break;
-    DicFilePtr file(DicOpen(row.path, fs));
-    if (!file) continue;
-    out.set_row(static_cast<std::uint32_t>(i));
-    if (!ScanDictionary(key, *file, row.size, out)) break;
+// A scanning thread: parts in turn, until none is left.
+void ScanParts(const ScanKey& key, const DicTable& table, const std::atomic<std::int32_t>& RunFlag,
+               PartQueue& queue, std::size_t window_bytes) {
+  std::vector<char> buffer;
+  while (Part* part = queue.Take()) {
+    ReadableFile& file = *part->file;
+    const std::int64_t begin = part->first ? 0 : NextSureStart(file, part->begin);
+    const std::int64_t end = part->last ? file.size() : NextSureStart(file, part->end);
+    PartOutput out(queue, part, RunFlag);
+    ScanSeam seam;
+    const bool finished = ScanFileRange(
+        key, file, begin, end, table.rows[part->row].size,
+        part->first ? ScanStart::kFileStart : ScanStart::kInside, window_bytes, buffer, out, &seam);
+    const bool handed = out.Flush();
+    queue.Done(part, !finished || !handed, std::move(seam));
+    if (!finished || !handed) break;
   }
-  out.Flush();
-  queue.Finish();
+}
+
+int AvailableProcessors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+#endif
+  const unsigned n = std::thread::hardware_concurrency();
+  return n > 0 ? static_cast<int>(n) : 1;
 }
 
 }  // namespace
@@ -260,40 +375,96 @@ bool UseReadAhead(ReadAhead mode) {
     case ReadAhead::kAuto:
       break;
   }
-  // On one processor the reader would only take turns with the worker.
-  static const bool several = std::thread::hardware_concurrency() > 1;
+  // On one processor the scanners would only take turns with the worker.
+  static const bool several = AvailableProcessors() > 1;
   return several;
 }
 
+int ScanThreads(const RunKnobs& knobs) {
+  if (knobs.threads > 0) return knobs.threads;
+  static const int available = std::min(AvailableProcessors(), kMaxScanThreads);
+  return available;
+}
+
 bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs, SearchHost& host,
-                       std::atomic<std::int32_t>& RunFlag) {
-  ReadAheadQueue queue;
-  std::thread reader;
-  try {
-    reader = std::thread(ReadAheadLoop, std::cref(key), std::cref(table), std::ref(fs),
-                         std::cref(RunFlag), std::ref(queue));
-  } catch (const std::system_error&) {
-    return false;
+                       std::atomic<std::int32_t>& RunFlag, const RunKnobs& knobs) {
+  const int threads = ScanThreads(knobs);
+  const std::size_t window = knobs.window_bytes > 0 ? knobs.window_bytes : kScanWindowBytes;
+  const std::int64_t part_bytes = knobs.part_bytes > 0 ? knobs.part_bytes : kPartBytes;
+  PartQueue queue(table, fs, RunFlag, threads, part_bytes);
+  std::vector<std::thread> scanners;
+  for (int t = 0; t < threads; ++t) {
+    try {
+      scanners.emplace_back(ScanParts, std::cref(key), std::cref(table), std::cref(RunFlag),
+                            std::ref(queue), window);
+    } catch (const std::system_error&) {
+      break;
+    }
   }
+  if (scanners.empty()) return false;
+
   HostOutput out(host, RunFlag, table.DicCount());
+  // What the parts before tell the next one: the entry left open and the
+  // percentage shown last in the file.
+  bool open = false;
+  std::string headword;
+  std::int64_t entry_offset = 0;
+  std::int64_t last_percentage = -1;
   bool stopped = false;
-  std::unique_ptr<EventBatch> batch;
-  while (!stopped && (batch = queue.Next(std::move(batch))) != nullptr) {
-    for (const ScanEvent& e : batch->events) {
-      out.SetRow(e.row, table.rows[e.row].path);
-      if (e.kind == ScanEvent::Kind::kProgress) {
-        out.Progress(e.percentage);
-      } else {
-        out.Result(std::string_view(batch->text.data() + e.text_begin, e.text_size), e.offset);
+  Part* part = nullptr;
+  while (!stopped && (part = queue.NextPart(part)) != nullptr) {
+    if (part->first) {
+      open = false;
+      last_percentage = -1;
+    }
+    out.SetRow(part->row, table.rows[part->row].path);
+    bool called = false;  // a call was made since the last test
+    std::unique_ptr<EventBatch> batch;
+    while (!stopped && (batch = queue.NextBatch(part, std::move(batch))) != nullptr) {
+      for (const ScanEvent& e : batch->events) {
+        switch (e.kind) {
+          case ScanEvent::Kind::kProgress:
+            // A part's first step may repeat the last of the part before.
+            if (e.percentage != last_percentage) {
+              last_percentage = e.percentage;
+              out.Progress(e.percentage);
+              called = true;
+            }
+            break;
+          case ScanEvent::Kind::kResult:
+            out.Result(std::string_view(batch->text.data() + e.text_begin, e.text_size),
+                       e.offset);
+            called = true;
+            break;
+          case ScanEvent::Kind::kCarriedResult:
+            if (open) {
+              out.Result(headword, entry_offset);
+              open = false;
+              called = true;
+            }
+            break;
+        }
+        if (e.test_after && called) {
+          called = false;
+          if (out.Stopped()) {
+            stopped = true;
+            break;
+          }
+        }
       }
-      if (e.test_after && out.Stopped()) {
-        stopped = true;
-        break;
-      }
+    }
+    if (stopped) break;
+    // A part whose scan a stop ended was cut at a test the worker reaches
+    // here: RunFlag is 0 by now.
+    if (part->stopped && out.Stopped()) break;
+    if (part->seam.closed) {
+      open = part->seam.in_entry;
+      headword = part->seam.headword;
+      entry_offset = part->seam.entry_offset;
     }
   }
   queue.Abandon();
-  reader.join();
+  for (std::thread& t : scanners) t.join();
   return true;
 }
 

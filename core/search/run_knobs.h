@@ -1,13 +1,15 @@
 // RunKnobs: how a search run scans, for the tests, fuzzers and benchmark that
-// compare its fast paths with the plain ones. A front-end never sets them; it
-// calls SearchRun from search_run.h, which takes the defaults.
+// compare its fast paths with the plain ones, and for a front-end that lets
+// the user choose the number of scanning threads (zek-search --threads); the
+// others call SearchRun from search_run.h, which takes the defaults.
 //
 // Every setting gives the same host calls in the same order; only the speed
-// differs. Plain values; any thread.
+// and the memory differ. Plain values; any thread.
 #ifndef ZEK_CORE_SEARCH_RUN_KNOBS_H_
 #define ZEK_CORE_SEARCH_RUN_KNOBS_H_
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace zek {
@@ -21,13 +23,23 @@ struct SearchJob;
 // comparison: no prefilter, no headword jumps.
 enum class ScanMethod { kAuto, kLineByLine };
 
-// Whether the files are read and scanned on a reader thread ahead of the
-// host calls. kAuto: when there is more than one processor.
+// Whether the files are read and scanned on scanning threads ahead of the
+// host calls (read_ahead.h). kAuto: when there is more than one processor.
+// kNever: on the worker alone, one file after another.
 enum class ReadAhead { kAuto, kNever, kAlways };
 
 struct RunKnobs {
   ScanMethod scan_method = ScanMethod::kAuto;
   ReadAhead read_ahead = ReadAhead::kAuto;
+  // Scanning threads when reading ahead; 0: the processors this process may
+  // run on, at most kMaxScanThreads (read_ahead.h).
+  int threads = 0;
+  // The window each file is read through (bytes, any size from 1); 0:
+  // kScanWindowBytes (scan.h). Tests use windows of a few bytes.
+  std::size_t window_bytes = 0;
+  // Files larger than this are scanned in parts of it, several at once; 0:
+  // kPartBytes (read_ahead.h). Tests use parts of a few bytes.
+  std::int64_t part_bytes = 0;
 };
 
 // SearchRun (search_run.h) with the knobs given.

@@ -1,11 +1,13 @@
 #include "core/search/scan.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
 #include "core/dictionary/dic_file.h"
 #include "core/dictionary/dic_format.h"
+#include "core/dictionary/file_system.h"
 #include "core/dictionary/line_cursor.h"
 #include "core/search/find_text.h"
 #include "core/search/fold_text.h"
@@ -103,17 +105,36 @@ bool MakeByteFilter(std::string_view key, std::array<bool, 256>& filter) {
   return best_count <= 256;
 }
 
-// The three walks over one file, with the prefilters the key allows.
+// Where a window may end: a place where a delivery begins whatever bytes
+// follow it, found in data[0, n), whose first byte begins a delivery. After
+// a line feed, and after a carriage return that no line feed follows, a
+// delivery always begins; without such a break, a line's deliveries are its
+// 1023-byte pieces. 0 when no place is certain yet (fewer than 1024 bytes
+// without a break).
+std::int64_t WindowCut(const char* data, std::int64_t n) {
+  const char* b = FindLastBreak(data, data + n);
+  if (b != nullptr && (*b == '\n' || b + 1 < data + n)) return b - data + 1;
+  // A carriage return as the last byte: what follows it is not known yet.
+  // The last break before it has no line feed behind it.
+  if (b != nullptr) b = FindLastBreak(data, b);
+  if (b != nullptr) return b - data + 1;
+  // No break in data[0, n - 1): whole pieces of one line.
+  return (n - 1) / kDeliveryBytes * kDeliveryBytes;
+}
+
+// The three walks over the windows of one file, with the prefilters the key
+// allows. The windows come in file order, each beginning where a delivery
+// begins and holding whole deliveries; what an entry open at a window's end
+// needs (its headword) is kept for the next.
 class Scanner {
  public:
-  Scanner(const ScanKey& key, const DicFile& file, std::uint32_t recorded_size, ScanOutput& out)
+  Scanner(const ScanKey& key, std::uint32_t recorded_size, ScanOutput& out, ScanStart start)
       : key_(key),
         out_(out),
-        data_(file.data),
-        size_(file.size),
         recorded_size_(recorded_size),
         search_key_(key.key()),
-        needle_(key.needle()) {
+        needle_(key.needle()),
+        state_(start == ScanStart::kFileStart ? State::kOutside : State::kPrefix) {
 #if defined(__SSE2__)
     if (key.have_byte_filter && key.filter_count <= ScanKey::kMaxVectorFilter) {
       for (int k = 0; k < key.filter_count; ++k) {
@@ -123,25 +144,55 @@ class Scanner {
 #endif
   }
 
-  bool Run() {
-    if (size_ <= 0) return !Stopped();
+  // Scans data[0, size), the bytes at file offset `base` (data[size] is zero).
+  // False when a stop request ended the scan.
+  bool ScanWindow(const char* data, std::int64_t size, std::int64_t base) {
+    data_ = data;
+    size_ = size;
+    base_ = base;
+    next_hit_ = kUnknown;
+    bool finished;
     if (!key_.txt && !key_.lnk && key_.method == ScanMethod::kAuto) {
-      if (!needle_.empty()) return ScanHeadwordsByNeedle();
-      return ScanHeadwords();
+      finished = !needle_.empty() ? ScanHeadwordsByNeedle() : ScanHeadwords();
+    } else {
+      finished = ScanLines();
     }
-    return ScanLines();
+    KeepHeadword();
+    return finished;
+  }
+
+  bool Stopped() { return out_.Stopped(); }
+
+  void TakeSeam(ScanSeam* seam) const {
+    if (seam == nullptr) return;
+    seam->closed = state_ != State::kPrefix && closed_;
+    seam->in_entry = state_ == State::kInEntry;
+    seam->entry_offset = entry_offset_;
+    seam->headword.assign(headword_.data(), headword_.size());
   }
 
  private:
-  enum class State { kOutside, kInEntry };
-
-  bool Stopped() { return out_.Stopped(); }
+  // kPrefix: a part of a file scanned apart from the bytes before it, before
+  // its first headword or other line: whether an entry is open is not known
+  // here, so a match is handed on as CarriedResult.
+  enum class State { kOutside, kInEntry, kPrefix };
 
   std::string_view TextOf(const Delivery& d) const {
     return std::string_view(data_ + d.start, static_cast<std::size_t>(d.text_end - d.start));
   }
 
-  // The progress step at a headword line.
+  // The headword of an entry still open at the window's end, moved out of
+  // the window's bytes before they are replaced.
+  void KeepHeadword() {
+    if (state_ != State::kInEntry || headword_.data() < data_ ||
+        headword_.data() > data_ + size_) {
+      return;
+    }
+    kept_headword_.assign(headword_.data(), headword_.size());
+    headword_ = kept_headword_;
+  }
+
+  // The progress step at a headword line (a file offset).
   void Progress(std::int64_t offset) {
     std::int64_t percentage =
         recorded_size_ == 0 ? 100 : offset * 100 / static_cast<std::int64_t>(recorded_size_);
@@ -150,7 +201,7 @@ class Scanner {
     out_.Progress(percentage);
   }
 
-  // The first offset whose percentage differs from the last one shown.
+  // The first file offset whose percentage differs from the last one shown.
   std::int64_t NextProgressThreshold() const {
     if (last_percentage_ < 0) return 0;
     if (recorded_size_ == 0) return kNoOffset;  // always 100
@@ -180,8 +231,9 @@ class Scanner {
     return false;
   }
 
-  // Whether the text [begin, end) of the file holds the required bytes. The
-  // next occurrence is remembered, so the file is searched once, front to back.
+  // Whether the text [begin, end) of the window holds the required bytes. The
+  // next occurrence is remembered, so the window is searched once, front to
+  // back. (A text lies within one delivery, so within one window.)
   bool MayMatch(std::int64_t begin, std::int64_t end) {
     if (needle_.empty()) return true;
     const std::int64_t m = static_cast<std::int64_t>(needle_.size());
@@ -220,49 +272,52 @@ class Scanner {
     return FindTextIn(folded, search_key_) != std::string_view::npos;
   }
 
-  void Report(std::string_view headword, std::int64_t entry_offset) {
-    out_.Result(headword, entry_offset);
+  // A body or link line of the open entry matches.
+  void EntryMatches() {
+    if (state_ == State::kPrefix) {
+      out_.CarriedResult();
+    } else {
+      out_.Result(headword_, entry_offset_);
+    }
+    state_ = State::kOutside;
   }
 
   // The plain walk: every delivery in turn, the rules in their order.
   bool ScanLines() {
-    State state = State::kOutside;
-    std::string_view headword;
-    std::int64_t entry_offset = 0;
     std::int64_t pos = 0;
     while (pos < size_) {
       Delivery d = NextDelivery(data_, size_, pos);
       std::string_view line = TextOf(d);
       switch (ClassifyLine(line)) {
         case LineKind::kHeadword:
-          Progress(d.start);
-          headword = HeadwordOf(line);
-          state = State::kInEntry;
-          entry_offset = d.start;
-          if (MayMatch(d.start + 1, d.text_end) && Matches(headword, true)) {
-            Report(headword, entry_offset);
-            state = State::kOutside;
+          Progress(base_ + d.start);
+          headword_ = HeadwordOf(line);
+          state_ = State::kInEntry;
+          closed_ = true;
+          entry_offset_ = base_ + d.start;
+          if (MayMatch(d.start + 1, d.text_end) && Matches(headword_, true)) {
+            out_.Result(headword_, entry_offset_);
+            state_ = State::kOutside;
           }
           break;
         case LineKind::kOther:
-          state = State::kOutside;
+          state_ = State::kOutside;
+          closed_ = true;
           break;
         case LineKind::kLink:
-          if (state == State::kInEntry && key_.lnk) {
+          if (state_ != State::kOutside && key_.lnk) {
             if (MayMatch(d.start + kLinkTargetStart, d.text_end) &&
                 Matches(LinkTargetOf(line), true)) {
-              Report(headword, entry_offset);
-              state = State::kOutside;
+              EntryMatches();
             }
             break;
           }
           [[fallthrough]];
         case LineKind::kBody:
-          if (state == State::kInEntry && key_.txt &&
+          if (state_ != State::kOutside && key_.txt &&
               MayMatch(d.start + static_cast<std::int64_t>(kBodyTextStart), d.text_end) &&
               Matches(BodyTextOf(line), false)) {
-            Report(headword, entry_offset);
-            state = State::kOutside;
+            EntryMatches();
           }
           break;
       }
@@ -272,8 +327,9 @@ class Scanner {
     return true;
   }
 
-  // The first headword delivery that starts at or after `from`. Headword
-  // lines are found by their "#" and kept only where a delivery begins.
+  // The first headword delivery of the window that starts at or after
+  // `from`. Headword lines are found by their "#" and kept only where a
+  // delivery begins.
   std::int64_t NextHeadword(std::int64_t from, std::int64_t& anchor) const {
     while (from >= 0 && from < size_) {
       const void* hash = std::memchr(data_ + from, '#', static_cast<std::size_t>(size_ - from));
@@ -298,9 +354,9 @@ class Scanner {
     std::int64_t anchor = 0;
     for (std::int64_t at = NextHeadword(0, anchor); at != kNoOffset;) {
       Delivery d = NextDelivery(data_, size_, at);
-      Progress(at);
+      Progress(base_ + at);
       std::string_view headword = HeadwordOf(TextOf(d));
-      if (Matches(headword, true)) Report(headword, at);
+      if (Matches(headword, true)) out_.Result(headword, base_ + at);
       if (Stopped()) return false;
       at = NextHeadword(d.next, anchor);
     }
@@ -312,19 +368,24 @@ class Scanner {
   // steps, which fall on other headword lines, in file order.
   bool ScanHeadwordsByNeedle() {
     std::int64_t progress_anchor = 0;
-    std::int64_t next_progress = NextHeadword(0, progress_anchor);
+    const std::int64_t first_threshold = NextProgressThreshold();
+    std::int64_t next_progress =
+        first_threshold == kNoOffset
+            ? kNoOffset
+            : NextHeadword(first_threshold > base_ ? first_threshold - base_ : 0, progress_anchor);
     // Shows the progress steps of the headword lines up to `limit`. A stop
     // requested during them ends the scan after that line; at `limit` itself
     // that is the line in hand, which is finished (and tested) first.
     auto progress_up_to = [&](std::int64_t limit) {
       while (next_progress != kNoOffset && (limit == kNoOffset || next_progress <= limit)) {
-        Progress(next_progress);
+        Progress(base_ + next_progress);
         if (next_progress != limit && Stopped()) return false;
         std::int64_t threshold = NextProgressThreshold();
         if (threshold == kNoOffset) {
           next_progress = kNoOffset;
           break;
         }
+        threshold -= base_;
         next_progress = NextHeadword(threshold > next_progress ? threshold : next_progress + 1,
                                      progress_anchor);
       }
@@ -344,7 +405,7 @@ class Scanner {
         std::string_view headword = HeadwordOf(TextOf(d));
         if (Matches(headword, true)) {
           if (!progress_up_to(start)) return false;
-          Report(headword, start);
+          out_.Result(headword, base_ + start);
         }
       }
       if (Stopped()) return false;
@@ -355,12 +416,18 @@ class Scanner {
 
   const ScanKey& key_;
   ScanOutput& out_;
-  const char* data_;
-  std::int64_t size_;
+  const char* data_ = nullptr;
+  std::int64_t size_ = 0;
+  std::int64_t base_ = 0;
   std::uint32_t recorded_size_;
   std::string_view search_key_;
   std::string_view needle_;
   std::int64_t last_percentage_ = -1;
+  State state_;
+  bool closed_ = false;  // a headword or other line was seen
+  std::string_view headword_;
+  std::int64_t entry_offset_ = 0;
+  std::string kept_headword_;
 #if defined(__SSE2__)
   __m128i filter_bytes_[ScanKey::kMaxVectorFilter];
 #endif
@@ -405,8 +472,65 @@ ScanKey MakeScanKey(std::string_view term, const Settings& settings, ScanMethod 
 
 bool ScanDictionary(const ScanKey& key, const DicFile& file, std::uint32_t recorded_size,
                     ScanOutput& out) {
-  Scanner scanner(key, file, recorded_size, out);
-  return scanner.Run();
+  Scanner scanner(key, recorded_size, out, ScanStart::kFileStart);
+  if (file.size <= 0) return !scanner.Stopped();
+  return scanner.ScanWindow(file.data, file.size, 0);
+}
+
+bool ScanFileRange(const ScanKey& key, ReadableFile& file, std::int64_t begin, std::int64_t end,
+                   std::uint32_t recorded_size, ScanStart start, std::size_t window_bytes,
+                   std::vector<char>& buffer, ScanOutput& out, ScanSeam* seam) {
+  Scanner scanner(key, recorded_size, out, start);
+  if (begin >= end) {
+    scanner.TakeSeam(seam);
+    return !scanner.Stopped();
+  }
+  const std::int64_t window = window_bytes > 0 ? static_cast<std::int64_t>(window_bytes) : 1;
+  // Fewer than 1024 bytes are held whenever one more read is needed.
+  const std::size_t capacity = static_cast<std::size_t>(window + kDeliveryBytes + 2);
+  if (buffer.size() < capacity) buffer.resize(capacity);
+  char* data = buffer.data();
+  std::int64_t pos = begin;
+  while (pos < end) {
+    std::int64_t held = 0;
+    std::int64_t cut = 0;
+    for (;;) {
+      const std::int64_t n = std::min(window, end - (pos + held));
+      file.ReadAt(pos + held, data + held, static_cast<std::size_t>(n));
+      held += n;
+      cut = pos + held == end ? held : WindowCut(data, held);
+      if (cut > 0) break;
+    }
+    // The byte at the cut is read again with the next window: here it ends
+    // the block, as the zero byte behind a file's data does (a carriage
+    // return before a cut has no line feed behind it).
+    data[cut] = '\0';
+    if (!scanner.ScanWindow(data, cut, pos)) return false;
+    pos += cut;
+  }
+  scanner.TakeSeam(seam);
+  return true;
+}
+
+std::int64_t NextSureStart(ReadableFile& file, std::int64_t at) {
+  const std::int64_t size = file.size();
+  if (at <= 0) return 0;
+  if (at >= size) return size;
+  char piece[4096];
+  std::int64_t from = at - 1;
+  for (;;) {
+    const std::int64_t n = std::min<std::int64_t>(sizeof piece, size - from);
+    file.ReadAt(from, piece, static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) {
+      if (piece[i] == '\n') return from + i + 1;
+      if (piece[i] == '\r') {
+        if (i + 1 == n) break;  // what follows is read with the next piece
+        if (piece[i + 1] != '\n') return from + i + 1;
+      }
+    }
+    if (from + n >= size) return size;
+    from += n > 1 ? n - 1 : 1;
+  }
 }
 
 void HostOutput::Progress(std::int64_t percentage) {

@@ -8,7 +8,7 @@
 // With Fzy on, the term and every compared text are folded first (FoldText).
 //
 // Used by the search run (search_run.cpp on the worker thread, read_ahead.cpp
-// on its reader thread) and by the tests, fuzzers and benchmark, which make
+// on its scanning threads) and by the tests, fuzzers and benchmark, which make
 // their keys with MakeScanKey as the run does. A ScanKey is made once per run
 // and only read after that, so scans on several threads may share it. A scan
 // runs on the thread that calls it and calls its ScanOutput there.
@@ -19,7 +19,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/search/run_knobs.h"
 #include "core/settings/settings.h"
@@ -27,6 +29,7 @@
 
 namespace zek {
 
+class ReadableFile;
 class SearchHost;
 struct DicFile;
 
@@ -76,6 +79,11 @@ class ScanOutput {
   virtual void Progress(std::int64_t percentage) = 0;
   // A matching entry: its raw headword and the offset of its headword line.
   virtual void Result(std::string_view headword, std::int64_t entry_offset) = 0;
+  // A scan begun with ScanStart::kInside: a body or link line before the
+  // part's first headword or other line matches, so the entry that the bytes
+  // before left open, if one is, has its result here. Only such a scan calls
+  // it, before any other call.
+  virtual void CarriedResult() {}
 
   // The test of RunFlag after every line (and every headword the scan
   // visits): true ends the scan. It comes with every line, so it stays a
@@ -109,9 +117,52 @@ class ScanOutput {
 
 // Scans `file`, whose DicTable row recorded `recorded_size` bytes (the
 // percentages are of that size). Returns false when a stop request ended the
-// scan.
+// scan. (The whole file in memory: for the tests, fuzzers and benchmark.)
 bool ScanDictionary(const ScanKey& key, const DicFile& file, std::uint32_t recorded_size,
                     ScanOutput& out);
+
+// Where a scan of the bytes [begin, end) of a file begins: at the file's
+// start, or inside it, with the bytes before scanned apart (on another
+// thread, at the same time), so that whether an entry is open at `begin` and
+// which percentage was shown last are not known.
+//
+// A scan kInside starts with no percentage shown, so its first progress step
+// may repeat the one the bytes before showed last: the caller drops it then.
+// A matching body or link line before its first headword or other line is
+// told as CarriedResult.
+enum class ScanStart { kFileStart, kInside };
+
+// What the scan of [begin, end) leaves for the bytes after it.
+struct ScanSeam {
+  // A headword or other line was seen (always for kFileStart): the three
+  // below are the state at `end`. Otherwise the state at `end` is the one at
+  // `begin`, except that a CarriedResult closed any open entry.
+  bool closed = false;
+  bool in_entry = false;  // inside an entry that has no result yet
+  std::int64_t entry_offset = 0;
+  std::string headword;  // raw, of the open entry
+};
+
+// The window of ScanFileRange when none is asked for: large enough that the
+// bytes read again at each window's cut do not count, small enough to stay
+// in the processor's cache (measured in bench/).
+inline constexpr std::size_t kScanWindowBytes = 256u << 10;
+
+// Scans the bytes [begin, end) of `file` through a window of `window_bytes`
+// (any size from 1; buffer, reused from call to call, grows to a little over
+// it) with the deliveries, results, progress steps and stop tests of
+// ScanDictionary over the whole file. `begin` is 0 with kFileStart; with
+// kInside it and `end` are places where a delivery begins whatever precedes
+// them (NextSureStart), or `end` is the file's size. `seam`, when given,
+// receives the state at `end`. False when a stop request ended the scan.
+bool ScanFileRange(const ScanKey& key, ReadableFile& file, std::int64_t begin, std::int64_t end,
+                   std::uint32_t recorded_size, ScanStart start, std::size_t window_bytes,
+                   std::vector<char>& buffer, ScanOutput& out, ScanSeam* seam = nullptr);
+
+// The first offset at or after `at` where a delivery begins whatever bytes
+// came before: right after a line feed, or after a carriage return that no
+// line feed follows; 0 for 0, the file's size when there is none.
+std::int64_t NextSureStart(ReadableFile& file, std::int64_t at);
 
 // A scan's calls made on the host: the progress text and a repaint for each
 // step, AddResult for each result, and RunFlag for the stop test. On the

@@ -18,10 +18,11 @@
 // microseconds, and the worker waits for each. Anything a call costs on
 // either thread is paid 27,000 times, so:
 //
-//   1. Read-ahead (core/search/search_run.h). While the worker waits for the
-//      window, a reader thread of the run opens and scans the files ahead
-//      and queues what the scan would tell the host; the worker makes those
-//      calls in order and tests RunFlag where a plain run would. Without it
+//   1. Read-ahead (core/search/read_ahead.h). While the worker waits for the
+//      window, scanning threads of the run open and scan the files (large
+//      ones in parts) ahead and queue what the scan would tell the host; the
+//      worker makes those calls in order and tests RunFlag where a plain run
+//      would. Without it
 //      the desktop took 1.54-1.63x the time of zek-search for the same
 //      search; with it 0.94-1.12x.
 //   2. The bridge's watching (app/qt/search_bridge.cpp). A posted event and

@@ -1,9 +1,11 @@
 #include "core/search/search_run.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 #include <string_view>
 
-#include "core/dictionary/dic_file.h"
+#include "core/dictionary/file_system.h"
 #include "core/dictionary/dic_table.h"
 #include "core/search/messages.h"
 #include "core/search/read_ahead.h"
@@ -14,18 +16,21 @@
 namespace zek {
 namespace {
 
-// The file loop on the worker thread alone: open, scan, next.
+// The file loop on the worker thread alone: open, scan through one window,
+// next.
 void ScanInline(const ScanKey& key, const DicTable& table, FileSystem& fs, SearchHost& host,
-                std::atomic<std::int32_t>& RunFlag) {
+                std::atomic<std::int32_t>& RunFlag, std::size_t window_bytes) {
   HostOutput out(host, RunFlag, table.DicCount());
+  std::vector<char> buffer;
   for (std::int32_t i = 0; i < table.DicCount(); ++i) {
     if (RunFlag.load() != 1) break;
     const DicTableEntry& row = table.rows[static_cast<std::size_t>(i)];
     // A file that cannot be opened is skipped without a word.
-    DicFilePtr file(DicOpen(row.path, fs));
+    std::unique_ptr<ReadableFile> file = fs.OpenFile(row.path);
     if (!file) continue;
     out.SetRow(static_cast<std::uint32_t>(i), row.path);
-    (void)ScanDictionary(key, *file, row.size, out);
+    (void)ScanFileRange(key, *file, 0, file->size(), row.size, ScanStart::kFileStart, window_bytes,
+                        buffer, out);
   }
 }
 
@@ -55,8 +60,11 @@ void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost
 
   const bool read_ahead_done = table.DicCount() > 0 && RunFlag.load() == 1 &&
                                UseReadAhead(knobs.read_ahead) &&
-                               ScanWithReadAhead(key, table, fs, host, RunFlag);
-  if (!read_ahead_done) ScanInline(key, table, fs, host, RunFlag);
+                               ScanWithReadAhead(key, table, fs, host, RunFlag, knobs);
+  if (!read_ahead_done) {
+    ScanInline(key, table, fs, host, RunFlag,
+               knobs.window_bytes > 0 ? knobs.window_bytes : kScanWindowBytes);
+  }
 
   host.EnableInputs(1);
   host.SetSearchCaption(kSearchCaption);

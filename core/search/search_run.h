@@ -4,9 +4,10 @@
 // (scan.h holds the match rules) and reports to its SearchHost (see
 // search_host.h for the order of calls). It runs on the worker thread the
 // front-end made for it, which makes every host call; on more than one
-// processor a reader thread of the run's own opens and scans the files a
-// little ahead of those calls (the calls, their order and where a stop cuts
-// them off are the same either way). The only signal from the front-end is
+// processor scanning threads of the run's own (read_ahead.h) open and scan
+// the files, and parts of large files, ahead of those calls (the calls, their
+// order and where a stop cuts them off are the same either way). Each file
+// is read through a bounded window, never whole. The only signal from the front-end is
 // RunFlag (1 while running; the front-end writes 0 to ask for a stop, tested
 // between folder entries, before each file and after every line).
 //

@@ -29,16 +29,67 @@ class Fd {
   int fd_;
 };
 
+// An open descriptor read with pread: the bytes a read cannot get (the file
+// shrank, or the read failed) are zero.
+class PosixReadableFile final : public ReadableFile {
+ public:
+  PosixReadableFile(int fd, std::int64_t size) : ReadableFile(size), fd_(fd) {}
+  ~PosixReadableFile() override { ::close(fd_); }
+  PosixReadableFile(const PosixReadableFile&) = delete;
+  PosixReadableFile& operator=(const PosixReadableFile&) = delete;
+
+  void ReadAt(std::int64_t offset, char* buffer, std::size_t n) override {
+    std::size_t done = 0;
+    while (done < n) {
+      ssize_t got = ::pread(fd_, buffer + done, n - done, static_cast<off_t>(offset) +
+                                                              static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;  // the file shrank since fstat, or the read failed
+      done += static_cast<std::size_t>(got);
+    }
+    if (done < n) std::memset(buffer + done, 0, n - done);
+  }
+
+  void WillNeed(std::int64_t offset, std::int64_t n) override {
+    if (n > 0) (void)::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(n),
+                                     POSIX_FADV_WILLNEED);
+  }
+
+ private:
+  const int fd_;
+};
+
+// Opens `path` as every reader does: a regular file under 2 GiB. -1 else.
+int OpenRegular(const char* path, off_t* size) {
+  int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+      st.st_size >= kMaxFileSize + static_cast<off_t>(1)) {
+    ::close(fd);
+    return -1;
+  }
+  *size = st.st_size;
+  return fd;
+}
+
 }  // namespace
+
+std::unique_ptr<ReadableFile> PosixFileSystem::OpenFile(const char* path) {
+  if (path == nullptr || path[0] == '\0') return nullptr;
+  off_t size = 0;
+  const int fd = OpenRegular(path, &size);
+  if (fd < 0) return nullptr;
+  (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return std::make_unique<PosixReadableFile>(fd, static_cast<std::int64_t>(size));
+}
 
 bool PosixFileSystem::ReadWholeFile(const char* path, std::unique_ptr<char[]>* data,
                                     std::int32_t* size) {
-  Fd fd(::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  off_t st_size = 0;
+  Fd fd(OpenRegular(path, &st_size));
   if (fd.get() < 0) return false;
-  struct stat st;
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (st.st_size < 0 || st.st_size >= kMaxFileSize + static_cast<off_t>(1)) return false;
-  const std::size_t n = static_cast<std::size_t>(st.st_size);
+  const std::size_t n = static_cast<std::size_t>(st_size);
   std::unique_ptr<char[]> block(new (std::nothrow) char[n + 1]);
   if (!block) return false;
   std::size_t done = 0;

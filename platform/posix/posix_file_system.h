@@ -15,6 +15,11 @@ class PosixFileSystem final : public FileSystem {
   // short reads and EINTR; bytes a shrinking file no longer has stay zero.
   bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* data, std::int32_t* size) override;
 
+  // Opened as ReadWholeFile opens, and kept open until the ReadableFile goes:
+  // pread at any offset from any thread, posix_fadvise SEQUENTIAL on the
+  // whole file and WILLNEED for WillNeed.
+  std::unique_ptr<ReadableFile> OpenFile(const char* path) override;
+
   // A symbolic link to a folder is reported as kSkip (never descended, so
   // links cannot make the descent endless); a link to anything else is a
   // file with its target's size.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dictionary/file_system.h"
 #include "tests/support/fake_file_system.h"
 
 namespace zek {
@@ -118,6 +119,43 @@ TEST(DicOpenTest, EmptyFileHoldsTheTerminator) {
   EXPECT_EQ(file->data[0], '\0');
   EXPECT_EQ(DicOpen("/missing", fs), nullptr);
   EXPECT_EQ(DicOpen("", fs), nullptr);
+}
+
+}  // namespace
+}  // namespace zek
+
+namespace zek {
+namespace {
+
+// DicLineStream delivers what DicReadLine delivers from the same position,
+// wherever its window falls.
+TEST(DicLineStreamTest, DeliversAsDicReadLineFromAnyPosition) {
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) {
+    bytes += (i % 5 == 0) ? "\r" : (i % 7 == 0) ? "\r\n" : "\n";
+    bytes += std::string(static_cast<std::size_t>(i % 1500), static_cast<char>('a' + i % 26));
+  }
+  testing::FakeFileSystem fs;
+  fs.AddFile("/f", bytes);
+  std::unique_ptr<ReadableFile> file = fs.OpenFile("/f");
+  ASSERT_NE(file, nullptr);
+  DicFilePtr whole(DicOpen("/f", fs));
+  for (std::int64_t start : {0L, 1L, 4095L, 65535L, 65536L, 1000000L,
+                             static_cast<long>(bytes.size()) - 1, static_cast<long>(bytes.size()),
+                             static_cast<long>(bytes.size()) + 5}) {
+    DicLineStream lines(*file, start);
+    DicSeek(whole.get(), static_cast<std::int32_t>(start), 0);
+    for (int n = 0;; ++n) {
+      char a[1024], b[1024];
+      const std::int32_t capacity = n % 3 == 0 ? 1024 : 1 + n % 1024;
+      char* got = lines.ReadLine(a, capacity);
+      char* want = DicReadLine(b, capacity, whole.get());
+      ASSERT_EQ(got == nullptr, want == nullptr) << start << " line " << n;
+      ASSERT_EQ(lines.position(), DicTell(whole.get())) << start << " line " << n;
+      if (want == nullptr) break;
+      ASSERT_STREQ(a, b) << start << " line " << n;
+    }
+  }
 }
 
 }  // namespace

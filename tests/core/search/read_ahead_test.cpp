@@ -37,6 +37,14 @@ class ThreadedReadAheadTest : public ::testing::Test {
   // number `stop_at` (1-based), and every `slow_every`th call takes a while.
   std::vector<std::string> Run(ReadAhead read_ahead, const Mode& m, const std::string& term,
                                int stop_at, int slow_every = 0) {
+    RunKnobs knobs;
+    knobs.scan_method = m.method;
+    knobs.read_ahead = read_ahead;
+    return Run(knobs, m, term, stop_at, slow_every);
+  }
+
+  std::vector<std::string> Run(const RunKnobs& knobs, const Mode& m, const std::string& term,
+                               int stop_at, int slow_every = 0) {
     SearchJob job;
     std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "%s", term.c_str());
     job.settings = testing::SettingsOf(m);
@@ -51,7 +59,7 @@ class ThreadedReadAheadTest : public ::testing::Test {
       }
     };
     DicTable table;
-    SearchRun(job, table, fs, host, run_flag, RunKnobs{m.method, read_ahead});
+    SearchRun(job, table, fs, host, run_flag, knobs);
     return host.calls;
   }
 
@@ -98,6 +106,78 @@ TEST_F(ThreadedReadAheadTest, AReaderFarAheadOfASlowHostStopsWithIt) {
   for (int stop : {3, 4, 150, 9001, 20000, last - 5, last - 3, -1}) {
     EXPECT_EQ(Run(ReadAhead::kAlways, m, "key", stop, 997), Run(ReadAhead::kNever, m, "key", stop))
         << "stop at call " << stop;
+  }
+}
+
+// Several scanning threads, windows of a few bytes and files cut into parts
+// of a few bytes: every seam between parts (an entry open across it, a
+// progress step repeated on both sides, a CR LF on either side) meets the
+// worker, which must still make the plain run's calls wherever a stop falls.
+TEST_F(ThreadedReadAheadTest, SeveralThreadsAndPartsMakeThePlainRunsCalls) {
+  std::mt19937 rng(11);
+  const std::string terms[] = {"key", "k", "\x83\x4C", "KEY", "\x88\x9F", "ke"};
+  const std::vector<Mode> modes = AllModes();
+  const int thread_counts[] = {1, 2, 3, 4, 8};
+  const std::size_t windows[] = {1, 3, 64, 1024, 0};
+  const std::int64_t parts[] = {3, 40, 200, 1030, 0};
+  for (int round = 0; round < 40; ++round) {
+    fs = FakeFileSystem();
+    const int files = 1 + static_cast<int>(rng() % 4);
+    for (int f = 0; f < files; ++f) {
+      std::string bytes;
+      for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k) bytes += RandomDictionary(rng);
+      fs.AddFile("/d/" + std::to_string(f) + ".DIC", bytes);
+    }
+    const std::string& term = terms[rng() % std::size(terms)];
+    const Mode& m = modes[rng() % modes.size()];
+    RunKnobs knobs;
+    knobs.scan_method = m.method;
+    knobs.read_ahead = ReadAhead::kAlways;
+    knobs.threads = thread_counts[rng() % std::size(thread_counts)];
+    knobs.window_bytes = windows[rng() % std::size(windows)];
+    knobs.part_bytes = parts[rng() % std::size(parts)];
+    const std::vector<std::string> plain = Run(ReadAhead::kNever, m, term, -1);
+    SCOPED_TRACE(::testing::Message()
+                 << "round " << round << " [" << Describe(m) << "] term " << term << " threads "
+                 << knobs.threads << " window " << knobs.window_bytes << " part "
+                 << knobs.part_bytes);
+    ASSERT_EQ(Run(knobs, m, term, -1), plain);
+    // Random stops, and the first and last calls.
+    std::vector<int> stops = {1, static_cast<int>(plain.size())};
+    for (int k = 0; k < 4 && !plain.empty(); ++k) {
+      stops.push_back(1 + static_cast<int>(rng() % plain.size()));
+    }
+    for (int stop : stops) {
+      ASSERT_EQ(Run(knobs, m, term, stop, round % 3 == 0 ? 2 : 0),
+                Run(ReadAhead::kNever, m, term, stop))
+          << "stop at call " << stop;
+    }
+  }
+}
+
+TEST_F(ThreadedReadAheadTest, ManyPartsOfOneLargeFileOnEveryThread) {
+  // One file of many entries in parts of 4 KiB; entries with long bodies
+  // cross the seams. More calls than a part may hold queued.
+  std::string many;
+  for (int i = 0; i < 20000; ++i) {
+    many += "#key " + std::to_string(i) + "\r\n";
+    for (int b = 0; b < i % 7; ++b) many += kBody + (b == 5 ? "key" : "x") + "\r\n";
+  }
+  fs.AddFile("/d/a.DIC", many);
+  for (const Mode& m : {Mode{true, false, false, ScanMethod::kAuto},
+                        Mode{false, false, false, ScanMethod::kAuto},
+                        Mode{true, true, true, ScanMethod::kLineByLine}}) {
+    const std::vector<std::string> plain = Run(ReadAhead::kNever, m, "key", -1);
+    RunKnobs knobs;
+    knobs.scan_method = m.method;
+    knobs.read_ahead = ReadAhead::kAlways;
+    knobs.threads = 4;
+    knobs.part_bytes = 4096;
+    const int last = static_cast<int>(plain.size());
+    for (int stop : {-1, 1, 777, last / 2, last - 1}) {
+      EXPECT_EQ(Run(knobs, m, "key", stop, 991), Run(ReadAhead::kNever, m, "key", stop))
+          << Describe(m) << " stop at call " << stop;
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/dictionary/dic_file.h"
+#include "core/dictionary/file_system.h"
 #include "core/search/run_knobs.h"
 #include "tests/core/search/scan_cases.h"
 #include "tests/support/recording_host.h"
@@ -51,6 +52,41 @@ std::vector<std::string> Scan(const std::string& bytes, const std::string& term,
   HostOutput out(host, run_flag, 1);
   out.SetRow(0, "/d/x.DIC");
   (void)ScanDictionary(key, file, recorded_size, out);
+  return host.calls;
+}
+
+// A ReadableFile over `bytes`, whose ReadAt calls are counted.
+class StringFile final : public ReadableFile {
+ public:
+  explicit StringFile(std::string bytes)
+      : ReadableFile(static_cast<std::int64_t>(bytes.size())), bytes_(std::move(bytes)) {}
+  void ReadAt(std::int64_t offset, char* buffer, std::size_t n) override {
+    bytes_.copy(buffer, n, static_cast<std::size_t>(offset));
+  }
+
+ private:
+  std::string bytes_;
+};
+
+// The calls of ScanFileRange over the whole file through a window of
+// `window` bytes.
+std::vector<std::string> ScanStreamed(const std::string& bytes, const std::string& term,
+                                      const Mode& m, std::uint32_t recorded_size, int stop_after_calls,
+                                      std::size_t window) {
+  StringFile file(bytes);
+  const ScanKey key = MakeScanKey(term, testing::SettingsOf(m), m.method);
+  RecordingHost host;
+  std::atomic<std::int32_t> run_flag{1};
+  host.on_call = [&](const std::string&) {
+    if (stop_after_calls >= 0 && static_cast<int>(host.calls.size()) >= stop_after_calls) {
+      run_flag.store(0);
+    }
+  };
+  HostOutput out(host, run_flag, 1);
+  out.SetRow(0, "/d/x.DIC");
+  std::vector<char> buffer;
+  (void)ScanFileRange(key, file, 0, file.size(), recorded_size, ScanStart::kFileStart, window,
+                      buffer, out);
   return host.calls;
 }
 
@@ -275,6 +311,68 @@ TEST(ScanDictionaryTest, AgreesWithTheReferenceWalkOnRandomFiles) {
           << "round " << round << " [" << Describe(m) << "] term " << term << " stop " << stop;
     }
   }
+}
+
+// Windows of a few bytes put every seam where a window can end: a CR LF
+// split, a 1023-byte piece split, a headword line split, an entry over many
+// windows. The calls stay the reference walk's.
+TEST(ScanFileRangeTest, AgreesWithTheReferenceWalkThroughAnyWindow) {
+  std::mt19937 rng(4242);
+  const std::string terms[] = {"key", "ke", "k", "\x83\x4C", "KEY", "\x88\x9F", "y (k"};
+  const std::size_t windows[] = {1, 2, 3, 5, 17, 1022, 1023, 1024, 1025, 2047, 4096};
+  for (int round = 0; round < 150; ++round) {
+    std::string file = RandomDictionary(rng);
+    const std::string& term = terms[rng() % std::size(terms)];
+    std::uint32_t size = static_cast<std::uint32_t>(rng() % 3 == 0 ? rng() % 50 : file.size());
+    int stop = rng() % 4 == 0 ? static_cast<int>(1 + rng() % 12) : -1;
+    const std::size_t window = windows[rng() % std::size(windows)];
+    for (const Mode& m : AllModes()) {
+      ASSERT_EQ(ScanStreamed(file, term, m, size, stop, window),
+                Reference(file, term, m, size, stop))
+          << "round " << round << " [" << Describe(m) << "] term " << term << " stop " << stop
+          << " window " << window;
+    }
+  }
+}
+
+TEST(ScanFileRangeTest, SeamsAtEveryPlaceOfTrickyFiles) {
+  // CR LF pairs, lone CRs, CR at the end, lines of 1023 and more bytes with
+  // and without breaks, an entry whose body spans the file.
+  std::string long_entry = "#key\r\n";
+  for (int i = 0; i < 40; ++i) long_entry += kBody + "x" + std::to_string(i) + "\r";
+  long_entry += kBody + "key\r\n";
+  const std::string files[] = {
+      "#a\r\n#key\r\n\r\n#b\r",
+      "#a\r\r\n" + kBody + "key\r",
+      std::string(1022, 'x') + "\r\n#key\n" + std::string(3000, 'y') + "#key\n",
+      "#" + std::string(1021, 'k') + "\r\n#key" + std::string(2046, 'e') + "#key",
+      long_entry,
+      std::string("#k\0ey\r\n#key\0\r", 13),
+  };
+  for (const std::string& file : files) {
+    for (std::size_t window = 1; window <= 40; ++window) {
+      for (const Mode& m : AllModes()) {
+        ASSERT_EQ(ScanStreamed(file, "key", m, static_cast<std::uint32_t>(file.size()), -1, window),
+                  Reference(file, "key", m, static_cast<std::uint32_t>(file.size()), -1))
+            << Describe(m) << " window " << window;
+      }
+    }
+  }
+}
+
+// NextSureStart: after an LF, or a CR with no LF behind it.
+TEST(NextSureStartTest, FindsWhereADeliveryBeginsWhateverCameBefore) {
+  StringFile file("ab\r\ncd\ref\nxy\r");
+  EXPECT_EQ(NextSureStart(file, 0), 0);
+  EXPECT_EQ(NextSureStart(file, 1), 4);
+  EXPECT_EQ(NextSureStart(file, 3), 4);   // between CR and LF
+  EXPECT_EQ(NextSureStart(file, 4), 4);
+  EXPECT_EQ(NextSureStart(file, 5), 7);   // after the lone CR
+  EXPECT_EQ(NextSureStart(file, 8), 10);
+  EXPECT_EQ(NextSureStart(file, 11), 13);  // the last CR: the file's end
+  EXPECT_EQ(NextSureStart(file, 13), 13);
+  StringFile none(std::string(10000, 'x'));
+  EXPECT_EQ(NextSureStart(none, 5), 10000);
 }
 
 }  // namespace
