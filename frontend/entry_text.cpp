@@ -42,8 +42,9 @@ ViewerEntry ReadEntry(ReadLine&& read_line) {
 }  // namespace
 
 ViewerEntry ReadViewerEntry(DicFile& file) {
-  return ReadEntry(
-      [&file](char* buffer, std::int32_t capacity) { return DicReadLine(buffer, capacity, &file); });
+  return ReadEntry([&file](char* buffer, std::int32_t capacity) {
+    return DicReadLine(buffer, capacity, &file);
+  });
 }
 
 ViewerEntry OpenViewerEntry(const DicTable& table, EntryLocator locator, FileSystem& fs) {
@@ -56,9 +57,8 @@ ViewerEntry OpenViewerEntry(const DicTable& table, EntryLocator locator, FileSys
   // Only the entry is read, from its offset on. Offsets past the end clamp
   // to the end, which gives the empty entry.
   DicLineStream lines(*file, LocatorOffset(locator));
-  return ReadEntry([&lines](char* buffer, std::int32_t capacity) {
-    return lines.ReadLine(buffer, capacity);
-  });
+  return ReadEntry(
+      [&lines](char* buffer, std::int32_t capacity) { return lines.ReadLine(buffer, capacity); });
 }
 
 }  // namespace zek

@@ -50,8 +50,8 @@ struct ViewerEntry {
 ViewerEntry ReadViewerEntry(DicFile& file);
 
 // Opens the file of the locator's row and reads the entry from its offset
-// on (that entry's bytes only, not the whole file). A row outside the table, an empty path or a file that cannot be
-// opened give the empty entry (no text, one row, no links).
+// on (that entry's bytes only, not the whole file). A row outside the table, an empty path or a
+// file that cannot be opened give the empty entry (no text, one row, no links).
 ViewerEntry OpenViewerEntry(const DicTable& table, EntryLocator locator, FileSystem& fs);
 
 // What a link command enters for a target: at most 79 bytes, never ending

@@ -24,7 +24,7 @@ constexpr char kUsageLine[] =
 constexpr std::size_t kMaxDicDirBytes = kPathCapacity - 1;  // 259
 constexpr std::size_t kMaxDicExtBytes = kExtCapacity - 1;   // 8
 constexpr int kMaxThreadsOption = 64;
-constexpr std::size_t kMaxTermBytes = kTermCapacity - 1;    // 79
+constexpr std::size_t kMaxTermBytes = kTermCapacity - 1;  // 79
 
 // User-given text quoted in a message: made safe to print first.
 std::string Quoted(std::string_view bytes) {

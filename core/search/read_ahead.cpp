@@ -31,7 +31,7 @@ namespace {
 struct ScanEvent {
   enum class Kind : std::uint8_t { kProgress, kResult, kCarriedResult };
   Kind kind = Kind::kProgress;
-  bool test_after = false;  // the plain run tests RunFlag after this call
+  bool test_after = false;       // the plain run tests RunFlag after this call
   std::uint32_t offset = 0;      // kResult: the entry's headword line
   std::int64_t percentage = 0;   // kProgress
   std::uint32_t text_begin = 0;  // kResult: the headword, in the batch's text
@@ -342,9 +342,9 @@ void ScanParts(const ScanKey& key, const DicTable& table, const std::atomic<std:
     const std::int64_t end = part->last ? file.size() : NextSureStart(file, part->end);
     PartOutput out(queue, part, RunFlag);
     ScanSeam seam;
-    const bool finished = ScanFileRange(
-        key, file, begin, end, table.rows[part->row].size,
-        part->first ? ScanStart::kFileStart : ScanStart::kInside, window_bytes, buffer, out, &seam);
+    const bool finished = ScanFileRange(key, file, begin, end, table.rows[part->row].size,
+                                        part->first ? ScanStart::kFileStart : ScanStart::kInside,
+                                        window_bytes, buffer, out, &seam);
     const bool handed = out.Flush();
     queue.Done(part, !finished || !handed, std::move(seam));
     if (!finished || !handed) break;
@@ -432,8 +432,7 @@ bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs
             }
             break;
           case ScanEvent::Kind::kResult:
-            out.Result(std::string_view(batch->text.data() + e.text_begin, e.text_size),
-                       e.offset);
+            out.Result(std::string_view(batch->text.data() + e.text_begin, e.text_size), e.offset);
             called = true;
             break;
           case ScanEvent::Kind::kCarriedResult:

@@ -184,8 +184,7 @@ class Scanner {
   // The headword of an entry still open at the window's end, moved out of
   // the window's bytes before they are replaced.
   void KeepHeadword() {
-    if (state_ != State::kInEntry || headword_.data() < data_ ||
-        headword_.data() > data_ + size_) {
+    if (state_ != State::kInEntry || headword_.data() < data_ || headword_.data() > data_ + size_) {
       return;
     }
     kept_headword_.assign(headword_.data(), headword_.size());

@@ -2,11 +2,11 @@
 
 #include <cstring>
 #include <memory>
-#include <vector>
 #include <string_view>
+#include <vector>
 
-#include "core/dictionary/file_system.h"
 #include "core/dictionary/dic_table.h"
+#include "core/dictionary/file_system.h"
 #include "core/search/messages.h"
 #include "core/search/read_ahead.h"
 #include "core/search/run_knobs.h"

@@ -41,8 +41,8 @@ class PosixReadableFile final : public ReadableFile {
   void ReadAt(std::int64_t offset, char* buffer, std::size_t n) override {
     std::size_t done = 0;
     while (done < n) {
-      ssize_t got = ::pread(fd_, buffer + done, n - done, static_cast<off_t>(offset) +
-                                                              static_cast<off_t>(done));
+      ssize_t got = ::pread(fd_, buffer + done, n - done,
+                            static_cast<off_t>(offset) + static_cast<off_t>(done));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;  // the file shrank since fstat, or the read failed
       done += static_cast<std::size_t>(got);
@@ -51,8 +51,9 @@ class PosixReadableFile final : public ReadableFile {
   }
 
   void WillNeed(std::int64_t offset, std::int64_t n) override {
-    if (n > 0) (void)::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(n),
-                                     POSIX_FADV_WILLNEED);
+    if (n > 0)
+      (void)::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(n),
+                            POSIX_FADV_WILLNEED);
   }
 
  private:

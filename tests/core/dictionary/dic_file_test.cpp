@@ -140,9 +140,9 @@ TEST(DicLineStreamTest, DeliversAsDicReadLineFromAnyPosition) {
   std::unique_ptr<ReadableFile> file = fs.OpenFile("/f");
   ASSERT_NE(file, nullptr);
   DicFilePtr whole(DicOpen("/f", fs));
-  for (std::int64_t start : {0L, 1L, 4095L, 65535L, 65536L, 1000000L,
-                             static_cast<long>(bytes.size()) - 1, static_cast<long>(bytes.size()),
-                             static_cast<long>(bytes.size()) + 5}) {
+  for (std::int64_t start :
+       {0L, 1L, 4095L, 65535L, 65536L, 1000000L, static_cast<long>(bytes.size()) - 1,
+        static_cast<long>(bytes.size()), static_cast<long>(bytes.size()) + 5}) {
     DicLineStream lines(*file, start);
     DicSeek(whole.get(), static_cast<std::int32_t>(start), 0);
     for (int n = 0;; ++n) {

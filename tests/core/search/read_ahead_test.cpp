@@ -137,10 +137,9 @@ TEST_F(ThreadedReadAheadTest, SeveralThreadsAndPartsMakeThePlainRunsCalls) {
     knobs.window_bytes = windows[rng() % std::size(windows)];
     knobs.part_bytes = parts[rng() % std::size(parts)];
     const std::vector<std::string> plain = Run(ReadAhead::kNever, m, term, -1);
-    SCOPED_TRACE(::testing::Message()
-                 << "round " << round << " [" << Describe(m) << "] term " << term << " threads "
-                 << knobs.threads << " window " << knobs.window_bytes << " part "
-                 << knobs.part_bytes);
+    SCOPED_TRACE(::testing::Message() << "round " << round << " [" << Describe(m) << "] term "
+                                      << term << " threads " << knobs.threads << " window "
+                                      << knobs.window_bytes << " part " << knobs.part_bytes);
     ASSERT_EQ(Run(knobs, m, term, -1), plain);
     // Random stops, and the first and last calls.
     std::vector<int> stops = {1, static_cast<int>(plain.size())};
@@ -164,9 +163,9 @@ TEST_F(ThreadedReadAheadTest, ManyPartsOfOneLargeFileOnEveryThread) {
     for (int b = 0; b < i % 7; ++b) many += kBody + (b == 5 ? "key" : "x") + "\r\n";
   }
   fs.AddFile("/d/a.DIC", many);
-  for (const Mode& m : {Mode{true, false, false, ScanMethod::kAuto},
-                        Mode{false, false, false, ScanMethod::kAuto},
-                        Mode{true, true, true, ScanMethod::kLineByLine}}) {
+  for (const Mode& m :
+       {Mode{true, false, false, ScanMethod::kAuto}, Mode{false, false, false, ScanMethod::kAuto},
+        Mode{true, true, true, ScanMethod::kLineByLine}}) {
     const std::vector<std::string> plain = Run(ReadAhead::kNever, m, "key", -1);
     RunKnobs knobs;
     knobs.scan_method = m.method;

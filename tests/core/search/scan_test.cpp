@@ -71,8 +71,8 @@ class StringFile final : public ReadableFile {
 // The calls of ScanFileRange over the whole file through a window of
 // `window` bytes.
 std::vector<std::string> ScanStreamed(const std::string& bytes, const std::string& term,
-                                      const Mode& m, std::uint32_t recorded_size, int stop_after_calls,
-                                      std::size_t window) {
+                                      const Mode& m, std::uint32_t recorded_size,
+                                      int stop_after_calls, std::size_t window) {
   StringFile file(bytes);
   const ScanKey key = MakeScanKey(term, testing::SettingsOf(m), m.method);
   RecordingHost host;
@@ -365,9 +365,9 @@ TEST(NextSureStartTest, FindsWhereADeliveryBeginsWhateverCameBefore) {
   StringFile file("ab\r\ncd\ref\nxy\r");
   EXPECT_EQ(NextSureStart(file, 0), 0);
   EXPECT_EQ(NextSureStart(file, 1), 4);
-  EXPECT_EQ(NextSureStart(file, 3), 4);   // between CR and LF
+  EXPECT_EQ(NextSureStart(file, 3), 4);  // between CR and LF
   EXPECT_EQ(NextSureStart(file, 4), 4);
-  EXPECT_EQ(NextSureStart(file, 5), 7);   // after the lone CR
+  EXPECT_EQ(NextSureStart(file, 5), 7);  // after the lone CR
   EXPECT_EQ(NextSureStart(file, 8), 10);
   EXPECT_EQ(NextSureStart(file, 11), 13);  // the last CR: the file's end
   EXPECT_EQ(NextSureStart(file, 13), 13);
