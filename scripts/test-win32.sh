@@ -26,8 +26,9 @@ for preset in win32-i686 win32-x64; do
 done
 
 echo "== Wine: a new prefix"
+wineserver -k 2>/dev/null || true  # a server an earlier run left on it
 rm -rf "$WINEPREFIX"
-mkdir -p "$(dirname "$WINEPREFIX")"
+mkdir -p "$WINEPREFIX"
 start=$SECONDS
 # A server that stays for the whole run, and the prefix's own processes
 # (services, devices) started now with nothing of the tests' inherited:

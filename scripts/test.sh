@@ -31,6 +31,5 @@ echo "== load: the desktop program over the benchmark corpus"
 "$root/tests/reliability/desktop_load.sh"
 
 "$root/scripts/test-win32.sh"
-
 echo "== package: the .deb, built, validated and run unpacked"
 "$root/scripts/check-package.sh"
