@@ -10,33 +10,23 @@ namespace {
 constexpr LONGLONG kMaxFileSize = 0x7FFFFFFF;  // sizes are 32-bit signed counts
 constexpr DWORD kMaxReadChunk = 1u << 30;
 
-class Handle {
+// A handle closed with `Close` when it goes; INVALID_HANDLE_VALUE is none.
+template <BOOL(WINAPI* Close)(HANDLE)>
+class Owned {
  public:
-  explicit Handle(HANDLE h) : h_(h) {}
-  ~Handle() {
-    if (h_ != INVALID_HANDLE_VALUE) ::CloseHandle(h_);
+  explicit Owned(HANDLE h) : h_(h) {}
+  ~Owned() {
+    if (h_ != INVALID_HANDLE_VALUE) Close(h_);
   }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
   HANDLE get() const { return h_; }
 
  private:
   HANDLE h_;
 };
-
-class FindHandle {
- public:
-  explicit FindHandle(HANDLE h) : h_(h) {}
-  ~FindHandle() {
-    if (h_ != INVALID_HANDLE_VALUE) ::FindClose(h_);
-  }
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
+using Handle = Owned<::CloseHandle>;
+using FindHandle = Owned<::FindClose>;
 
 }  // namespace
 
