@@ -2,7 +2,21 @@
 # CTest, a CTest test per GoogleTest case. Suites named Threaded... run
 # threads of their own: their cases carry the label `threaded`, which the
 # ThreadSanitizer run selects.
-find_package(GTest REQUIRED)
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  # The host's GoogleTest is built for Linux; build Debian's source of it for
+  # the target instead, linked into each test program like everything else.
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  # Its own CMake files name the targets GTest::gtest and GTest::gtest_main.
+  add_subdirectory(/usr/src/googletest "${PROJECT_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+  # Under Wine each process start costs about a second, so each test
+  # program is one CTest test (its output names every failing case), and a
+  # build needs no Wine.
+  set(ZEK_GTEST_PER_PROGRAM ON)
+else()
+  find_package(GTest REQUIRED)
+  set(ZEK_GTEST_PER_PROGRAM OFF)
+endif()
 include(GoogleTest)
 
 function(zek_add_gtest name)
@@ -10,8 +24,12 @@ function(zek_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zek_test_support GTest::gtest GTest::gtest_main
                                         zek_warnings)
-  set(threaded "Threaded*.*:*/Threaded*.*")  # the second form: parameterised suites
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${threaded}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${threaded}"
-                       PROPERTIES LABELS threaded)
+  if(ZEK_GTEST_PER_PROGRAM)
+    add_test(NAME ${name} COMMAND ${name})
+  else()
+    set(threaded "Threaded*.*:*/Threaded*.*")  # the second form: parameterised suites
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${threaded}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${threaded}"
+                         PROPERTIES LABELS threaded)
+  endif()
 endfunction()
