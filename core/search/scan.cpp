@@ -239,7 +239,7 @@ class Scanner {
           headword = HeadwordOf(line);
           state = State::kInEntry;
           entry_offset = d.start;
-          if (MayMatch(d.start + 1, d.text_end) && Matches(headword, true)) {
+          if (key_.headwords && MayMatch(d.start + 1, d.text_end) && Matches(headword, true)) {
             Report(headword, entry_offset);
             state = State::kOutside;
           }
@@ -371,10 +371,12 @@ class Scanner {
 
 }  // namespace
 
-ScanKey MakeScanKey(std::string_view term, const Settings& settings, ScanMethod method) {
+ScanKey MakeScanKey(std::string_view term, const Settings& settings, ScanMethod method,
+                    bool links_only) {
   ScanKey key;
-  key.txt = settings.Txt == 1;
-  key.lnk = settings.Lnk == 1;
+  key.txt = settings.Txt == 1 && !links_only;
+  key.lnk = settings.Lnk == 1 || links_only;
+  key.headwords = !links_only;
   key.fzy = settings.Fzy != 0;
   key.method = method;
   char cut[kTermCapacity];

@@ -129,6 +129,17 @@ TEST_F(SearchRunTest, LocatorsReReadTheirEntry) {
   }
 }
 
+TEST_F(SearchRunTest, LinksOnlyJobListsTheEntriesThatLinkToTheTerm) {
+  fs.AddFile("/d/a.DIC", "#key\n" + kBody + "key\n\n#other\n" + kBody + "\x81\x9Akey (k)\n");
+  SearchJob job;
+  std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "key");
+  std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
+  job.settings.Txt = 1;
+  job.links_only = true;
+  SearchRun(job, table, fs, host, run_flag);
+  EXPECT_EQ(host.Results(), (std::vector<std::string>{"result other 0 18"}));
+}
+
 TEST_F(SearchRunTest, UnopenableRowsAreSkippedSilently) {
   fs.AddFile("/d/a.DIC", "#key\n");
   fs.AddFile("/d/b.DIC", "#key\n");
