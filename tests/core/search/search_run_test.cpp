@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/dictionary/dic_file.h"
 #include "core/dictionary/dic_format.h"
 #include "core/dictionary/dic_table.h"
+#include "core/search/run_knobs.h"
 #include "tests/core/search/scan_cases.h"
 #include "tests/support/fake_file_system.h"
 #include "tests/support/recording_host.h"
@@ -151,6 +154,112 @@ TEST_F(SearchRunTest, UnopenableRowsAreSkippedSilently) {
   // b.DIC now fills row 0; the empty row 1 is counted but never opened.
   EXPECT_EQ(host.Statuses(), (std::vector<std::string>{"status   0% /d/b.DIC[1/2]"}));
   EXPECT_EQ(host.Results(), (std::vector<std::string>{"result key 0 0"}));
+}
+
+// A recording host that also keeps the run's summary and what came before it.
+struct SummaryHost : RecordingHost {
+  void ShowRunSummary(const RunSummary& s) override {
+    summaries.push_back(s);
+    calls_before_summary = calls.size();
+  }
+  std::vector<RunSummary> summaries;
+  std::size_t calls_before_summary = 0;
+};
+
+class RunSummaryTest : public SearchRunTest {
+ protected:
+  RunSummary RunFor(const char* term, ReadAhead read_ahead = ReadAhead::kAuto) {
+    SearchJob job;
+    std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "%s", term);
+    std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
+    SearchRun(job, table, fs, summary_host, run_flag, RunKnobs{ScanMethod::kAuto, read_ahead});
+    // The last call, after the contract's own, with RunFlag already 0.
+    EXPECT_EQ(summary_host.summaries.size(), 1u);
+    EXPECT_EQ(summary_host.calls_before_summary, summary_host.calls.size());
+    EXPECT_EQ(summary_host.calls.back(), "idle");
+    return summary_host.summaries.empty() ? RunSummary() : summary_host.summaries.back();
+  }
+
+  SummaryHost summary_host;
+};
+
+TEST_F(RunSummaryTest, FinishedRunCountsResultsFilesAndTheTimeOfTheHostsCalls) {
+  fs.AddFile("/d/a.DIC", "#key one\n#key two\n");
+  fs.AddFile("/d/b.DIC", "#nothing\n");
+  fs.AddFile("/d/c.DIC", "#key three\n");
+  int lists = 0;
+  fs.on_list = [&](const std::string&) {
+    if (++lists == 2) fs.Remove("/d/b.DIC");  // listed, then gone: one empty row
+  };
+  summary_host.on_call = [](const std::string& call) {
+    if (call.rfind("result", 0) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+  const RunSummary s = RunFor("key");
+  EXPECT_EQ(s.entries_listed, 3u);
+  EXPECT_EQ(s.files_total, 3);
+  EXPECT_EQ(s.files_scanned, 2);
+  EXPECT_EQ(s.files_skipped, 1);
+  EXPECT_FALSE(s.stopped);
+  EXPECT_GE(s.elapsed, std::chrono::milliseconds(30));  // the waits for the host count
+}
+
+TEST_F(RunSummaryTest, NothingFoundIsARunOverEveryFile) {
+  fs.AddFile("/d/a.DIC", "#one\n");
+  fs.AddFile("/d/b.DIC", "#two\n");
+  const RunSummary s = RunFor("key");
+  EXPECT_EQ(s.entries_listed, 0u);
+  EXPECT_EQ(s.files_total, 2);
+  EXPECT_EQ(s.files_scanned, 2);
+  EXPECT_EQ(s.files_skipped, 0);
+  EXPECT_FALSE(s.stopped);
+}
+
+TEST_F(RunSummaryTest, StoppedRunCountsWhatItDidBeforeTheStop) {
+  fs.AddFile("/d/a.DIC", "#key one\n#key two\n");
+  fs.AddFile("/d/b.DIC", "#key three\n");
+  fs.AddFile("/d/c.DIC", "#key four\n");
+  summary_host.on_call = [&](const std::string& call) {
+    if (call.rfind("result", 0) == 0) run_flag.store(0);
+  };
+  const RunSummary plain = RunFor("key", ReadAhead::kNever);
+  EXPECT_EQ(plain.entries_listed, 1u);
+  EXPECT_EQ(plain.files_total, 3);
+  EXPECT_EQ(plain.files_scanned, 1);
+  EXPECT_EQ(plain.files_skipped, 0);
+  EXPECT_TRUE(plain.stopped);
+
+  summary_host = SummaryHost();
+  summary_host.on_call = [&](const std::string& call) {
+    if (call.rfind("result", 0) == 0) run_flag.store(0);
+  };
+  // A reader thread may have read ahead of the stop.
+  const RunSummary ahead = RunFor("key", ReadAhead::kAlways);
+  EXPECT_EQ(ahead.entries_listed, 1u);
+  EXPECT_GE(ahead.files_scanned, 1);
+  EXPECT_LE(ahead.files_scanned, 3);
+  EXPECT_TRUE(ahead.stopped);
+}
+
+TEST_F(RunSummaryTest, EmptyRunLeavesTheMessagesWaitOut) {
+  summary_host.on_call = [](const std::string& call) {
+    if (call == "message") std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  const RunSummary s = RunFor("key");
+  EXPECT_EQ(s.entries_listed, 0u);
+  EXPECT_EQ(s.files_total, 0);
+  EXPECT_EQ(s.files_scanned, 0);
+  EXPECT_EQ(s.files_skipped, 0);
+  EXPECT_FALSE(s.stopped);
+  EXPECT_LT(s.elapsed, std::chrono::milliseconds(300));
+}
+
+TEST_F(RunSummaryTest, StopDuringTheRebuildIsAStoppedEmptyRun) {
+  fs.AddFile("/d/a/x.DIC", "#key\n");
+  fs.on_list = [&](const std::string&) { run_flag.store(0); };
+  const RunSummary s = RunFor("key");
+  EXPECT_EQ(s.files_total, 0);
+  EXPECT_EQ(s.entries_listed, 0u);
+  EXPECT_TRUE(s.stopped);
 }
 
 }  // namespace
