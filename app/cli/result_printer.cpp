@@ -69,6 +69,17 @@ void ForEachLine(std::string_view entry_text, Each each) {
   }
 }
 
+// The keys every JSON object starts with, without its closing brace.
+void AppendJsonResult(std::string& out, std::string_view path, std::uint32_t offset,
+                      std::string_view headword) {
+  out += "{\"path\":";
+  AppendJsonString(out, Utf8Lossy(path));
+  out += ",\"offset\":";
+  AppendOffset(out, offset);
+  out += ",\"headword\":";
+  AppendJsonString(out, Cp932ToUtf8(headword));
+}
+
 }  // namespace
 
 ResultFormat ChooseResultFormat(bool json, bool out_is_terminal) {
@@ -80,12 +91,7 @@ std::string_view ResultPrinter::Line(std::string_view path, std::uint32_t offset
                                      std::string_view headword) {
   line_.clear();
   if (format_ == ResultFormat::kJson) {
-    line_ += "{\"path\":";
-    AppendJsonString(line_, Utf8Lossy(path));
-    line_ += ",\"offset\":";
-    AppendOffset(line_, offset);
-    line_ += ",\"headword\":";
-    AppendJsonString(line_, Cp932ToUtf8(headword));
+    AppendJsonResult(line_, path, offset, headword);
     line_ += "}\n";
     return line_;
   }
@@ -106,12 +112,7 @@ std::string_view ResultPrinter::Entry(std::string_view path, std::uint32_t offse
                                       std::string_view headword, std::string_view entry_text) {
   line_.clear();
   if (format_ == ResultFormat::kJson) {
-    line_ += "{\"path\":";
-    AppendJsonString(line_, Utf8Lossy(path));
-    line_ += ",\"offset\":";
-    AppendOffset(line_, offset);
-    line_ += ",\"headword\":";
-    AppendJsonString(line_, Cp932ToUtf8(headword));
+    AppendJsonResult(line_, path, offset, headword);
     line_ += ",\"entry\":[";
     bool first = true;
     ForEachLine(entry_text, [&](std::string_view line, std::size_t) {

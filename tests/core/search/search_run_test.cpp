@@ -166,6 +166,13 @@ struct SummaryHost : RecordingHost {
   std::size_t calls_before_summary = 0;
 };
 
+// The counts of a summary in one line, so a test compares them all at once.
+std::string Figures(const RunSummary& s) {
+  return std::to_string(s.entries_listed) + " listed, " + std::to_string(s.files_scanned) + "/" +
+         std::to_string(s.files_total) + " scanned, " + std::to_string(s.files_skipped) +
+         " skipped, " + (s.stopped ? "stopped" : "finished");
+}
+
 class RunSummaryTest : public SearchRunTest {
  protected:
   RunSummary RunFor(const char* term, ReadAhead read_ahead = ReadAhead::kAuto) {
@@ -195,49 +202,34 @@ TEST_F(RunSummaryTest, FinishedRunCountsResultsFilesAndTheTimeOfTheHostsCalls) {
     if (call.rfind("result", 0) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   };
   const RunSummary s = RunFor("key");
-  EXPECT_EQ(s.entries_listed, 3u);
-  EXPECT_EQ(s.files_total, 3);
-  EXPECT_EQ(s.files_scanned, 2);
-  EXPECT_EQ(s.files_skipped, 1);
-  EXPECT_FALSE(s.stopped);
+  EXPECT_EQ(Figures(s), "3 listed, 2/3 scanned, 1 skipped, finished");
   EXPECT_GE(s.elapsed, std::chrono::milliseconds(30));  // the waits for the host count
 }
 
 TEST_F(RunSummaryTest, NothingFoundIsARunOverEveryFile) {
   fs.AddFile("/d/a.DIC", "#one\n");
   fs.AddFile("/d/b.DIC", "#two\n");
-  const RunSummary s = RunFor("key");
-  EXPECT_EQ(s.entries_listed, 0u);
-  EXPECT_EQ(s.files_total, 2);
-  EXPECT_EQ(s.files_scanned, 2);
-  EXPECT_EQ(s.files_skipped, 0);
-  EXPECT_FALSE(s.stopped);
+  EXPECT_EQ(Figures(RunFor("key")), "0 listed, 2/2 scanned, 0 skipped, finished");
 }
 
 TEST_F(RunSummaryTest, StoppedRunCountsWhatItDidBeforeTheStop) {
   fs.AddFile("/d/a.DIC", "#key one\n#key two\n");
   fs.AddFile("/d/b.DIC", "#key three\n");
   fs.AddFile("/d/c.DIC", "#key four\n");
-  summary_host.on_call = [&](const std::string& call) {
+  auto stop_at_the_first_result = [&](const std::string& call) {
     if (call.rfind("result", 0) == 0) run_flag.store(0);
   };
-  const RunSummary plain = RunFor("key", ReadAhead::kNever);
-  EXPECT_EQ(plain.entries_listed, 1u);
-  EXPECT_EQ(plain.files_total, 3);
-  EXPECT_EQ(plain.files_scanned, 1);
-  EXPECT_EQ(plain.files_skipped, 0);
-  EXPECT_TRUE(plain.stopped);
+  summary_host.on_call = stop_at_the_first_result;
+  EXPECT_EQ(Figures(RunFor("key", ReadAhead::kNever)), "1 listed, 1/3 scanned, 0 skipped, stopped");
 
   summary_host = SummaryHost();
-  summary_host.on_call = [&](const std::string& call) {
-    if (call.rfind("result", 0) == 0) run_flag.store(0);
-  };
+  summary_host.on_call = stop_at_the_first_result;
   // A reader thread may have read ahead of the stop.
   const RunSummary ahead = RunFor("key", ReadAhead::kAlways);
+  EXPECT_TRUE(ahead.stopped);
   EXPECT_EQ(ahead.entries_listed, 1u);
   EXPECT_GE(ahead.files_scanned, 1);
   EXPECT_LE(ahead.files_scanned, 3);
-  EXPECT_TRUE(ahead.stopped);
 }
 
 TEST_F(RunSummaryTest, EmptyRunLeavesTheMessagesWaitOut) {
@@ -245,21 +237,14 @@ TEST_F(RunSummaryTest, EmptyRunLeavesTheMessagesWaitOut) {
     if (call == "message") std::this_thread::sleep_for(std::chrono::milliseconds(300));
   };
   const RunSummary s = RunFor("key");
-  EXPECT_EQ(s.entries_listed, 0u);
-  EXPECT_EQ(s.files_total, 0);
-  EXPECT_EQ(s.files_scanned, 0);
-  EXPECT_EQ(s.files_skipped, 0);
-  EXPECT_FALSE(s.stopped);
+  EXPECT_EQ(Figures(s), "0 listed, 0/0 scanned, 0 skipped, finished");
   EXPECT_LT(s.elapsed, std::chrono::milliseconds(300));
 }
 
 TEST_F(RunSummaryTest, StopDuringTheRebuildIsAStoppedEmptyRun) {
   fs.AddFile("/d/a/x.DIC", "#key\n");
   fs.on_list = [&](const std::string&) { run_flag.store(0); };
-  const RunSummary s = RunFor("key");
-  EXPECT_EQ(s.files_total, 0);
-  EXPECT_EQ(s.entries_listed, 0u);
-  EXPECT_TRUE(s.stopped);
+  EXPECT_EQ(Figures(RunFor("key")), "0 listed, 0/0 scanned, 0 skipped, stopped");
 }
 
 }  // namespace
