@@ -8,7 +8,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -694,14 +693,31 @@ TEST_F(ZekSearchRunTest, CtrlCAfterAResultKeepsWhatWasListed) {
   EXPECT_EQ(r.err, "");
 }
 
+// Whether `err` ends with the time of a summary: " · ", seconds with two
+// decimals, "秒" and a line feed.
+bool EndsWithTheTime(const std::string& err) {
+  const std::string separator = " \u00B7 ";
+  const std::string end = "秒\n";
+  if (!err.ends_with(end)) return false;
+  const std::size_t at = err.rfind(separator);
+  if (at == std::string::npos) return false;
+  const std::string time =
+      err.substr(at + separator.size(), err.size() - end.size() - at - separator.size());
+  const std::size_t dot = time.find('.');
+  if (dot == std::string::npos || dot == 0 || time.size() - dot != 3) return false;
+  for (std::size_t i = 0; i < time.size(); ++i) {
+    if (i != dot && (time[i] < '0' || time[i] > '9')) return false;
+  }
+  return true;
+}
+
 TEST_F(ZekSearchRunTest, StatsEndStandardErrorWithTheRunsFigures) {
   fs_.AddFile("/dic/k.DIC", kSchool);
   fs_.AddFile("/dic/other.DIC", "#nothing\n");
-  const std::regex time(" \u00B7 [0-9]+\\.[0-9]{2}秒\n$");
   RunResult r = Run({"--stats", "-f", "-t", "-d", "/dic", "ｶﾞｯｺｳ"});
   EXPECT_EQ(r.status, kExitFound);
   EXPECT_TRUE(r.err.starts_with("2件 \u00B7 2/2ファイル \u00B7 ")) << r.err;
-  EXPECT_TRUE(std::regex_search(r.err, time)) << r.err;
+  EXPECT_TRUE(EndsWithTheTime(r.err)) << r.err;
   EXPECT_EQ(r.out.find("件"), std::string::npos);
 
   RunResult empty = Run({"--stats", "-d", "/nowhere", "x"});
@@ -717,7 +733,7 @@ TEST_F(ZekSearchRunTest, StatsEndStandardErrorWithTheRunsFigures) {
   RunResult stopped = Run({"--stats", "-f", "-t", "-d", "/dic", "ｶﾞｯｺｳ"});
   EXPECT_EQ(stopped.status, kExitInterrupted);
   EXPECT_TRUE(stopped.err.starts_with("中止 \u00B7 1件 \u00B7 ")) << stopped.err;
-  EXPECT_TRUE(std::regex_search(stopped.err, time)) << stopped.err;
+  EXPECT_TRUE(EndsWithTheTime(stopped.err)) << stopped.err;
 }
 
 }  // namespace
