@@ -1,7 +1,5 @@
 #include "frontend/run_summary_text.h"
 
-#include <cstdio>
-
 #include "core/search/search_host.h"
 
 namespace zek {
@@ -40,9 +38,11 @@ std::string RunSummaryText(const RunSummary& summary) {
   text += kSeparator;
   const std::int64_t micros = summary.elapsed.count() < 0 ? 0 : summary.elapsed.count();
   const std::int64_t hundredths = (micros + 5000) / 10000;
-  char fraction[4];
-  std::snprintf(fraction, sizeof fraction, ".%02d", static_cast<int>(hundredths % 100));
-  text += GroupedCount(hundredths / 100) + fraction + kSeconds;
+  const int cents = static_cast<int>(hundredths % 100);
+  text += GroupedCount(hundredths / 100) + '.';
+  text += static_cast<char>('0' + cents / 10);
+  text += static_cast<char>('0' + cents % 10);
+  text += kSeconds;
   return text;
 }
 
