@@ -6,8 +6,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -63,6 +66,11 @@ int main(int argc, char** argv) {
   env.err_is_terminal = ::isatty(STDERR_FILENO) == 1;
   env.terminal_columns = StderrColumns;
   env.stored_settings = zek::cli::LoadStoredSettings;
+  env.environment = [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  };
 
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   return zek::cli::ZekSearchMain(args, env);

@@ -9,12 +9,16 @@
 #include "app/cli/progress_line.h"
 #include "app/cli/result_printer.h"
 #include "app/cli/text_output.h"
+#include "core/dictionary/dic_file.h"
 #include "core/dictionary/dic_table.h"
 #include "core/search/messages.h"
 #include "core/search/run_knobs.h"
 #include "core/search/search_host.h"
 #include "core/search/search_run.h"
 #include "core/text/sjis.h"
+#include "frontend/entry_text.h"
+#include "frontend/match_spans.h"
+#include "frontend/run_summary_text.h"
 #include "platform/cp932.h"
 
 namespace zek::cli {
@@ -42,13 +46,18 @@ std::string CodePointName(char32_t c) {
   return "U+" + digits.substr(digits.size() - keep);
 }
 
+// What the host makes of each result.
+enum class ResultOutput { kLine, kEntry, kCountOnly };
+
 // The CLI's SearchHost: results to stdout, the rest to stderr.
 class CliHost final : public SearchHost {
  public:
-  CliHost(const Environment& env, const DicTable& table, bool json)
+  CliHost(const Environment& env, const DicTable& table, bool json, ResultOutput output,
+          ResultStyle style)
       : env_(env),
         table_(table),
-        printer_(ChooseResultFormat(json, env.out_is_terminal)),
+        output_(output),
+        printer_(ChooseResultFormat(json, env.out_is_terminal), style),
         progress_(*env.err, env.terminal_columns) {}
 
   void EnableInputs(int value) override {
@@ -69,9 +78,15 @@ class CliHost final : public SearchHost {
   void Repaint() override {}
   void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override {
     if (output_failed_) return;
-    const char* path = row < table_.rows.size() ? table_.rows[row].path : "";
-    std::string_view line =
-        printer_.Line(std::string_view(path, strnlen(path, kPathCapacity)), offset, headword);
+    if (output_ == ResultOutput::kCountOnly) {
+      ++results_;
+      return;
+    }
+    const char* path_bytes = row < table_.rows.size() ? table_.rows[row].path : "";
+    const std::string_view path(path_bytes, strnlen(path_bytes, kPathCapacity));
+    std::string_view line = output_ == ResultOutput::kEntry
+                                ? printer_.Entry(path, offset, headword, EntryText(row, offset))
+                                : printer_.Line(path, offset, headword);
 
     // Results on the terminal the progress line is on go above it.
     bool shared_terminal = env_.out_is_terminal && progress_.visible();
@@ -87,6 +102,10 @@ class CliHost final : public SearchHost {
     }
   }
   void ShowIdleText() override { progress_.Clear(); }
+  void ShowRunSummary(const RunSummary& summary) override {
+    summary_ = summary;
+    entry_file_.reset();
+  }
 
   [[nodiscard]] bool Interrupted() const {
     return env_.interrupted != nullptr && env_.interrupted->load() != 0;
@@ -94,11 +113,30 @@ class CliHost final : public SearchHost {
   [[nodiscard]] bool no_dictionary() const { return no_dictionary_; }
   [[nodiscard]] bool output_failed() const { return output_failed_; }
   [[nodiscard]] std::size_t results() const { return results_; }
+  [[nodiscard]] const RunSummary& summary() const { return summary_; }
 
  private:
+  // The entry at `offset` of the row's file as a viewer reads it. Results
+  // come in file order, so the file of the last one is kept open.
+  std::string EntryText(std::uint32_t row, std::uint32_t offset) {
+    if (!entry_row_ || *entry_row_ != row) {
+      entry_row_ = row;
+      entry_file_.reset(row < table_.rows.size() ? DicOpen(table_.rows[row].path, *env_.fs)
+                                                 : nullptr);
+    }
+    if (!entry_file_) return std::string();
+    DicSeek(entry_file_.get(),
+            offset > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<std::int32_t>(offset), 0);
+    return ReadViewerEntry(*entry_file_).text;
+  }
+
   const Environment& env_;
   const DicTable& table_;
+  const ResultOutput output_;
   ResultPrinter printer_;
+  std::optional<std::uint32_t> entry_row_;
+  DicFilePtr entry_file_;
+  RunSummary summary_;
   ProgressLine progress_;
   std::size_t results_ = 0;
   bool no_dictionary_ = false;
@@ -142,6 +180,26 @@ int PrintAndExit(const Environment& env, std::string_view text) {
   if (FinishOutput(env, &broken_pipe) || broken_pipe) return 0;
   ReportOutputFailure(env);
   return kExitError;
+}
+
+// The exit status of a run that has ended; reports what stdout refused.
+int Finish(const Environment& env, const CliHost& host) {
+  bool broken_pipe = false;
+  bool written = FinishOutput(env, &broken_pipe) && !host.output_failed();
+  if (host.Interrupted()) {
+    // A write that Ctrl-C broke off is part of the interruption.
+    bool cut_off = env.out_fd != nullptr && env.out_fd->error() == EINTR;
+    if (!written && !broken_pipe && !cut_off) ReportOutputFailure(env);
+    return kExitInterrupted;
+  }
+  if (!written) {
+    // A reader that went away wanted no more; that is no error to report.
+    if (broken_pipe) return host.results() > 0 ? kExitFound : kExitNothingFound;
+    ReportOutputFailure(env);
+    return kExitError;
+  }
+  if (host.no_dictionary()) return kExitError;
+  return host.results() > 0 ? kExitFound : kExitNothingFound;
 }
 
 }  // namespace
@@ -198,6 +256,25 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
           return fail("option --threads needs a count");
         }
         if (!take_threads(value)) return fail(bad_threads);
+      } else if (arg == "--links-only") {
+        options.links_only = true;
+      } else if (arg == "--print-entry") {
+        options.print_entry = true;
+      } else if (arg == "--count") {
+        options.count = true;
+      } else if (arg == "--stats") {
+        options.stats = true;
+      } else if (arg == "--color" || arg.starts_with("--color=")) {
+        std::string_view when = arg == "--color" ? "auto" : arg.substr(8);
+        if (when == "auto") {
+          options.color = ColorChoice::kAuto;
+        } else if (when == "always") {
+          options.color = ColorChoice::kAlways;
+        } else if (when == "never") {
+          options.color = ColorChoice::kNever;
+        } else {
+          return fail("--color takes auto, always or never, not " + Quoted(when));
+        }
       } else if (arg == "--help") {
         parsed.command = Command::kHelp;
         return parsed;
@@ -228,6 +305,10 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
         }
         if (!take_threads(value)) return fail(bad_threads);
         break;
+      } else if (letter == 'p') {
+        options.print_entry = true;
+      } else if (letter == 'c') {
+        options.count = true;
       } else if (letter == 'd' || letter == 'e') {
         std::string_view value;
         if (j + 1 < arg.size()) {
@@ -267,8 +348,27 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
     }
   }
   if (!have_term) return fail("no TERM given");
+  if (options.count && (options.print_entry || options.json)) {
+    return fail("-c prints the number of entries alone; it goes with neither -p nor --json");
+  }
   parsed.command = Command::kSearch;
   return parsed;
+}
+
+bool UseColor(ColorChoice choice, bool out_is_terminal, const EnvironmentLookup& lookup) {
+  switch (choice) {
+    case ColorChoice::kAlways:
+      return true;
+    case ColorChoice::kNever:
+      return false;
+    case ColorChoice::kAuto:
+      break;
+  }
+  if (!out_is_terminal || !lookup) return false;
+  std::optional<std::string> no_color = lookup("NO_COLOR");
+  if (no_color && !no_color->empty()) return false;
+  std::optional<std::string> term = lookup("TERM");
+  return term && !term->empty() && *term != "dumb";
 }
 
 TermConversion ConvertTerm(std::string_view utf8) {
@@ -327,7 +427,21 @@ std::string HelpText() {
       "  -j N, --threads N\n"
       "             scan with N threads (1 to 64; default: the processors this\n"
       "             process may use, at most 8); -j 1 scans on one thread\n"
+      "  --links-only\n"
+      "             match the targets of link lines alone, neither headwords nor\n"
+      "             body text: the entries that link to TERM (-t and -l do nothing)\n"
+      "  -p, --print-entry\n"
+      "             print each entry whole, as the viewer shows it, after a line\n"
+      "             PATH:OFFSET, with an empty line between entries\n"
+      "  -c, --count\n"
+      "             print only the number of entries found\n"
       "  --json     one JSON object per line, with the keys path, offset, headword\n"
+      "             (and entry, its lines, with -p)\n"
+      "  --color=WHEN\n"
+      "             colour the path and what matched: auto (the default: on a\n"
+      "             terminal, unless NO_COLOR is set), always or never\n"
+      "  --stats    end with the entries found, the files scanned and the time\n"
+      "             taken, on standard error\n"
       "  --help     show this help and exit\n"
       "  --version  show the version and exit\n"
       "  --         end of options: what follows is TERM even if it begins with -\n"
@@ -376,29 +490,29 @@ int ZekSearchMain(const std::vector<std::string_view>& args, const Environment& 
   settings.Txt = options.txt ? 1 : 0;
   settings.Lnk = options.lnk ? 1 : 0;
   settings.Fzy = options.fzy ? 1 : 0;
+  job.links_only = options.links_only;
 
+  const MatchRules rules = MatchRulesOf(job);
+  ResultStyle style;
+  style.color = !options.json && !options.count &&
+                UseColor(options.color, env.out_is_terminal, env.environment);
+  style.rules = &rules;
+  const ResultOutput output = options.count         ? ResultOutput::kCountOnly
+                              : options.print_entry ? ResultOutput::kEntry
+                                                    : ResultOutput::kLine;
   DicTable table;
-  CliHost host(env, table, options.json);
+  CliHost host(env, table, options.json, output, style);
   RunKnobs knobs;
   knobs.threads = options.threads;
   SearchRun(job, table, *env.fs, host, *env.run_flag, knobs);
+  if (options.count) *env.out << host.results() << '\n';
 
-  bool broken_pipe = false;
-  bool written = FinishOutput(env, &broken_pipe) && !host.output_failed();
-  if (host.Interrupted()) {
-    // A write that Ctrl-C broke off is part of the interruption.
-    bool cut_off = env.out_fd != nullptr && env.out_fd->error() == EINTR;
-    if (!written && !broken_pipe && !cut_off) ReportOutputFailure(env);
-    return kExitInterrupted;
+  const int status = Finish(env, host);
+  if (options.stats) {
+    *env.err << RunSummaryText(host.summary()) << '\n';
+    env.err->flush();
   }
-  if (!written) {
-    // A reader that went away wanted no more; that is no error to report.
-    if (broken_pipe) return host.results() > 0 ? kExitFound : kExitNothingFound;
-    ReportOutputFailure(env);
-    return kExitError;
-  }
-  if (host.no_dictionary()) return kExitError;
-  return host.results() > 0 ? kExitFound : kExitNothingFound;
+  return status;
 }
 
 }  // namespace zek::cli

@@ -1,6 +1,7 @@
 // zek-search: the command-line front-end on the search core.
 //
-//   zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [-j N] [--json] [--] TERM
+//   zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [--links-only] [-p | -c] [-j N]
+//              [--json] [--color=WHEN] [--stats] [--] TERM
 //
 // ZekSearchMain takes the arguments and an Environment (the streams, the
 // folder tree, the settings store, the stop flags), runs one search on the
@@ -10,9 +11,11 @@
 // Output, one line per result in result order: PATH<TAB>OFFSET<TAB>HEADWORD
 // (PATH as the DicTable row holds it, OFFSET the decimal offset of the entry's
 // headword line, HEADWORD converted from code page 932 to UTF-8); with --json
-// one object per line, {"path":...,"offset":...,"headword":...}. The forms
-// are ResultPrinter's (result_printer.h), the progress on a terminal
-// ProgressLine's (progress_line.h).
+// one object per line, {"path":...,"offset":...,"headword":...}. With -p each
+// result is its whole entry instead, with -c only their number is printed.
+// The forms are ResultPrinter's (result_printer.h), the progress on a
+// terminal ProgressLine's (progress_line.h); --stats ends stderr with the run
+// summary's text (frontend/run_summary_text.h).
 #ifndef ZEK_APP_CLI_ZEK_SEARCH_H_
 #define ZEK_APP_CLI_ZEK_SEARCH_H_
 
@@ -46,15 +49,23 @@ inline constexpr int kExitNothingFound = 1;
 inline constexpr int kExitError = 2;          // bad arguments, no dictionary, output failed
 inline constexpr int kExitInterrupted = 130;  // Ctrl-C
 
+// --color=WHEN.
+enum class ColorChoice { kAuto, kAlways, kNever };
+
 struct Options {
-  std::optional<std::string> dic_dir;  // -d, OS bytes (see os_text.h)
-  std::optional<std::string> dic_ext;  // -e
-  bool txt = false;                    // -t
-  bool lnk = false;                    // -l
-  bool fzy = false;                    // -f
-  bool json = false;                   // --json
-  int threads = 0;                     // --threads/-j: scanning threads; 0: as many as pay
-  std::string term;                    // TERM, UTF-8 as given
+  std::optional<std::string> dic_dir;      // -d, OS bytes (see os_text.h)
+  std::optional<std::string> dic_ext;      // -e
+  bool txt = false;                        // -t
+  bool lnk = false;                        // -l
+  bool fzy = false;                        // -f
+  bool json = false;                       // --json
+  bool links_only = false;                 // --links-only
+  bool print_entry = false;                // -p, --print-entry
+  bool count = false;                      // -c, --count
+  bool stats = false;                      // --stats
+  ColorChoice color = ColorChoice::kAuto;  // --color=WHEN; "--color" alone is auto
+  int threads = 0;                         // --threads/-j: scanning threads; 0: as many as pay
+  std::string term;                        // TERM, UTF-8 as given
 };
 
 enum class Command { kSearch, kHelp, kVersion, kUsageError };
@@ -68,8 +79,18 @@ struct ParsedArguments {
 // Parses the arguments after the program name. Short options may be bundled
 // ("-tlf") and -d/-e may hold their value ("-dDIR"); the first argument that
 // is not an option, or everything after "--", is TERM, and exactly one TERM
-// is taken. --help and --version win over what follows them.
+// is taken. --help and --version win over what follows them. -c goes with
+// neither -p nor --json.
 ParsedArguments ParseArguments(const std::vector<std::string_view>& args);
+
+// The value of an environment variable, or nullopt when it is not set.
+using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
+
+// Whether results are coloured: always, never, or (auto, as grep and ripgrep
+// do) when stdout is a terminal that takes colour (TERM set and not "dumb")
+// and NO_COLOR is unset or empty. `lookup` may be empty: no variable is set.
+[[nodiscard]] bool UseColor(ColorChoice choice, bool out_is_terminal,
+                            const EnvironmentLookup& lookup);
 
 // TERM as the SearchTerm bytes (code page 932), or the message that refuses
 // it: an empty term, one that is not UTF-8, a character code page 932 cannot
@@ -99,6 +120,9 @@ struct Environment {
   // DicDir and DicExt as the settings store holds them (the defaults when
   // there is none); read only when -d or -e is missing.
   std::function<Settings()> stored_settings;
+  // The process's environment variables, for --color=auto (NO_COLOR, TERM);
+  // empty: none is set.
+  EnvironmentLookup environment;
 };
 
 // Runs zek-search with `args` (after the program name). REQUIRES: out, err,

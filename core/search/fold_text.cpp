@@ -169,6 +169,38 @@ std::size_t FoldSpan(char* destination, std::string_view source) {
   return static_cast<std::size_t>(reinterpret_cast<char*>(out) - destination);
 }
 
+std::size_t FoldSpanMapped(char* destination, std::size_t* source_of, std::string_view source) {
+  const auto* s = reinterpret_cast<const unsigned char*>(source.data());
+  const std::size_t n = source.size();
+  std::size_t out = 0;
+  std::size_t i = 0;
+  auto put = [&](unsigned char byte) {
+    destination[out] = static_cast<char>(byte);
+    source_of[out] = i;
+    ++out;
+  };
+  while (i < n) {
+    const unsigned char b = s[i];
+    std::size_t unit = 1;
+    if (IsLead(b) && i + 1 < n) {
+      const std::uint16_t folded = FoldUnitImpl(static_cast<std::uint16_t>(b << 8 | s[i + 1]));
+      if (folded > 0xFF) put(static_cast<unsigned char>(folded >> 8));
+      put(static_cast<unsigned char>(folded));
+      unit = 2;
+    } else if (IsLead(b)) {
+      put(b);  // a lone lead byte at the end stays as it is
+    } else if (i + 1 < n && IsMark(s[i + 1])) {
+      put(b);
+      put(s[i + 1]);
+      unit = 2;
+    } else {
+      put(kByteFold[b]);
+    }
+    i += unit;
+  }
+  return out;
+}
+
 void FoldText(char* destination, const char* source, bool fuzzy) {
   std::size_t n = std::strlen(source);
   if (!fuzzy) {

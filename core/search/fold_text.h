@@ -30,6 +30,15 @@ void FoldText(char* destination, const char* source, bool fuzzy);
 // REQUIRES: destination holds at least source.size() bytes.
 std::size_t FoldSpan(char* destination, std::string_view source);
 
+// FoldSpan that also tells where each folded byte came from: source_of[k] is
+// the offset in `source` of the first byte of the unit that wrote
+// destination[k], so the bytes of one unit share it (ガ gives ｶﾞ, two bytes
+// from offset 0; ア gives ｱ, one byte from the two at offset 0). The folded
+// bytes are FoldSpan's. A walk of its own, unit by unit: FoldSpan is the
+// search's hot path and carries no map.
+// REQUIRES: destination and source_of hold at least source.size() entries.
+std::size_t FoldSpanMapped(char* destination, std::size_t* source_of, std::string_view source);
+
 }  // namespace zek
 
 #endif  // ZEK_CORE_SEARCH_FOLD_TEXT_H_

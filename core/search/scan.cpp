@@ -294,7 +294,7 @@ class Scanner {
           state_ = State::kInEntry;
           closed_ = true;
           entry_offset_ = base_ + d.start;
-          if (MayMatch(d.start + 1, d.text_end) && Matches(headword_, true)) {
+          if (key_.headwords && MayMatch(d.start + 1, d.text_end) && Matches(headword_, true)) {
             out_.Result(headword_, entry_offset_);
             state_ = State::kOutside;
           }
@@ -437,10 +437,12 @@ class Scanner {
 
 }  // namespace
 
-ScanKey MakeScanKey(std::string_view term, const Settings& settings, ScanMethod method) {
+ScanKey MakeScanKey(std::string_view term, const Settings& settings, ScanMethod method,
+                    bool links_only) {
   ScanKey key;
-  key.txt = settings.Txt == 1;
-  key.lnk = settings.Lnk == 1;
+  key.txt = settings.Txt == 1 && !links_only;
+  key.lnk = settings.Lnk == 1 || links_only;
+  key.headwords = !links_only;
   key.fzy = settings.Fzy != 0;
   key.method = method;
   char cut[kTermCapacity];

@@ -6,6 +6,8 @@
 //   link target   when Lnk is 1 (lines marked ★ ◆ → at bytes 8-9), suffix cut
 //   body text     when Txt is 1 (from byte 8), link lines too when Lnk is not 1
 // With Fzy on, the term and every compared text are folded first (FoldText).
+// A links-only run (SearchJob::links_only) matches link targets alone: no
+// headword and no body text, whatever Txt and Lnk hold.
 //
 // Used by the search run (search_run.cpp on the worker thread, read_ahead.cpp
 // on its scanning threads) and by the tests, fuzzers and benchmark, which make
@@ -44,9 +46,10 @@ struct ScanKey {
 
   char folded[kLineCapacity] = "";  // SearchKey: the term folded (Fzy on) or as it is
   std::size_t folded_size = 0;
-  bool txt = false;  // Txt is 1
-  bool lnk = false;  // Lnk is 1
-  bool fzy = false;  // Fzy is not 0
+  bool txt = false;       // Txt is 1, and not links-only
+  bool lnk = false;       // Lnk is 1, or links-only
+  bool headwords = true;  // not links-only
+  bool fzy = false;       // Fzy is not 0
   ScanMethod method = ScanMethod::kAuto;
   // ASCII folds to ASCII, so a key with a byte of 0x80 or more can never be
   // found in a text without one.
@@ -67,9 +70,10 @@ struct ScanKey {
 
 // The key of a run: `term` (the search term, up to its first zero byte and cut
 // to its capacity as SearchTerm holds it) folded when `settings.Fzy` is not 0,
-// and the prefilters the scan can use with it.
+// and the prefilters the scan can use with it. `links_only`: the run's
+// SearchJob::links_only.
 ScanKey MakeScanKey(std::string_view term, const Settings& settings,
-                    ScanMethod method = ScanMethod::kAuto);
+                    ScanMethod method = ScanMethod::kAuto, bool links_only = false);
 
 // Where a scan's progress steps and results go, and how it learns of a stop:
 // straight to the host in HostOutput; into the read-ahead's queue.

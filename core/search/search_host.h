@@ -6,11 +6,13 @@
 //   EnableInputs(0), SetSearchCaption("STOP"),
 //   [ShowNoDictionaryMessage() when no dictionary file was found],
 //   { SetStatusText(progress), Repaint() | AddResult(...) }*,
-//   EnableInputs(1), SetSearchCaption("Search"), ShowIdleText()
+//   EnableInputs(1), SetSearchCaption("Search"), ShowIdleText(),
+//   ShowRunSummary(summary)
 //
 // Every call is made on the worker thread and must return only once the
 // front-end has carried it out (ShowNoDictionaryMessage: once the user has
-// dismissed it). Texts handed over live only for the call.
+// dismissed it). Texts handed over live only for the call. ShowRunSummary
+// comes last, after the contract's own calls, and a front-end may ignore it.
 //
 // The path from the worker to the window, and why each step on it exists.
 // A search of the 500 MB benchmark corpus makes about 27,000 of these calls
@@ -45,10 +47,29 @@
 #ifndef ZEK_CORE_SEARCH_SEARCH_HOST_H_
 #define ZEK_CORE_SEARCH_SEARCH_HOST_H_
 
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
 namespace zek {
+
+// What a run did, for a front-end to tell when it has ended.
+struct RunSummary {
+  std::uint64_t entries_listed = 0;  // AddResult calls
+  std::int32_t files_total = 0;      // DicCount
+  // Files opened and scanned, wholly or until a stop. Files a reader thread
+  // had already read ahead when a stop came are counted too.
+  std::int32_t files_scanned = 0;
+  // Files that could not be read: when the run finished, every row not
+  // scanned; after a stop, those the run tried and failed.
+  std::int32_t files_skipped = 0;
+  // From the run's first step to the end of its file loop, without the time
+  // the no-dictionary message waited for the user.
+  std::chrono::microseconds elapsed{0};
+  // A stop request (STOP, Ctrl-C, a failed output) ended the table rebuild
+  // or the file loop.
+  bool stopped = false;
+};
 
 class SearchHost {
  public:
@@ -70,6 +91,9 @@ class SearchHost {
   virtual void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) = 0;
   // The status line back to IdleText, "検索語を入力してSearchをクリックしてください".
   virtual void ShowIdleText() = 0;
+  // What the run did (frontend/run_summary_text.h words it); the run's last
+  // call, after RunFlag has become 0.
+  virtual void ShowRunSummary(const RunSummary& /*summary*/) {}
 };
 
 }  // namespace zek

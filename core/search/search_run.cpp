@@ -1,5 +1,6 @@
 #include "core/search/search_run.h"
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -15,6 +16,59 @@
 
 namespace zek {
 namespace {
+
+// The file loops read their files through this, so the summary counts them
+// whichever loop runs and on whichever thread it opens them.
+class CountingFileSystem final : public FileSystem {
+ public:
+  explicit CountingFileSystem(FileSystem& fs) : fs_(fs) {}
+
+  PathStyle path_style() const override { return fs_.path_style(); }
+  bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* data, std::int32_t* size) override {
+    return fs_.ReadWholeFile(path, data, size);
+  }
+  // The file loops open their files here (and only here).
+  std::unique_ptr<ReadableFile> OpenFile(const char* path) override {
+    std::unique_ptr<ReadableFile> file = fs_.OpenFile(path);
+    (file ? read_ : failed_).fetch_add(1, std::memory_order_relaxed);
+    return file;
+  }
+  bool ListFolder(const char* folder, std::vector<FolderEntry>* entries) override {
+    return fs_.ListFolder(folder, entries);
+  }
+
+  std::int32_t read() const { return read_.load(); }
+  std::int32_t failed() const { return failed_.load(); }
+
+ private:
+  FileSystem& fs_;
+  std::atomic<std::int32_t> read_{0};
+  std::atomic<std::int32_t> failed_{0};
+};
+
+// The host as the file loops see it: every call passed on, the results counted.
+class CountingHost final : public SearchHost {
+ public:
+  explicit CountingHost(SearchHost& host) : host_(host) {}
+
+  void EnableInputs(int value) override { host_.EnableInputs(value); }
+  void SetSearchCaption(const char* caption) override { host_.SetSearchCaption(caption); }
+  void ShowNoDictionaryMessage() override { host_.ShowNoDictionaryMessage(); }
+  void SetStatusText(std::string_view text) override { host_.SetStatusText(text); }
+  void Repaint() override { host_.Repaint(); }
+  void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override {
+    ++results_;
+    host_.AddResult(headword, row, offset);
+  }
+  void ShowIdleText() override { host_.ShowIdleText(); }
+  void ShowRunSummary(const RunSummary& summary) override { host_.ShowRunSummary(summary); }
+
+  std::uint64_t results() const { return results_; }
+
+ private:
+  SearchHost& host_;
+  std::uint64_t results_ = 0;  // worker thread
+};
 
 // The file loop on the worker thread alone: open, scan through one window,
 // next.
@@ -43,6 +97,9 @@ void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost
 
 void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost& host,
                std::atomic<std::int32_t>& RunFlag, const RunKnobs& knobs) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point started = Clock::now();
+  Clock::duration message_wait{0};
   RunFlag.store(1);
   host.EnableInputs(0);
   host.SetSearchCaption(kStopCaption);
@@ -50,26 +107,44 @@ void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost
   const Settings& settings = job.settings;
   const ScanKey key =
       MakeScanKey(std::string_view(job.SearchTerm, strnlen(job.SearchTerm, kTermCapacity - 1)),
-                  settings, knobs.scan_method);
+                  settings, knobs.scan_method, job.links_only);
 
   RebuildResult rebuilt = RebuildDicTable(
       table, std::string_view(settings.DicDir, strnlen(settings.DicDir, kPathCapacity - 1)),
       std::string_view(settings.DicExt, strnlen(settings.DicExt, kExtCapacity - 1)), fs, &RunFlag);
   // A rebuild cut short by a stop found nothing worth reporting.
-  if (rebuilt == RebuildResult::kDone && table.DicCount() == 0) host.ShowNoDictionaryMessage();
+  if (rebuilt == RebuildResult::kDone && table.DicCount() == 0) {
+    const Clock::time_point shown = Clock::now();
+    host.ShowNoDictionaryMessage();
+    message_wait = Clock::now() - shown;
+  }
 
-  const bool read_ahead_done = table.DicCount() > 0 && RunFlag.load() == 1 &&
-                               UseReadAhead(knobs.read_ahead) &&
-                               ScanWithReadAhead(key, table, fs, host, RunFlag, knobs);
+  CountingFileSystem counted_fs(fs);
+  CountingHost counted_host(host);
+  const bool read_ahead_done =
+      table.DicCount() > 0 && RunFlag.load() == 1 && UseReadAhead(knobs.read_ahead) &&
+      ScanWithReadAhead(key, table, counted_fs, counted_host, RunFlag, knobs);
   if (!read_ahead_done) {
-    ScanInline(key, table, fs, host, RunFlag,
+    ScanInline(key, table, counted_fs, counted_host, RunFlag,
                knobs.window_bytes > 0 ? knobs.window_bytes : kScanWindowBytes);
   }
+
+  RunSummary summary;
+  summary.elapsed =
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started - message_wait);
+  summary.stopped = rebuilt == RebuildResult::kStopped || RunFlag.load() != 1;
+  summary.entries_listed = counted_host.results();
+  summary.files_total = table.DicCount();
+  summary.files_scanned = counted_fs.read();
+  // A finished run visited every row, the empty ones of vanished files too.
+  summary.files_skipped =
+      summary.stopped ? counted_fs.failed() : summary.files_total - summary.files_scanned;
 
   host.EnableInputs(1);
   host.SetSearchCaption(kSearchCaption);
   RunFlag.store(0);
   host.ShowIdleText();
+  host.ShowRunSummary(summary);
 }
 
 }  // namespace zek

@@ -34,6 +34,10 @@ struct DicTable;
 struct SearchJob {
   char SearchTerm[kTermCapacity] = "";  // code page 932, never empty
   Settings settings;
+  // A search for what links to a word: link targets alone are matched
+  // (suffix cut), neither headwords nor body text, whatever Txt and Lnk hold;
+  // Fzy applies as ever. A mode of this run only, never stored.
+  bool links_only = false;
 };
 
 // The worker's whole run. `table` is the program's one DicTable.

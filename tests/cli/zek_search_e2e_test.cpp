@@ -202,6 +202,46 @@ TEST_F(ZekSearchBinaryTest, BodyLinkAndFuzzyFlags) {
   }
 }
 
+TEST_F(ZekSearchBinaryTest, EntriesCountColourLinksOnlyAndStats) {
+  temp_.Write("dic/k.DIC",
+              "#\x83\x4B\x83\x62\x83\x52\x83\x45 (gakkou)\r\n"  // 0: ガッコウ (gakkou)
+              "        \x82\xAA\x82\xC1\x82\xB1\x82\xA4\r\n"    // がっこう
+              "\r\n"
+              "#see\r\n"                                                // 40
+              "        \x81\x9A\x83\x4B\x83\x62\x83\x52\x83\x45\r\n");  // ★ガッコウ
+  const std::string path = dic_ + "k.DIC";
+  const std::vector<std::string> fuzzy = {"-f", "-t", "-d", dic_, "ｶﾞｯｺｳ"};
+  auto with = [&](std::initializer_list<std::string> first) {
+    std::vector<std::string> args(first);
+    args.insert(args.end(), fuzzy.begin(), fuzzy.end());
+    return Run(args);
+  };
+
+  Outcome entries = with({"-p"});
+  EXPECT_EQ(entries.status, 0);
+  EXPECT_EQ(entries.out, path + ":0\n#ガッコウ (gakkou)\n        がっこう\n\n" + path +
+                             ":40\n#see\n        ★ガッコウ\n");
+  EXPECT_EQ(
+      with({"-p", "--json"}).out,
+      "{\"path\":\"" + path +
+          "\",\"offset\":0,\"headword\":\"ガッコウ (gakkou)\","
+          "\"entry\":[\"#ガッコウ (gakkou)\",\"        がっこう\"]}\n"
+          "{\"path\":\"" +
+          path +
+          "\",\"offset\":40,\"headword\":\"see\",\"entry\":[\"#see\",\"        ★ガッコウ\"]}\n");
+  EXPECT_EQ(with({"-c"}).out, "2\n");
+  // A pipe takes no colour unless asked.
+  EXPECT_EQ(with({"-l", "--links-only"}).out, path + "\t40\tsee\n");
+  EXPECT_EQ(with({"--color=always", "--links-only"}).out, "\x1B[35m" + path + "\x1B[0m\t40\tsee\n");
+  EXPECT_EQ(with({"--color=always", "-p", "--links-only"}).out,
+            "\x1B[35m" + path + "\x1B[0m:40\n#see\n        ★\x1B[1;31mガッコウ\x1B[0m\n");
+
+  Outcome stats = with({"--stats"});
+  EXPECT_EQ(stats.out, path + "\t0\tガッコウ (gakkou)\n" + path + "\t40\tsee\n");
+  EXPECT_TRUE(stats.err.starts_with("2件 \u00B7 1/1ファイル \u00B7 ")) << stats.err;
+  EXPECT_TRUE(stats.err.ends_with("秒\n")) << stats.err;
+}
+
 TEST_F(ZekSearchBinaryTest, NoDictionaryIsStatusTwoWithTheMessage) {
   temp_.Write("dic/a.TXT", "#hit\n");
   Outcome o = Run({"-d", dic_, "hit"});

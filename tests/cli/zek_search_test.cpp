@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -91,6 +93,11 @@ const RefusedCase kRefused[] = {
     {"FolderOf260Bytes", {"-d", k260, "x"}, "at most 259 bytes"},
     {"ExtensionOf9Bytes", {"-e", "123456789", "x"}, "at most 8 bytes"},
     {"ControlsInMessageAreDefused", {"-\x1B"}, "\"-\uFFFD\""},
+    {"ColorWhenUnknown", {"--color=sometimes", "x"}, "--color takes auto, always or never"},
+    {"ColorWhenEmpty", {"--color=", "x"}, "not \"\""},
+    {"LinksOnlyWithValue", {"--links-only=1", "x"}, "\"--links-only=1\""},
+    {"CountWithEntries", {"-c", "-p", "x"}, "neither -p nor --json"},
+    {"CountWithJson", {"--count", "--json", "x"}, "neither -p nor --json"},
 };
 
 class RefusedArgumentsTest : public ::testing::TestWithParam<RefusedCase> {};
@@ -103,6 +110,68 @@ TEST_P(RefusedArgumentsTest, Refuse) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedArgumentsTest, ::testing::ValuesIn(kRefused),
                          [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ParseArgumentsTest, OutputAndModeOptions) {
+  const struct {
+    std::vector<std::string_view> args;
+    bool links_only, print_entry, count, stats;
+    ColorChoice color;
+  } cases[] = {
+      {{"x"}, false, false, false, false, ColorChoice::kAuto},
+      {{"--links-only", "x"}, true, false, false, false, ColorChoice::kAuto},
+      {{"-p", "x"}, false, true, false, false, ColorChoice::kAuto},
+      {{"--print-entry", "x"}, false, true, false, false, ColorChoice::kAuto},
+      {{"-c", "x"}, false, false, true, false, ColorChoice::kAuto},
+      {{"--count", "x"}, false, false, true, false, ColorChoice::kAuto},
+      {{"--stats", "x"}, false, false, false, true, ColorChoice::kAuto},
+      {{"--color=always", "x"}, false, false, false, false, ColorChoice::kAlways},
+      {{"--color=never", "x"}, false, false, false, false, ColorChoice::kNever},
+      {{"--color=never", "--color", "x"}, false, false, false, false, ColorChoice::kAuto},
+      {{"--color=always", "--color=auto", "x"}, false, false, false, false, ColorChoice::kAuto},
+      {{"-tpf", "--links-only", "--stats", "x"}, true, true, false, true, ColorChoice::kAuto},
+  };
+  for (const auto& c : cases) {
+    ParsedArguments parsed = ParseArguments(c.args);
+    ASSERT_EQ(parsed.command, Command::kSearch) << parsed.error;
+    const Options& o = parsed.options;
+    EXPECT_EQ(o.links_only, c.links_only) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.print_entry, c.print_entry) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.count, c.count) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.stats, c.stats) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.color, c.color) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.term, "x");
+  }
+}
+
+TEST(UseColorTest, ByChoiceTerminalNoColorAndTerm) {
+  const std::optional<std::string> unset;
+  const struct {
+    const char* name;
+    ColorChoice choice;
+    bool terminal;
+    std::optional<std::string> no_color, term;
+    bool color;
+  } cases[] = {
+      {"auto on a colour terminal", ColorChoice::kAuto, true, unset, "xterm-256color", true},
+      {"auto on a pipe", ColorChoice::kAuto, false, unset, "xterm", false},
+      {"auto with NO_COLOR", ColorChoice::kAuto, true, "1", "xterm", false},
+      {"auto with an empty NO_COLOR", ColorChoice::kAuto, true, "", "xterm", true},
+      {"auto on a dumb terminal", ColorChoice::kAuto, true, unset, "dumb", false},
+      {"auto without TERM", ColorChoice::kAuto, true, unset, unset, false},
+      {"always on a pipe", ColorChoice::kAlways, false, unset, unset, true},
+      {"always wins over NO_COLOR", ColorChoice::kAlways, true, "1", "xterm", true},
+      {"never on a terminal", ColorChoice::kNever, true, unset, "xterm", false},
+  };
+  for (const auto& c : cases) {
+    EnvironmentLookup lookup = [&c](const char* name) {
+      return std::string_view(name) == "NO_COLOR" ? c.no_color
+             : std::string_view(name) == "TERM"   ? c.term
+                                                  : std::nullopt;
+    };
+    EXPECT_EQ(UseColor(c.choice, c.terminal, lookup), c.color) << c.name;
+  }
+  EXPECT_FALSE(UseColor(ColorChoice::kAuto, true, EnvironmentLookup()));
+}
 
 TEST(ParseArgumentsTest, HelpAndVersionWinOverWhatFollows) {
   EXPECT_EQ(ParseArguments({"--help"}).command, Command::kHelp);
@@ -207,6 +276,13 @@ class ZekSearchRunTest : public ::testing::Test {
       ++store_reads_;
       return stored_;
     };
+    if (!variables_.empty()) {
+      env.environment = [this](const char* name) -> std::optional<std::string> {
+        auto found = variables_.find(name);
+        if (found == variables_.end()) return std::nullopt;
+        return found->second;
+      };
+    }
     RunResult r;
     r.status = ZekSearchMain(args, env);
     r.out = out_text.str();
@@ -229,6 +305,7 @@ class ZekSearchRunTest : public ::testing::Test {
   Settings stored_;
   int store_reads_ = 0;
   std::ostream* out_stream_ = nullptr;
+  std::map<std::string, std::string> variables_;  // the environment, when not empty
 };
 
 TEST_F(ZekSearchRunTest, ResultsInTableOrderWithRowPaths) {
@@ -416,6 +493,129 @@ TEST_F(ZekSearchRunTest, HelpAndVersion) {
   EXPECT_EQ(version.out, std::string(kVersionText) + "\n");
 }
 
+// ---------------------------------------------------------------- entries, colour, count, stats
+
+// ガッコウ (gakkou) with a body line that holds がっこう and a link line; then
+// an entry whose arrow line holds ガッコウ. Folded, ｶﾞｯｺｳ matches all three.
+const std::string kSchool =
+    "#\x83\x4B\x83\x62\x83\x52\x83\x45 (gakkou)\n"         // 0
+    "        school; \x82\xAA\x82\xC1\x82\xB1\x82\xA4\n"   // 19
+    "        \x81\x9A\x8A\x77\x8D\x5A\n"                   // 44: ★学校
+    "\n"                                                   // 59
+    "#next\n"                                              // 60
+    "        \x81\xA8\x83\x4B\x83\x62\x83\x52\x83\x45\n";  // →ガッコウ
+
+const std::string kSchoolEntries =
+    "/dic/k.DIC:0\n"
+    "#ガッコウ (gakkou)\n"
+    "        school; がっこう\n"
+    "        ★学校\n"
+    "\n"
+    "/dic/k.DIC:60\n"
+    "#next\n"
+    "        →ガッコウ\n";
+
+const std::string kPath = "\x1B[35m/dic/k.DIC\x1B[0m";
+std::string Hit(const std::string& text) { return "\x1B[1;31m" + text + "\x1B[0m"; }
+
+TEST_F(ZekSearchRunTest, PrintEntryShowsEachEntryAsTheViewerDoes) {
+  fs_.AddFile("/dic/k.DIC", kSchool);
+  RunResult r = Run({"-p", "-f", "-t", "-d", "/dic", "ｶﾞｯｺｳ"});
+  EXPECT_EQ(r.status, kExitFound);
+  EXPECT_EQ(r.out, kSchoolEntries);
+  EXPECT_EQ(r.err, "");
+  // The whole entry, whichever line matched; one entry alone has no empty line.
+  EXPECT_EQ(Run({"--print-entry", "-d", "/dic", "next"}).out,
+            "/dic/k.DIC:60\n#next\n        →ガッコウ\n");
+}
+
+TEST_F(ZekSearchRunTest, PrintEntryWithJsonAddsTheLines) {
+  fs_.AddFile("/dic/k.DIC", kSchool);
+  RunResult r = Run({"-p", "--json", "-f", "-t", "-d", "/dic", "ｶﾞｯｺｳ"});
+  EXPECT_EQ(r.status, kExitFound);
+  EXPECT_EQ(r.out,
+            "{\"path\":\"/dic/k.DIC\",\"offset\":0,\"headword\":\"ガッコウ (gakkou)\","
+            "\"entry\":[\"#ガッコウ (gakkou)\",\"        school; がっこう\",\"        ★学校\"]}\n"
+            "{\"path\":\"/dic/k.DIC\",\"offset\":60,\"headword\":\"next\","
+            "\"entry\":[\"#next\",\"        →ガッコウ\"]}\n");
+}
+
+TEST_F(ZekSearchRunTest, PrintEntryOnATerminalDefusesControls) {
+  fs_.AddFile("/dic/a.DIC", "#x\n        a\x1B]0;t\x07\tb\n");
+  out_is_terminal_ = true;
+  EXPECT_EQ(Run({"-p", "-d", "/dic", "x"}).out, "/dic/a.DIC:0\n#x\n        a\uFFFD]0;t\uFFFD\tb\n");
+}
+
+TEST_F(ZekSearchRunTest, ColourMarksThePathAndWhatMatchedFuzzyOnesToo) {
+  fs_.AddFile("/dic/k.DIC", kSchool);
+  out_is_terminal_ = true;
+  variables_ = {{"TERM", "xterm"}};
+  EXPECT_EQ(Run({"-p", "-f", "-t", "-d", "/dic", "ｶﾞｯｺｳ"}).out,
+            kPath + ":0\n#" + Hit("ガッコウ") + " (gakkou)\n        school; " + Hit("がっこう") +
+                "\n        ★学校\n\n" + kPath + ":60\n#next\n        →" + Hit("ガッコウ") + "\n");
+  // Result lines: the headword's spans only, and only where headwords matched.
+  EXPECT_EQ(Run({"-f", "-t", "-d", "/dic", "ｶﾞｯｺｳ"}).out,
+            kPath + "\t0\t" + Hit("ガッコウ") + " (gakkou)\n" + kPath + "\t60\tnext\n");
+  EXPECT_EQ(
+      Run({"-p", "--links-only", "-d", "/dic", "\u5B66"}).out,
+      kPath + ":0\n#ガッコウ (gakkou)\n        school; がっこう\n        ★" + Hit("学") + "校\n");
+}
+
+TEST_F(ZekSearchRunTest, ColourByTerminalNoColorAndChoice) {
+  fs_.AddFile("/dic/k.DIC", kSchool);
+  const std::string plain = "/dic/k.DIC\t60\tnext\n";
+  const std::string colored = kPath + "\t60\t" + Hit("next") + "\n";
+  const struct {
+    const char* name;
+    bool terminal;
+    std::map<std::string, std::string> variables;
+    std::vector<std::string_view> color;
+    std::string out;
+  } cases[] = {
+      {"terminal", true, {{"TERM", "xterm"}}, {}, colored},
+      {"terminal, NO_COLOR", true, {{"TERM", "xterm"}, {"NO_COLOR", "1"}}, {}, plain},
+      {"terminal, never", true, {{"TERM", "xterm"}}, {"--color=never"}, plain},
+      {"terminal, NO_COLOR, always",
+       true,
+       {{"TERM", "xterm"}, {"NO_COLOR", "1"}},
+       {"--color=always"},
+       colored},
+      {"pipe", false, {{"TERM", "xterm"}}, {}, plain},
+      {"pipe, always", false, {}, {"--color=always"}, colored},
+      {"pipe, always, json",
+       false,
+       {},
+       {"--color=always", "--json"},
+       "{\"path\":\"/dic/k.DIC\",\"offset\":60,\"headword\":\"next\"}\n"},
+  };
+  for (const auto& c : cases) {
+    out_is_terminal_ = c.terminal;
+    variables_ = c.variables;
+    std::vector<std::string_view> args = c.color;
+    args.insert(args.end(), {"-d", "/dic", "next"});
+    EXPECT_EQ(Run(args).out, c.out) << c.name;
+  }
+}
+
+TEST_F(ZekSearchRunTest, CountPrintsTheNumberAlone) {
+  fs_.AddFile("/dic/k.DIC", kSchool);
+  RunResult found = Run({"-c", "-f", "-t", "-d", "/dic", "ｶﾞｯｺｳ"});
+  EXPECT_EQ(found.status, kExitFound);
+  EXPECT_EQ(found.out, "2\n");
+  RunResult none = Run({"--count", "-d", "/dic", "absent"});
+  EXPECT_EQ(none.status, kExitNothingFound);
+  EXPECT_EQ(none.out, "0\n");
+}
+
+TEST_F(ZekSearchRunTest, LinksOnlyListsTheEntriesThatLinkToTheTerm) {
+  fs_.AddFile("/dic/m.DIC", kModes);
+  const std::string link_entry =
+      "/dic/m.DIC\t" + Offset(kModes, "#link entry\n") + "\tlink entry\n";
+  EXPECT_EQ(Run({"--links-only", "-d", "/dic", "target"}).out, link_entry);
+  EXPECT_EQ(Run({"-t", "-l", "--links-only", "-d", "/dic", "target"}).out, link_entry);
+  EXPECT_EQ(Run({"--links-only", "-d", "/dic", "x"}).status, kExitNothingFound);  // the suffix
+}
+
 // A stream that fails every write, as stdout on a full disk does.
 class FailingBuffer : public std::streambuf {
  public:
@@ -491,6 +691,49 @@ TEST_F(ZekSearchRunTest, CtrlCAfterAResultKeepsWhatWasListed) {
   EXPECT_EQ(r.status, kExitInterrupted);
   EXPECT_EQ(buffer.str(), "/dic/a.DIC\t0\thit 1\n");
   EXPECT_EQ(r.err, "");
+}
+
+// Whether `err` ends with the time of a summary: " · ", seconds with two
+// decimals, "秒" and a line feed.
+bool EndsWithTheTime(const std::string& err) {
+  const std::string separator = " \u00B7 ";
+  const std::string end = "秒\n";
+  if (!err.ends_with(end)) return false;
+  const std::size_t at = err.rfind(separator);
+  if (at == std::string::npos) return false;
+  const std::string time =
+      err.substr(at + separator.size(), err.size() - end.size() - at - separator.size());
+  const std::size_t dot = time.find('.');
+  if (dot == std::string::npos || dot == 0 || time.size() - dot != 3) return false;
+  for (std::size_t i = 0; i < time.size(); ++i) {
+    if (i != dot && (time[i] < '0' || time[i] > '9')) return false;
+  }
+  return true;
+}
+
+TEST_F(ZekSearchRunTest, StatsEndStandardErrorWithTheRunsFigures) {
+  fs_.AddFile("/dic/k.DIC", kSchool);
+  fs_.AddFile("/dic/other.DIC", "#nothing\n");
+  RunResult r = Run({"--stats", "-f", "-t", "-d", "/dic", "ｶﾞｯｺｳ"});
+  EXPECT_EQ(r.status, kExitFound);
+  EXPECT_TRUE(r.err.starts_with("2件 \u00B7 2/2ファイル \u00B7 ")) << r.err;
+  EXPECT_TRUE(EndsWithTheTime(r.err)) << r.err;
+  EXPECT_EQ(r.out.find("件"), std::string::npos);
+
+  RunResult empty = Run({"--stats", "-d", "/nowhere", "x"});
+  EXPECT_EQ(empty.status, kExitError);
+  EXPECT_TRUE(empty.err.starts_with("辞書が見つかりません\n0件 \u00B7 0/0ファイル \u00B7 "))
+      << empty.err;
+
+  // Ctrl-C after the first result: the figures of a stopped run.
+  LineHookBuffer buffer;
+  buffer.on_line = [this] { Interrupt(); };
+  std::ostream out(&buffer);
+  out_stream_ = &out;
+  RunResult stopped = Run({"--stats", "-f", "-t", "-d", "/dic", "ｶﾞｯｺｳ"});
+  EXPECT_EQ(stopped.status, kExitInterrupted);
+  EXPECT_TRUE(stopped.err.starts_with("中止 \u00B7 1件 \u00B7 ")) << stopped.err;
+  EXPECT_TRUE(EndsWithTheTime(stopped.err)) << stopped.err;
 }
 
 }  // namespace

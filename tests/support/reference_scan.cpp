@@ -85,17 +85,17 @@ std::vector<std::string> ReferenceScan(DicFile& file, std::string_view term,
       in_entry = true;
       entry_offset = offset;
       SuffixCut(headword, folded);
-      if (Find(folded, key) != nullptr) result();
+      if (!o.links_only && Find(folded, key) != nullptr) result();
     } else if (line[0] != ' ') {
       in_entry = false;
     } else if (in_entry) {
       bool link = len >= 10 && IsLinkMarker(static_cast<unsigned char>(line[8]),
                                             static_cast<unsigned char>(line[9]));
-      if (link && o.lnk) {
+      if (link && (o.lnk || o.links_only)) {
         FoldText(folded, line + 10, o.fzy);
         SuffixCut(line + 10, folded);
         if (Find(folded, key) != nullptr) result();
-      } else if (o.txt) {
+      } else if (o.txt && !o.links_only) {
         FoldText(folded, len > 8 ? line + 8 : "", o.fzy);
         if (Find(folded, key) != nullptr) result();
       }

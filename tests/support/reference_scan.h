@@ -17,6 +17,8 @@ struct ReferenceOptions {
   bool txt = false;
   bool lnk = false;
   bool fzy = false;
+  // Link targets alone: no headword, no body text, whatever txt and lnk say.
+  bool links_only = false;
   std::string path = "/d/x.DIC";
   std::uint32_t row = 0;
   std::uint32_t recorded_size = 0;

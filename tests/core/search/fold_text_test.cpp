@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace zek {
 namespace {
@@ -84,6 +85,80 @@ TEST(FoldTextTest, NeverLongerAndNothingReadPastTheTerminator) {
     std::string span(s.size(), '\0');
     span.resize(FoldSpan(span.data(), s));
     EXPECT_EQ(span, folded);
+  }
+}
+
+// The folded text with, for each folded byte, the offset of its unit.
+struct Mapped {
+  std::string folded;
+  std::vector<std::size_t> source_of;
+};
+
+Mapped FoldMapped(const std::string& source) {
+  Mapped m;
+  m.folded.assign(source.size(), '\0');
+  m.source_of.assign(source.size(), 999);
+  std::size_t n = FoldSpanMapped(m.folded.data(), m.source_of.data(), source);
+  m.folded.resize(n);
+  m.source_of.resize(n);
+  return m;
+}
+
+TEST(FoldSpanMappedTest, EachFoldedByteNamesTheStartOfItsUnit) {
+  using Offsets = std::vector<std::size_t>;
+  const struct {
+    const char* name;
+    std::string source;
+    std::string folded;
+    Offsets source_of;
+  } cases[] = {
+      {"half-width voiced kana is one unit", "\xB6\xDE\xAF", "\xB6\xDE\xAF", {0, 0, 2}},
+      {"voiced katakana grows to two bytes of one unit",
+       "\x83\x4B\x83\x62",
+       "\xB6\xDE\xAF",
+       {0, 0, 2}},
+      {"full-width letter shrinks to one byte", "a\x82\x81z", "AAZ", {0, 1, 3}},
+      {"unmapped kanji kept whole",
+       "\x88\x9F"
+       "b",
+       "\x88\x9F"
+       "B",
+       {0, 0, 2}},
+      {"letter with a mark",
+       "a\xDE"
+       "b",
+       "a\xDE"
+       "B",
+       {0, 0, 2}},
+      {"lone lead byte at the end", "a\x82", "A\x82", {0, 1}},
+      {"empty", "", "", {}},
+  };
+  for (const auto& c : cases) {
+    Mapped m = FoldMapped(c.source);
+    EXPECT_EQ(Hex(m.folded), Hex(c.folded)) << c.name;
+    EXPECT_EQ(m.source_of, c.source_of) << c.name;
+  }
+}
+
+TEST(FoldSpanMappedTest, FoldsAsFoldSpanDoesWithAnOrderedMap) {
+  // Bytes from the places the unit rules care about: mapped and unmapped
+  // lead bytes, trail bytes, half-width marks, letters, kana.
+  const unsigned char pool[] = {0x81, 0x82, 0x83, 0x88, 0xE0, 0x40, 0x4B, 0x5B, 0x60, 0x81,
+                                0x9F, 0xA0, 0xB0, 0xB6, 0xDE, 0xDF, 'a',  'z',  'A',  ' ',
+                                '(',  0x7F, 0xFD, 0xFF, 0x01, 0xA8, 0x9A, 0x5C};
+  std::mt19937 rng(11);
+  for (int round = 0; round < 5000; ++round) {
+    std::string s(rng() % 24, '\0');
+    for (char& c : s) c = static_cast<char>(pool[rng() % sizeof pool]);
+    std::string span(s.size(), '\0');
+    span.resize(FoldSpan(span.data(), s));
+    Mapped m = FoldMapped(s);
+    ASSERT_EQ(Hex(m.folded), Hex(span)) << Hex(s);
+    for (std::size_t k = 0; k < m.source_of.size(); ++k) {
+      ASSERT_LT(m.source_of[k], s.size()) << Hex(s);
+      ASSERT_LE(k == 0 ? 0 : m.source_of[k - 1], m.source_of[k]) << Hex(s);
+    }
+    ASSERT_EQ(s.empty() ? 0 : m.source_of.front(), 0u) << Hex(s);
   }
 }
 

@@ -20,11 +20,12 @@ inline const std::string kBody = "        ";  // the 8 bytes before a body text
 struct Mode {
   bool txt, lnk, fzy;
   ScanMethod method;
+  bool links_only = false;  // the run's own option, beside the settings
 };
 
 inline std::string Describe(const Mode& m) {
   return std::string(m.txt ? "t" : "-") + (m.lnk ? "l" : "-") + (m.fzy ? "f" : "-") +
-         (m.method == ScanMethod::kAuto ? " auto" : " lines");
+         (m.links_only ? " links-only" : "") + (m.method == ScanMethod::kAuto ? " auto" : " lines");
 }
 
 inline std::vector<Mode> AllModes() {
@@ -33,6 +34,14 @@ inline std::vector<Mode> AllModes() {
     modes.push_back({(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0,
                      (bits & 8) != 0 ? ScanMethod::kLineByLine : ScanMethod::kAuto});
   }
+  return modes;
+}
+
+// The links-only modes: every Txt, Lnk and Fzy under it, which only Fzy
+// may change.
+inline std::vector<Mode> LinksOnlyModes() {
+  std::vector<Mode> modes = AllModes();
+  for (Mode& m : modes) m.links_only = true;
   return modes;
 }
 

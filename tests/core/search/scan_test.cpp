@@ -41,7 +41,7 @@ std::vector<std::string> Scan(const std::string& bytes, const std::string& term,
                               std::uint32_t recorded_size, int stop_after_calls = -1) {
   std::string block;
   DicFile file = FileOf(bytes, block);
-  const ScanKey key = MakeScanKey(term, testing::SettingsOf(m), m.method);
+  const ScanKey key = MakeScanKey(term, testing::SettingsOf(m), m.method, m.links_only);
   RecordingHost host;
   std::atomic<std::int32_t> run_flag{1};
   host.on_call = [&](const std::string&) {
@@ -98,6 +98,7 @@ std::vector<std::string> Reference(const std::string& bytes, const std::string& 
   o.txt = m.txt;
   o.lnk = m.lnk;
   o.fzy = m.fzy;
+  o.links_only = m.links_only;
   o.recorded_size = recorded_size;
   o.stop_after_calls = stop_after_calls;
   return testing::ReferenceScan(file, term, o);
@@ -285,7 +286,67 @@ TEST(ScanDictionaryTest, ProgressAtTheFirstHeadwordAndEachNewPercentage) {
                                       "status 150% /d/x.DIC[1/1]", "repaint", "result b 0 3"}));
 }
 
-TEST(ScanDictionaryTest, AgreesWithTheReferenceWalkOnRandomFiles) {
+// Links-only: a link line (★ ◆ → at bytes 8-9) lists its entry when its
+// target holds the term; a headword or a body line never does. Each case
+// holds in every links-only mode with its Fzy, whatever Txt and Lnk hold.
+TEST(ScanDictionaryTest, LinksOnlyMatchesLinkTargetsAlone) {
+  const std::string diamond = "\x81\x9F";
+  const struct {
+    const char* name;
+    std::string file;
+    std::string term;
+    bool fzy;
+    std::vector<std::string> results;
+  } cases[] = {
+      {"a headword never lists its entry", "#key\n", "key", false, {}},
+      {"a body line never lists its entry", "#h\n" + kBody + "key\n", "key", false, {}},
+      {"a star line does", "#h\n" + kBody + kStar + "key\n", "key", false, {"h 0 0"}},
+      {"a diamond line does", "#h\n" + kBody + diamond + "a key\n", "key", false, {"h 0 0"}},
+      {"an arrow line does", "#h\n" + kBody + kArrow + "keys\n", "key", false, {"h 0 0"}},
+      {"the link's suffix is cut", "#h\n" + kBody + kStar + "x (key)\n", "key", false, {}},
+      {"the marker is no part of the target", "#h\n" + kBody + kStar + "x\n", kStar, false, {}},
+      {"a headword that holds the term is listed through its link",
+       "#key\n" + kBody + "key\n" + kBody + kStar + "key\n",
+       "key",
+       false,
+       {"key 0 0"}},
+      {"one result per entry",
+       "#h\n" + kBody + kStar + "key\n" + kBody + kArrow + "key\n",
+       "key",
+       false,
+       {"h 0 0"}},
+      {"entries after a matching headword",
+       "#key\n\n#b\n" + kBody + kStar + "key\n",
+       "key",
+       false,
+       {"b 0 6"}},
+      {"a link after an other line belongs to no entry",
+       "#h\n\tx\n" + kBody + kStar + "key\n",
+       "key",
+       false,
+       {}},
+      {"a link before the first headword", kBody + kStar + "key\n#h\n", "key", false, {}},
+      {"an empty target", "#h\n" + kBody + kStar + "\n", "key", false, {}},
+      {"fuzzy targets",
+       "#h\n" + kBody + kStar + "\x82\x8B\x82\x85\x82\x99\n",
+       "KEY",
+       true,
+       {"h 0 0"}},
+      {"fuzzy does not reach headwords", "#\x82\x8B\x82\x85\x82\x99\n", "KEY", true, {}},
+  };
+  for (const auto& c : cases) {
+    for (const Mode& m : testing::LinksOnlyModes()) {
+      if (m.fzy != c.fzy) continue;
+      EXPECT_EQ(ResultsOf(Scan(c.file, c.term, m, 100)), c.results)
+          << c.name << " [" << Describe(m) << "]";
+      EXPECT_EQ(Scan(c.file, c.term, m, 100), Reference(c.file, c.term, m, 100))
+          << c.name << " [" << Describe(m) << "]";
+    }
+  }
+}
+
+// The scan and the reference walk over random files in each of `modes`.
+void AgreeOnRandomFiles(const std::vector<Mode>& modes) {
   std::mt19937 rng(42);
   const std::string terms[] = {"key",
                                "ke",
@@ -306,7 +367,7 @@ TEST(ScanDictionaryTest, AgreesWithTheReferenceWalkOnRandomFiles) {
     const std::string& term = terms[rng() % std::size(terms)];
     std::uint32_t size = static_cast<std::uint32_t>(rng() % 3 == 0 ? rng() % 50 : file.size());
     int stop = rng() % 4 == 0 ? static_cast<int>(1 + rng() % 12) : -1;
-    for (const Mode& m : AllModes()) {
+    for (const Mode& m : modes) {
       ASSERT_EQ(Scan(file, term, m, size, stop), Reference(file, term, m, size, stop))
           << "round " << round << " [" << Describe(m) << "] term " << term << " stop " << stop;
     }
@@ -373,6 +434,14 @@ TEST(NextSureStartTest, FindsWhereADeliveryBeginsWhateverCameBefore) {
   EXPECT_EQ(NextSureStart(file, 13), 13);
   StringFile none(std::string(10000, 'x'));
   EXPECT_EQ(NextSureStart(none, 5), 10000);
+}
+
+TEST(ScanDictionaryTest, AgreesWithTheReferenceWalkOnRandomFiles) {
+  AgreeOnRandomFiles(AllModes());
+}
+
+TEST(ScanDictionaryTest, LinksOnlyAgreesWithTheReferenceWalkOnRandomFiles) {
+  AgreeOnRandomFiles(testing::LinksOnlyModes());
 }
 
 }  // namespace

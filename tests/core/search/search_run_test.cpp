@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/dictionary/dic_file.h"
 #include "core/dictionary/dic_format.h"
 #include "core/dictionary/dic_table.h"
+#include "core/search/run_knobs.h"
 #include "tests/core/search/scan_cases.h"
 #include "tests/support/fake_file_system.h"
 #include "tests/support/recording_host.h"
@@ -129,6 +132,17 @@ TEST_F(SearchRunTest, LocatorsReReadTheirEntry) {
   }
 }
 
+TEST_F(SearchRunTest, LinksOnlyJobListsTheEntriesThatLinkToTheTerm) {
+  fs.AddFile("/d/a.DIC", "#key\n" + kBody + "key\n\n#other\n" + kBody + "\x81\x9Akey (k)\n");
+  SearchJob job;
+  std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "key");
+  std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
+  job.settings.Txt = 1;
+  job.links_only = true;
+  SearchRun(job, table, fs, host, run_flag);
+  EXPECT_EQ(host.Results(), (std::vector<std::string>{"result other 0 18"}));
+}
+
 TEST_F(SearchRunTest, UnopenableRowsAreSkippedSilently) {
   fs.AddFile("/d/a.DIC", "#key\n");
   fs.AddFile("/d/b.DIC", "#key\n");
@@ -140,6 +154,97 @@ TEST_F(SearchRunTest, UnopenableRowsAreSkippedSilently) {
   // b.DIC now fills row 0; the empty row 1 is counted but never opened.
   EXPECT_EQ(host.Statuses(), (std::vector<std::string>{"status   0% /d/b.DIC[1/2]"}));
   EXPECT_EQ(host.Results(), (std::vector<std::string>{"result key 0 0"}));
+}
+
+// A recording host that also keeps the run's summary and what came before it.
+struct SummaryHost : RecordingHost {
+  void ShowRunSummary(const RunSummary& s) override {
+    summaries.push_back(s);
+    calls_before_summary = calls.size();
+  }
+  std::vector<RunSummary> summaries;
+  std::size_t calls_before_summary = 0;
+};
+
+// The counts of a summary in one line, so a test compares them all at once.
+std::string Figures(const RunSummary& s) {
+  return std::to_string(s.entries_listed) + " listed, " + std::to_string(s.files_scanned) + "/" +
+         std::to_string(s.files_total) + " scanned, " + std::to_string(s.files_skipped) +
+         " skipped, " + (s.stopped ? "stopped" : "finished");
+}
+
+class RunSummaryTest : public SearchRunTest {
+ protected:
+  RunSummary RunFor(const char* term, ReadAhead read_ahead = ReadAhead::kAuto) {
+    SearchJob job;
+    std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "%s", term);
+    std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
+    SearchRun(job, table, fs, summary_host, run_flag, RunKnobs{ScanMethod::kAuto, read_ahead});
+    // The last call, after the contract's own, with RunFlag already 0.
+    EXPECT_EQ(summary_host.summaries.size(), 1u);
+    EXPECT_EQ(summary_host.calls_before_summary, summary_host.calls.size());
+    EXPECT_EQ(summary_host.calls.back(), "idle");
+    return summary_host.summaries.empty() ? RunSummary() : summary_host.summaries.back();
+  }
+
+  SummaryHost summary_host;
+};
+
+TEST_F(RunSummaryTest, FinishedRunCountsResultsFilesAndTheTimeOfTheHostsCalls) {
+  fs.AddFile("/d/a.DIC", "#key one\n#key two\n");
+  fs.AddFile("/d/b.DIC", "#nothing\n");
+  fs.AddFile("/d/c.DIC", "#key three\n");
+  int lists = 0;
+  fs.on_list = [&](const std::string&) {
+    if (++lists == 2) fs.Remove("/d/b.DIC");  // listed, then gone: one empty row
+  };
+  summary_host.on_call = [](const std::string& call) {
+    if (call.rfind("result", 0) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+  const RunSummary s = RunFor("key");
+  EXPECT_EQ(Figures(s), "3 listed, 2/3 scanned, 1 skipped, finished");
+  EXPECT_GE(s.elapsed, std::chrono::milliseconds(30));  // the waits for the host count
+}
+
+TEST_F(RunSummaryTest, NothingFoundIsARunOverEveryFile) {
+  fs.AddFile("/d/a.DIC", "#one\n");
+  fs.AddFile("/d/b.DIC", "#two\n");
+  EXPECT_EQ(Figures(RunFor("key")), "0 listed, 2/2 scanned, 0 skipped, finished");
+}
+
+TEST_F(RunSummaryTest, StoppedRunCountsWhatItDidBeforeTheStop) {
+  fs.AddFile("/d/a.DIC", "#key one\n#key two\n");
+  fs.AddFile("/d/b.DIC", "#key three\n");
+  fs.AddFile("/d/c.DIC", "#key four\n");
+  auto stop_at_the_first_result = [&](const std::string& call) {
+    if (call.rfind("result", 0) == 0) run_flag.store(0);
+  };
+  summary_host.on_call = stop_at_the_first_result;
+  EXPECT_EQ(Figures(RunFor("key", ReadAhead::kNever)), "1 listed, 1/3 scanned, 0 skipped, stopped");
+
+  summary_host = SummaryHost();
+  summary_host.on_call = stop_at_the_first_result;
+  // A reader thread may have read ahead of the stop.
+  const RunSummary ahead = RunFor("key", ReadAhead::kAlways);
+  EXPECT_TRUE(ahead.stopped);
+  EXPECT_EQ(ahead.entries_listed, 1u);
+  EXPECT_GE(ahead.files_scanned, 1);
+  EXPECT_LE(ahead.files_scanned, 3);
+}
+
+TEST_F(RunSummaryTest, EmptyRunLeavesTheMessagesWaitOut) {
+  summary_host.on_call = [](const std::string& call) {
+    if (call == "message") std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  const RunSummary s = RunFor("key");
+  EXPECT_EQ(Figures(s), "0 listed, 0/0 scanned, 0 skipped, finished");
+  EXPECT_LT(s.elapsed, std::chrono::milliseconds(300));
+}
+
+TEST_F(RunSummaryTest, StopDuringTheRebuildIsAStoppedEmptyRun) {
+  fs.AddFile("/d/a/x.DIC", "#key\n");
+  fs.on_list = [&](const std::string&) { run_flag.store(0); };
+  EXPECT_EQ(Figures(RunFor("key")), "0 listed, 0/0 scanned, 0 skipped, stopped");
 }
 
 }  // namespace
