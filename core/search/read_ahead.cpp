@@ -204,8 +204,15 @@ class PartQueue {
     if (part->batches.empty()) return nullptr;
     std::unique_ptr<EventBatch> batch = std::move(part->batches.front());
     part->batches.pop_front();
+    const bool was_full = part->queued_bytes > kPartBudget;
     part->queued_bytes -= batch->bytes();
-    if (scanners_waiting_ > 0) room_.SignalAll();
+    // Only the part's own scanner waits for its budget, and only while the
+    // part is over it: waking every scanner for each batch taken made each
+    // of them take the lock again for nothing, thousands of times a run
+    // (cheap with futexes, a wait of its own under Windows' emulation).
+    if (scanners_waiting_ > 0 && was_full && part->queued_bytes <= kPartBudget) {
+      room_.SignalAll();
+    }
     return batch;
   }
 

@@ -20,6 +20,12 @@ using std::chrono::seconds;
 using testing::FakeFileSystem;
 using testing::UiThreadWindow;
 
+// How long a run may take to end before a test calls it stuck: generous,
+// because under Windows' emulation every hand-over between threads is a
+// round trip to its server, and a run that opens a viewer for each of its
+// 12,000 results takes most of a minute there (under two seconds natively).
+constexpr auto kIdleWait = std::chrono::seconds(300);
+
 constexpr int kFiles = 40;
 constexpr int kEntries = 300;
 
@@ -77,7 +83,7 @@ TEST_F(ThreadedSearchTest, AStopFromTheUiThreadEndsTheRunWithinTheFileInHand) {
     }
   };
   OnUi([&] { window_.SearchCommand("a"); });
-  ASSERT_TRUE(window_.WaitUntilIdle(seconds(60)));
+  ASSERT_TRUE(window_.WaitUntilIdle(kIdleWait));
   ExpectEndSequence();
   OnUi([&] {
     EXPECT_EQ(window_.stop_requests, 1);
@@ -95,7 +101,7 @@ TEST_F(ThreadedSearchTest, ViewersReadTheTableWhileTheRunGoesOn) {
     if (w.OpenViewer(w.results.back()) != w.results.back().headword) ++mismatches;
   };
   OnUi([&] { window_.SearchCommand("a"); });
-  ASSERT_TRUE(window_.WaitUntilIdle(seconds(60)));
+  ASSERT_TRUE(window_.WaitUntilIdle(kIdleWait));
   ExpectEndSequence();
   OnUi([&] {
     EXPECT_EQ(window_.results.size(), static_cast<std::size_t>(kFiles * kEntries));
@@ -126,7 +132,7 @@ TEST_F(ThreadedSearchTest, LinkCommandsDuringARunNeverStartASecondWorker) {
   // by a command that was still queued.
   int started = -1;
   for (int i = 0; i < 200; ++i) {
-    ASSERT_TRUE(window_.WaitUntilIdle(seconds(60)));
+    ASSERT_TRUE(window_.WaitUntilIdle(kIdleWait));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     int now = 0;
     bool idle = false;
@@ -152,7 +158,7 @@ TEST_F(ThreadedSearchTest, ClosingTheWindowDuringARunLeavesTheWorkerToFinishAlon
   ASSERT_TRUE(window_.ui().Send([&] { window_.SearchCommand("a"); }));
   // No one answers the worker any more; it must neither block nor touch the
   // window, and still run its end sequence.
-  ASSERT_TRUE(window_.WaitUntilIdle(seconds(60)));
+  ASSERT_TRUE(window_.WaitUntilIdle(kIdleWait));
   EXPECT_EQ(window_.run_flag().load(), 0);
   EXPECT_GT(window_.calls_dropped.load(), 0);
   EXPECT_FALSE(window_.ui().Send([] {}));
@@ -174,7 +180,7 @@ TEST_F(ThreadedSearchTest, AStopDuringTheTableRebuildEndsWithAnEmptyTableAndNoMe
   OnUi([&] { window_.SearchCommand("a"); });
   while (listed.load() < 50) std::this_thread::yield();
   window_.ui().Post([&] { window_.SearchCommand("a"); });  // the STOP button
-  ASSERT_TRUE(window_.WaitUntilIdle(seconds(60)));
+  ASSERT_TRUE(window_.WaitUntilIdle(kIdleWait));
   ExpectEndSequence();
   EXPECT_LT(listed.load(), 3 * kFolders);
   OnUi([&] {
