@@ -1,5 +1,18 @@
 # zek_add_gtest(name SOURCES... LIBS...): one GoogleTest binary registered with CTest.
-find_package(GTest REQUIRED)
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  # The host's GoogleTest is built for Linux; build Debian's source of it for
+  # the target instead, linked into each test program like everything else.
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  # Its own CMake files name the targets GTest::gtest and GTest::gtest_main.
+  add_subdirectory(/usr/src/googletest "${PROJECT_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+  # Under Wine, list the tests when CTest runs rather than while building, so
+  # a build needs no Wine.
+  set(ZEK_GTEST_DISCOVERY PRE_TEST)
+else()
+  find_package(GTest REQUIRED)
+  set(ZEK_GTEST_DISCOVERY POST_BUILD)
+endif()
 include(GoogleTest)
 
 function(zek_add_gtest name)
@@ -7,6 +20,6 @@ function(zek_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zek_test_support GTest::gtest GTest::gtest_main
                                         zek_warnings)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE ${ZEK_GTEST_DISCOVERY}
                        PROPERTIES ENVIRONMENT "ZEK_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()

@@ -11,7 +11,18 @@ packages=(
   clang libclang-rt-14-dev
   ripgrep edict enamdict
   python3 dpkg-dev fakeroot file lintian desktop-file-utils appstream librsvg2-bin
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
+  wine wine64 wine32:i386 locales
 )
+
+# wine32 runs the 32-bit Windows build; it comes from the i386 architecture.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "install-deps: need root to add the i386 architecture (for wine32)" >&2
+    exit 1
+  fi
+  dpkg --add-architecture i386
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,4 +36,15 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Wine takes code page 932 from a Japanese locale.
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "install-deps: need root to generate the ja_JP.UTF-8 locale" >&2
+    exit 1
+  fi
+  sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -qx 'ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' >>/etc/locale.gen
+  locale-gen >/dev/null
 fi
