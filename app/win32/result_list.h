@@ -10,8 +10,9 @@
 #ifndef ZEK_APP_WIN32_RESULT_LIST_H_
 #define ZEK_APP_WIN32_RESULT_LIST_H_
 
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <cstdint>
 #include <memory>
