@@ -30,5 +30,6 @@ cmake --build --preset fuzz --parallel "$jobs"
 echo "== load: the desktop program over the benchmark corpus"
 "$root/tests/reliability/desktop_load.sh"
 
+"$root/scripts/test-win32.sh"
 echo "== package: the .deb, built, validated and run unpacked"
 "$root/scripts/check-package.sh"

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/cli/os_text.h"
 #include "app/cli/text_output.h"
 #include "platform/cp932.h"
 
@@ -19,6 +20,7 @@ std::string_view ResultPrinter::Line(std::string_view path, std::uint32_t offset
   auto [end, ec] = std::to_chars(digits, digits + sizeof digits, offset);
   (void)ec;
   std::string_view offset_text(digits, static_cast<std::size_t>(end - digits));
+  path = OsTextAsUtf8(path, path_utf8_);
   switch (format_) {
     case ResultFormat::kJson:
       line_ += "{\"path\":";

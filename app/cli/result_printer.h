@@ -2,7 +2,8 @@
 // result order, in one of three forms:
 //
 //   kPlain     PATH<TAB>OFFSET<TAB>HEADWORD: the path's bytes as the folder
-//              tree holds them, the offset in decimal, the headword converted
+//              tree holds them (on Windows converted from code page 932 to
+//              UTF-8), the offset in decimal, the headword converted
 //              from code page 932 to UTF-8. For pipes and files.
 //   kTerminal  the same, made safe to show: bytes that are not UTF-8 and
 //              every control character except TAB become U+FFFD, so a file
@@ -36,7 +37,8 @@ class ResultPrinter {
 
  private:
   ResultFormat format_;
-  std::string line_;  // kept between calls so its capacity is reused
+  std::string line_;       // kept between calls so its capacity is reused
+  std::string path_utf8_;  // the path as UTF-8 where the OS spells it otherwise
 };
 
 }  // namespace zek::cli

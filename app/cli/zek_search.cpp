@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/cli/fd_output.h"
+#include "app/cli/os_text.h"
 #include "app/cli/progress_line.h"
 #include "app/cli/result_printer.h"
 #include "app/cli/text_output.h"
@@ -199,18 +200,28 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
         } else {
           return fail(letter == 'd' ? "option -d needs a folder" : "option -e needs an extension");
         }
+        Cp932Result os_text = OsTextFromArgument(value);
+        const char* what = letter == 'd' ? "-d: DIR" : "-e: EXT";
+        if (os_text.status == Cp932Status::kInvalidUtf8) {
+          return fail(std::string(what) + " is not valid UTF-8");
+        }
+        if (os_text.status == Cp932Status::kUnmappable) {
+          return fail(std::string(what) + " holds " + CodePointName(os_text.unmappable) +
+                      ", which code page 932 cannot hold");
+        }
+        std::size_t size = os_text.bytes.size();
         if (letter == 'd') {
-          if (value.size() > kMaxDicDirBytes) {
+          if (size > kMaxDicDirBytes) {
             return fail("-d: a folder path may hold at most " + std::to_string(kMaxDicDirBytes) +
-                        " bytes; this one holds " + std::to_string(value.size()));
+                        " bytes; this one holds " + std::to_string(size));
           }
-          options.dic_dir = std::string(value);
+          options.dic_dir = std::move(os_text.bytes);
         } else {
-          if (value.size() > kMaxDicExtBytes) {
+          if (size > kMaxDicExtBytes) {
             return fail("-e: an extension may hold at most " + std::to_string(kMaxDicExtBytes) +
-                        " bytes; this one holds " + std::to_string(value.size()));
+                        " bytes; this one holds " + std::to_string(size));
           }
-          options.dic_ext = std::string(value);
+          options.dic_ext = std::move(os_text.bytes);
         }
         break;
       } else {

@@ -47,7 +47,7 @@ inline constexpr int kExitError = 2;          // bad arguments, no dictionary, o
 inline constexpr int kExitInterrupted = 130;  // Ctrl-C
 
 struct Options {
-  std::optional<std::string> dic_dir;  // -d, OS bytes
+  std::optional<std::string> dic_dir;  // -d, OS bytes (see os_text.h)
   std::optional<std::string> dic_ext;  // -e
   bool txt = false;                    // -t
   bool lnk = false;                    // -l

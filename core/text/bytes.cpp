@@ -35,10 +35,10 @@ const char* FindBytes(const char* hay, std::size_t len, const char* needle, std:
       b = i;
     }
   }
-  const std::size_t reach = a > b ? a : b;  // the farthest probe from a place
   const std::size_t last_start = len - n;
   std::size_t i = 0;
 #if defined(__SSE2__)
+  const std::size_t reach = a > b ? a : b;  // the farthest probe from a place
   const __m128i pa = _mm_set1_epi8(needle[a]);
   const __m128i pb = _mm_set1_epi8(needle[b]);
   auto probe = [&](const char* p) {

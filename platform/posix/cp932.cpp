@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/text/utf8.h"
+#include "platform/cp932_input_variants.h"
 
 namespace zek {
 namespace {
@@ -51,22 +52,6 @@ constexpr char32_t ToIbmControl(char32_t c) {
       return c;
   }
 }
-
-// What input methods on Linux produce where the Windows code page 932 table
-// expects another character: the Unicode forms the JIS standard names, as
-// opposed to the Windows table's full-width forms (81 60 is U+FF5E there).
-struct InputMethodVariant {
-  char32_t code_point;
-  char cp932[2];
-};
-constexpr InputMethodVariant kInputMethodVariants[] = {
-    {0x301C, {'\x81', '\x60'}},  // WAVE DASH
-    {0x2016, {'\x81', '\x61'}},  // DOUBLE VERTICAL LINE
-    {0x2212, {'\x81', '\x7C'}},  // MINUS SIGN
-    {0x00A2, {'\x81', '\x91'}},  // CENT SIGN
-    {0x00A3, {'\x81', '\x92'}},  // POUND SIGN
-    {0x00AC, {'\x81', '\xCA'}},  // NOT SIGN
-};
 
 // Every byte sequence that does not decode becomes one U+FFFD.
 void ReplaceUndecodable(const void* /*context*/, UConverterToUnicodeArgs* args,
@@ -175,15 +160,10 @@ Cp932Result Utf8ToCp932(std::string_view utf8) {
     char32_t c = decoded.code_point;
     i += decoded.size;
 
-    bool mapped = false;
-    for (const InputMethodVariant& v : kInputMethodVariants) {
-      if (v.code_point == c) {
-        result.bytes.append(v.cp932, 2);
-        mapped = true;
-        break;
-      }
+    if (const char* variant = InputMethodVariantBytes(c)) {
+      result.bytes.append(variant, 2);
+      continue;
     }
-    if (mapped) continue;
     if (c < 0x80 && c != 0x1A && c != 0x1C && c != 0x7F) {
       result.bytes.push_back(static_cast<char>(c));
       continue;

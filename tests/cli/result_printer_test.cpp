@@ -26,12 +26,22 @@ const PrintCase kPrintCases[] = {
     {"Ascii", "/dic/a.DIC"sv, 0, "hit"sv, "/dic/a.DIC\t0\thit\n"sv, "/dic/a.DIC\t0\thit\n"sv,
      R"j({"path":"/dic/a.DIC","offset":0,"headword":"hit"})j"
      "\n"sv},
+#ifdef _WIN32
+    // 辞書 (じしょ) and a byte that does not decode; a path in code page 932,
+    // the OS's own encoding, written as UTF-8 like the headword.
+    {"Cp932HeadwordAndCp932Path", "C:\\\x8E\xAB\x8F\x91\\x.DIC"sv, 4294967295u,
+     "\x8E\xAB\x8F\x91 (\x82\xB6\x82\xB5\x82\xE5)\xFF"sv,
+     "C:\\辞書\\x.DIC\t4294967295\t辞書 (じしょ)\uFFFD\n"sv,
+     "C:\\辞書\\x.DIC\t4294967295\t辞書 (じしょ)\uFFFD\n"sv,
+     "{\"path\":\"C:\\\\辞書\\\\x.DIC\",\"offset\":4294967295,\"headword\":\"辞書 (じしょ)\uFFFD\"}\n"sv},
+#else
     // 辞書 (じしょ) and a byte that does not decode; a UTF-8 path.
     {"Cp932HeadwordAndUtf8Path", "/辞書/x.DIC"sv, 4294967295u,
      "\x8E\xAB\x8F\x91 (\x82\xB6\x82\xB5\x82\xE5)\xFF"sv,
      "/辞書/x.DIC\t4294967295\t辞書 (じしょ)\uFFFD\n"sv,
      "/辞書/x.DIC\t4294967295\t辞書 (じしょ)\uFFFD\n"sv,
      "{\"path\":\"/辞書/x.DIC\",\"offset\":4294967295,\"headword\":\"辞書 (じしょ)\uFFFD\"}\n"sv},
+#endif
     // Escape sequences in a file name and a headword reach a pipe as they are
     // and never a terminal.
     {"ControlsOnlyForPipes", "/dic/\x1B[1m.DIC"sv, 12, "x\x1B]0;t\x07\ty\x7F"sv,
@@ -39,10 +49,17 @@ const PrintCase kPrintCases[] = {
      "/dic/\uFFFD[1m.DIC\t12\tx\uFFFD]0;t\uFFFD\ty\uFFFD\n"sv,
      "{\"path\":\"/dic/\\u001b[1m.DIC\",\"offset\":12,"
      "\"headword\":\"x\\u001b]0;t\\u0007\\ty\\u007f\"}\n"sv},
+#ifdef _WIN32
+    // A path byte that does not decode, a quote and a backslash.
+    {"PathNotCp932", "C:\\\xFF\"q.DIC"sv, 0, "a\"b\\c"sv, "C:\\\uFFFD\"q.DIC\t0\ta\"b\\c\n"sv,
+     "C:\\\uFFFD\"q.DIC\t0\ta\"b\\c\n"sv,
+     "{\"path\":\"C:\\\\\uFFFD\\\"q.DIC\",\"offset\":0,\"headword\":\"a\\\"b\\\\c\"}\n"sv},
+#else
     // A path that is not UTF-8, a quote and a backslash (5C in both).
     {"PathNotUtf8", "/dic/\xFF\"q.DIC"sv, 0, "a\"b\\c"sv, "/dic/\xFF\"q.DIC\t0\ta\"b\\c\n"sv,
      "/dic/\uFFFD\"q.DIC\t0\ta\"b\\c\n"sv,
      "{\"path\":\"/dic/\uFFFD\\\"q.DIC\",\"offset\":0,\"headword\":\"a\\\"b\\\\c\"}\n"sv},
+#endif
 };
 
 class ResultPrinterTest : public ::testing::TestWithParam<PrintCase> {};

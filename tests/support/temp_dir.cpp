@@ -1,17 +1,34 @@
 #include "tests/support/temp_dir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace zek::testing {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zek-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern + "/";
+  // create_directory is false for a name that exists, so no two tests, nor
+  // two processes, share a folder (as mkdtemp would do, which Windows lacks).
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::random_device seed;
+  std::mt19937 random(seed());
+  std::uniform_int_distribution<int> digit(0, 35);
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = "zek-test-";
+    for (int i = 0; i < 10; ++i) name.push_back(kDigits[digit(random)]);
+    std::filesystem::path p = base / name;
+    std::error_code ec;
+    if (std::filesystem::create_directory(p, ec)) {
+      std::filesystem::permissions(p, std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace, ec);
+      path_ = p.string() + static_cast<char>(std::filesystem::path::preferred_separator);
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary folder");
 }
 
 TempDir::~TempDir() {

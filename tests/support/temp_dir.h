@@ -15,7 +15,7 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  // The folder, with a trailing "/".
+  // The folder, with a trailing separator ("/", "\\" on Windows).
   const std::string& path() const { return path_; }
   // Writes `bytes` to path() + relative, making the folders on the way.
   std::string Write(std::string_view relative, std::string_view bytes) const;

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The Windows builds, cross-built with MinGW-w64 and tested under Wine: the
+# presets win32-i686 and win32-x64, each configured, built and run through
+# CTest, then zek-search.exe held against the Linux zek-search (which
+# build-test must hold: scripts/test.sh builds it first). Installs nothing
+# (scripts/install-deps.sh does).
+#
+# One Wine prefix per run, made afresh under build-win32-x64 (its first start
+# takes a while), shared by both presets. Wine takes code page 932 from a
+# Japanese locale. Console tests need no display.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=${ZEK_JOBS:-$(nproc)}
+
+export WINEPREFIX="$root/build-win32-x64/wineprefix"
+export WINEDEBUG=-all
+export LC_ALL=ja_JP.UTF-8
+export DISPLAY=
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko prompt
+
+for preset in win32-i686 win32-x64; do
+  echo "== $preset: configure, build"
+  cmake --preset "$preset" -DZEK_HOST_ZEK_SEARCH="$root/build-test/app/cli/zek-search" >/dev/null
+  cmake --build --preset "$preset" --parallel "$jobs"
+done
+
+echo "== Wine: a new prefix"
+wineserver -k 2>/dev/null || true  # a server an earlier run left on it
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+start=$SECONDS
+# A server that stays for the whole run, and the prefix's own processes
+# (services, devices) started now with nothing of the tests' inherited:
+# started by a test, they would hold its output open until they end, and
+# CTest would wait for them.
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wineboot -i </dev/null >/dev/null 2>&1
+wine cmd /c exit </dev/null >/dev/null 2>&1
+echo "   ready in $((SECONDS - start)) s"
+
+for preset in win32-i686 win32-x64; do
+  echo "== $preset: test under Wine"
+  ctest --preset "$preset" --parallel "$jobs"
+done
