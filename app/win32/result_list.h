@@ -10,9 +10,11 @@
 #ifndef ZEK_APP_WIN32_RESULT_LIST_H_
 #define ZEK_APP_WIN32_RESULT_LIST_H_
 
+// The system headers need <windows.h> before them.
+// clang-format off
 #include <windows.h>
-
 #include <commctrl.h>
+// clang-format on
 
 #include <cstdint>
 #include <memory>

@@ -4,17 +4,19 @@
 // longest time a posted message (as input and painting are) waited. Then a
 // header click sorts the million rows. Prints time, memory and the longest
 // pause. Run with run-under-wine.sh.
-#include <windows.h>
 
+// The system headers need <windows.h> before them.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
 #include <psapi.h>
+// clang-format on
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
-
-#include <commctrl.h>
 
 #include "app/win32/resource_ids.h"
 #include "platform/default_file_system.h"

@@ -1,10 +1,13 @@
 // The main search window "ZEKDLG": its template, its opening state, the
 // Search/STOP command with the worker's sent messages, the window-menu
 // commands and closing, during a search too.
-#include <gtest/gtest.h>
+// The system headers need <windows.h> before them.
+// clang-format off
 #include <windows.h>
-
 #include <commctrl.h>
+// clang-format on
+
+#include <gtest/gtest.h>
 
 #include "app/win32/resource_ids.h"
 #include "app/win32/texts.h"
@@ -79,8 +82,7 @@ TEST_F(MainWindowTest, OpensAsTheTemplateSays) {
   EXPECT_EQ(WindowText(program.item(IDC_TXT_CHECK)), Sjis("＋テキスト"));
   EXPECT_EQ(WindowText(program.item(IDC_LNK_CHECK)), Sjis("＋逆リンク"));
   EXPECT_EQ(ClassName(program.item(IDC_RESULT_LIST)), "SysListView32");
-  EXPECT_EQ(GetWindowLongA(main, GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME),
-            0);
+  EXPECT_EQ(GetWindowLongA(main, GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
 
   // Client area and controls in dialog units of the 9-point template font.
   RECT client{};
@@ -91,8 +93,8 @@ TEST_F(MainWindowTest, OpensAsTheTemplateSays) {
   EXPECT_EQ(client.bottom, expected_client.bottom);
   struct Place {
     int id, x, y, w, h;
-  } places[] = {{IDC_TERM_BOX, 46, 8, 128, 13},      {IDC_TXT_CHECK, 48, 26, 55, 10},
-                {IDC_LNK_CHECK, 108, 26, 55, 10},    {IDC_SEARCH_BUTTON, 198, 7, 50, 14},
+  } places[] = {{IDC_TERM_BOX, 46, 8, 128, 13},       {IDC_TXT_CHECK, 48, 26, 55, 10},
+                {IDC_LNK_CHECK, 108, 26, 55, 10},     {IDC_SEARCH_BUTTON, 198, 7, 50, 14},
                 {IDC_CONFIG_BUTTON, 198, 24, 50, 14}, {IDC_RESULT_LIST, 7, 46, 241, 65}};
   for (const Place& p : places) {
     // Windows maps a template's place and size one by one.
@@ -162,10 +164,11 @@ TEST_F(MainWindowTest, WindowMenuEndsWithTheThreeCommands) {
 TEST_F(MainWindowTest, SearchListsTheRowsAndReturnsToIdle) {
   ProgramDriver program(gate_, SearchSettings());
   ASSERT_TRUE(program.Search("a"));
-  EXPECT_EQ(program.Column(0), (std::vector<std::string>{Sjis("apple (あっぷる)"), "banana", "grape"}));
-  EXPECT_EQ(program.Column(1), (std::vector<std::string>{dics_.path() + "a.DIC",
-                                                         dics_.path() + "a.DIC",
-                                                         dics_.path() + "b.DIC"}));
+  EXPECT_EQ(program.Column(0),
+            (std::vector<std::string>{Sjis("apple (あっぷる)"), "banana", "grape"}));
+  EXPECT_EQ(program.Column(1),
+            (std::vector<std::string>{dics_.path() + "a.DIC", dics_.path() + "a.DIC",
+                                      dics_.path() + "b.DIC"}));
   EXPECT_EQ(StatusText(program.item(IDC_STATUS_LINE)), kIdleTextCp932);
   EXPECT_TRUE(IsWindowEnabled(program.item(IDC_TERM_BOX)));
   EXPECT_TRUE(IsWindowEnabled(program.item(IDC_CONFIG_BUTTON)));
@@ -197,7 +200,7 @@ TEST_F(MainWindowTest, EmptyTermIsRefusedAndTheRowsStay) {
 
 TEST_F(MainWindowTest, StopWhileRunningKeepsInputsDisabledUntilTheWorkerEnds) {
   ProgramDriver program(gate_, SearchSettings());
-  gate_.Hold("b.DIC");
+  HeldReads held(gate_, "b.DIC");
   SetWindowTextA(program.item(IDC_TERM_BOX), "a");
   program.PressSearch();
   ASSERT_TRUE(gate_.WaitUntilHeld(std::chrono::seconds(10)));
@@ -264,7 +267,7 @@ TEST_F(MainWindowTest, ClosingDuringASearchEndsAtOnceAndSavesTheBoxes) {
   settings.Txt = 0;
   ProgramDriver program(gate_, settings);
   CheckDlgButton(program.main(), IDC_TXT_CHECK, BST_CHECKED);
-  gate_.Hold("b.DIC");
+  HeldReads held(gate_, "b.DIC");
   SetWindowTextA(program.item(IDC_TERM_BOX), "a");
   program.PressSearch();
   ASSERT_TRUE(gate_.WaitUntilHeld(std::chrono::seconds(10)));
@@ -272,7 +275,7 @@ TEST_F(MainWindowTest, ClosingDuringASearchEndsAtOnceAndSavesTheBoxes) {
   // would let a program do it): closing stores the box as it stands.
   CheckDlgButton(program.main(), IDC_LNK_CHECK, BST_CHECKED);
 
-  ASSERT_TRUE(program.Close(std::chrono::seconds(1)));
+  ASSERT_TRUE(program.Close());
   EXPECT_TRUE(program.state().session.WorkerExists());
   EXPECT_FALSE(IsWindow(program.main()));
   EXPECT_EQ(program.state().session.RunFlag().load(), 0);

@@ -134,8 +134,8 @@ void ProgramDriver::UiMain(FileSystem& fs, Settings settings) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   state_ = std::make_unique<ProgramState>(fs, instance);
   state_->settings = settings;
-  runner_ = CreateWindowExA(0, kRunnerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
-                            nullptr);
+  runner_ =
+      CreateWindowExA(0, kRunnerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
   {
     std::lock_guard<std::mutex> lock(mu_);
     ui_thread_id_ = GetCurrentThreadId();

@@ -39,8 +39,7 @@ class GateFileSystem final : public FileSystem {
   bool WaitUntilHeld(std::chrono::milliseconds timeout);
 
   PathStyle path_style() const override { return real_.path_style(); }
-  bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* data,
-                     std::int32_t* size) override;
+  bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* data, std::int32_t* size) override;
   bool ListFolder(const char* folder, std::vector<FolderEntry>* entries) override {
     return real_.ListFolder(folder, entries);
   }
@@ -51,6 +50,20 @@ class GateFileSystem final : public FileSystem {
   std::condition_variable changed_;
   std::string held_part_;
   bool holding_ = false;
+};
+
+// Holds reads of files whose path contains `part` for its lifetime;
+// declared after the ProgramDriver, it lets a held worker go before the
+// program's end waits for it, also when a test stops early.
+class HeldReads {
+ public:
+  HeldReads(GateFileSystem& gate, std::string part) : gate_(gate) { gate_.Hold(std::move(part)); }
+  ~HeldReads() { gate_.Release(); }
+  HeldReads(const HeldReads&) = delete;
+  HeldReads& operator=(const HeldReads&) = delete;
+
+ private:
+  GateFileSystem& gate_;
 };
 
 class ProgramDriver {

@@ -2,10 +2,13 @@
 // the texts it shows, header clicks and their stable sort, the selection
 // through a sort, and opening rows (double-click, Enter, "開く(&O)", the
 // context menu).
-#include <gtest/gtest.h>
+// The system headers need <windows.h> before them.
+// clang-format off
 #include <windows.h>
-
 #include <commctrl.h>
+// clang-format on
+
+#include <gtest/gtest.h>
 
 #include "app/win32/resource_ids.h"
 #include "app/win32/texts.h"
@@ -128,8 +131,8 @@ TEST_F(ResultListTest, AClickOnTheHeaderSortsAndTheSelectionMovesWithItsRows) {
   ProgramDriver program(gate_, dics_.SearchSettings());
   ASSERT_TRUE(program.Search("x"));
   program.SelectRows({0, 4});  // cherry, banana
-  HWND header = reinterpret_cast<HWND>(SendMessageA(program.item(IDC_RESULT_LIST),
-                                                    LVM_GETHEADER, 0, 0));
+  HWND header =
+      reinterpret_cast<HWND>(SendMessageA(program.item(IDC_RESULT_LIST), LVM_GETHEADER, 0, 0));
   ASSERT_NE(header, nullptr);
   RECT word{};
   SendMessageA(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&word));
@@ -139,9 +142,8 @@ TEST_F(ResultListTest, AClickOnTheHeaderSortsAndTheSelectionMovesWithItsRows) {
   program.RunOnUi([] {});
   EXPECT_EQ(program.Column(0).front(), "ABC x");
   std::vector<int> selected;
-  for (int r = -1;
-       (r = static_cast<int>(SendMessageA(program.item(IDC_RESULT_LIST), LVM_GETNEXTITEM, r,
-                                          LVNI_SELECTED))) >= 0;) {
+  for (int r = -1; (r = static_cast<int>(SendMessageA(program.item(IDC_RESULT_LIST),
+                                                      LVM_GETNEXTITEM, r, LVNI_SELECTED))) >= 0;) {
     selected.push_back(r);
   }
   EXPECT_EQ(selected, (std::vector<int>{3, 4}));  // banana, cherry
@@ -149,7 +151,7 @@ TEST_F(ResultListTest, AClickOnTheHeaderSortsAndTheSelectionMovesWithItsRows) {
 
 TEST_F(ResultListTest, ARowFoundAfterASortGoesToTheEnd) {
   ProgramDriver program(gate_, dics_.SearchSettings());
-  gate_.Hold("z.DIC");
+  HeldReads held(gate_, "z.DIC");
   SetWindowTextA(program.item(IDC_TERM_BOX), "x");
   program.PressSearch();
   ASSERT_TRUE(gate_.WaitUntilHeld(std::chrono::seconds(10)));
@@ -158,8 +160,8 @@ TEST_F(ResultListTest, ARowFoundAfterASortGoesToTheEnd) {
   Notify(program, LVN_COLUMNCLICK, 0);  // descending: "late" would go first
   gate_.Release();
   ASSERT_TRUE(program.WaitForSearchEnd());
-  EXPECT_EQ(program.Column(0), (Rows{"cherry x", "banana x", "apple x", "ABC x", Sjis("ＡＢＣ x"),
-                                     "late x"}));
+  EXPECT_EQ(program.Column(0),
+            (Rows{"cherry x", "banana x", "apple x", "ABC x", Sjis("ＡＢＣ x"), "late x"}));
 }
 
 TEST_F(ResultListTest, DoubleClickAndEnterOpenTheFirstSelectedRowOpenOpensThemAll) {

@@ -3,10 +3,11 @@
 #   run-under-wine.sh WINE PROGRAM [ARGS...]
 # with a Japanese locale (Wine takes code page 932 from it) and, in the Wine
 # prefix, IPAGothic standing in for "ＭＳ ゴシック", the dialogs' font, which
-# would otherwise show as boxes. The prefix is WINEPREFIX, else one of the
-# windows tests' own under the temporary folder; its server is started
-# afresh on the new display (a server left from an earlier run would keep
-# the windows on a display that is gone) and stopped at the end.
+# would otherwise show as boxes. The prefix is ZEK_GUI_WINEPREFIX, else one
+# under the temporary folder: the windows' own, never the console tests'
+# (whose server runs without a display), since its server is started afresh
+# on the new display (one left from an earlier run would keep the windows on
+# a display that is gone) and stopped at the end.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -20,7 +21,7 @@ shift
 export LC_ALL=ja_JP.UTF-8
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-export WINEPREFIX=${WINEPREFIX:-${TMPDIR:-/tmp}/zek-wine-windows-$(id -u)}
+export WINEPREFIX=${ZEK_GUI_WINEPREFIX:-${TMPDIR:-/tmp}/zek-wine-windows-$(id -u)}
 mkdir -p "$WINEPREFIX"
 
 wineserver -k 2>/dev/null || true

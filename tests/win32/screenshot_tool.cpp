@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
     UpdateWindow(viewers.front());
   });
   Sleep(500);
-  bool ok = SaveScreen(Around({program.main(), viewers.front()}), std::string(argv[3]) + "-search.bmp");
+  bool ok =
+      SaveScreen(Around({program.main(), viewers.front()}), std::string(argv[3]) + "-search.bmp");
 
   SendMessageA(program.main(), WM_SYSCOMMAND, IDM_CLOSE_ALL, 0);
   PostMessageA(program.main(), WM_COMMAND, IDC_CONFIG_BUTTON, 0);

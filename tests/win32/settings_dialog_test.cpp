@@ -65,8 +65,8 @@ TEST_F(SettingsDialogTest, OkStoresTheBoxesAndReadsTheRowLimit) {
   struct Case {
     const char* row_limit;
     std::uint32_t MxL;
-  } cases[] = {{"abc", 0}, {"12x", 12}, {" 7", 7}, {"-1", 4294967295u}, {"", 0},
-               {"4294967295", 429496729u}};
+  } cases[] = {{"abc", 0},          {"12x", 12}, {" 7", 7},
+               {"-1", 4294967295u}, {"", 0},     {"4294967295", 429496729u}};
   for (const Case& c : cases) {
     ProgramDriver program(gate_);
     HWND dialog = OpenDialog(program);
@@ -90,8 +90,11 @@ TEST_F(SettingsDialogTest, HowTheDialogEndsDecidesWhetherTheBoxesAreStored) {
   struct Case {
     End end;
     bool stores;
-  } cases[] = {{End::kCancel, false},        {End::kEscape, false}, {End::kEscapeChar, false},
-               {End::kTitleBarClose, true}, {End::kEnter, true}};
+  } cases[] = {{End::kCancel, false},
+               {End::kEscape, false},
+               {End::kEscapeChar, false},
+               {End::kTitleBarClose, true},
+               {End::kEnter, true}};
   for (const Case& c : cases) {
     Settings settings;
     settings.MxL = 3;

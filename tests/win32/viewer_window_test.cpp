@@ -133,8 +133,7 @@ TEST_F(ViewerWindowTest, IsSizedForItsRowsAtMostMxL) {
     RECT r{};
     GetWindowRect(viewer, &r);
     EXPECT_EQ(r.right - r.left, m.extra_width + 40 * m.line_height) << c.MxL;
-    EXPECT_EQ(r.bottom - r.top, m.extra_height + static_cast<int>(c.rows) * m.line_height)
-        << c.MxL;
+    EXPECT_EQ(r.bottom - r.top, m.extra_height + static_cast<int>(c.rows) * m.line_height) << c.MxL;
     EXPECT_EQ(r.left, main_rect.left + GetSystemMetrics(SM_CXDLGFRAME));
     EXPECT_EQ(r.top, main_rect.top + GetSystemMetrics(SM_CYCAPTION));
     // The text box fills the client area.
@@ -189,7 +188,7 @@ TEST_F(ViewerWindowTest, LinkCommandSearchesForItsTargetUnlessASearchRuns) {
   SendMessageA(viewer, WM_SYSCOMMAND, 502, 0);
   program.RunOnUi([] {});
   EXPECT_EQ(WindowText(program.item(IDC_TERM_BOX)), "cherry");
-  gate_.Hold("v.DIC");
+  HeldReads held(gate_, "v.DIC");
   program.PressSearch();
   ASSERT_TRUE(gate_.WaitUntilHeld(std::chrono::seconds(10)));
   SendMessageA(viewer, WM_SYSCOMMAND, 500, 0);
