@@ -28,7 +28,9 @@ const char kFruit[] =
 
 const char kMore[] =
     "#grape\n"
-    "        purple\n";
+    "        purple\n"
+    "#papaya\n"
+    "        orange\n";
 
 std::string StatusText(HWND status) {
   char buffer[1024] = "";
@@ -165,10 +167,10 @@ TEST_F(MainWindowTest, SearchListsTheRowsAndReturnsToIdle) {
   ProgramDriver program(gate_, SearchSettings());
   ASSERT_TRUE(program.Search("a"));
   EXPECT_EQ(program.Column(0),
-            (std::vector<std::string>{Sjis("apple (あっぷる)"), "banana", "grape"}));
-  EXPECT_EQ(program.Column(1),
-            (std::vector<std::string>{dics_.path() + "a.DIC", dics_.path() + "a.DIC",
-                                      dics_.path() + "b.DIC"}));
+            (std::vector<std::string>{Sjis("apple (あっぷる)"), "banana", "grape", "papaya"}));
+  const std::string a = dics_.path() + "a.DIC";
+  const std::string b = dics_.path() + "b.DIC";
+  EXPECT_EQ(program.Column(1), (std::vector<std::string>{a, a, b, b}));
   EXPECT_EQ(StatusText(program.item(IDC_STATUS_LINE)), kIdleTextCp932);
   EXPECT_TRUE(IsWindowEnabled(program.item(IDC_TERM_BOX)));
   EXPECT_TRUE(IsWindowEnabled(program.item(IDC_CONFIG_BUTTON)));
@@ -223,8 +225,10 @@ TEST_F(MainWindowTest, StopWhileRunningKeepsInputsDisabledUntilTheWorkerEnds) {
   EXPECT_FALSE(IsWindowEnabled(program.item(IDC_TERM_BOX)));
   gate_.Release();
   ASSERT_TRUE(program.WaitForSearchEnd());
-  // The stop came before the held file was scanned.
-  EXPECT_EQ(program.Column(0), (std::vector<std::string>{Sjis("apple (あっぷる)"), "banana"}));
+  // The stop came while the held file was being opened: the worker
+  // finished the line in hand, its first, and went no further.
+  EXPECT_EQ(program.Column(0),
+            (std::vector<std::string>{Sjis("apple (あっぷる)"), "banana", "grape"}));
   EXPECT_TRUE(IsWindowEnabled(program.item(IDC_TERM_BOX)));
 }
 
@@ -302,7 +306,7 @@ TEST_F(MainWindowTest, SweepViewersMinimisesThenClosesThisProgramsViewers) {
   SendMessageA(program.main(), WM_SYSCOMMAND, IDM_CLOSE_ALL, 0);
   EXPECT_TRUE(program.Viewers().empty());
   EXPECT_TRUE(IsWindow(program.main()));
-  EXPECT_EQ(program.RowCount(), 3);
+  EXPECT_EQ(program.RowCount(), 4);
   // Nothing to close: nothing happens.
   SendMessageA(program.main(), WM_SYSCOMMAND, IDM_CLOSE_ALL, 0);
   EXPECT_TRUE(IsWindow(program.main()));
