@@ -1,6 +1,6 @@
 // Not a test: pictures of the windows for the README and for looking at.
 //   zek_win32_screenshots FOLDER TERM OUT_PREFIX
-// Searches the dictionary folder FOLDER for TERM (UTF-8), opens the first
+// Searches the dictionary folder FOLDER for TERM, opens the first
 // row in a viewer, and saves the screen around the main window and the
 // viewer as OUT_PREFIX-search.bmp, then the settings dialog as
 // OUT_PREFIX-settings.bmp. take-screenshots.sh runs it and makes PNGs.
@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
   ProgramDriver program(zek::DefaultFileSystem(), settings);
   if (program.main() == nullptr) return 1;
   SetWindowPos(program.main(), nullptr, 8, 8, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  if (!program.Search(Sjis(argv[2])) || program.RowCount() == 0) {
+  // The arguments come in the system code page, 932 here.
+  if (!program.Search(argv[2]) || program.RowCount() == 0) {
     std::fprintf(stderr, "no rows for the term\n");
     return 1;
   }
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
   // The viewer below the main window, so both show whole.
   RECT main_rect{};
   GetWindowRect(program.main(), &main_rect);
-  SetWindowPos(viewers.front(), nullptr, main_rect.left + 40, main_rect.bottom - 40, 0, 0,
+  SetWindowPos(viewers.front(), nullptr, main_rect.left + 40, main_rect.bottom + 8, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER);
   program.SelectRows({0, 1});
   program.RunOnUi([&] {

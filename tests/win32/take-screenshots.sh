@@ -5,7 +5,7 @@
 # under Wine and writes OUT_DIR/win32-search.png and win32-settings.png.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$1
+build=$(cd "$1" && pwd)
 out=$2
 term=${3:-辞書}
 tool="$build/tests/win32/zek_win32_screenshots.exe"
@@ -14,8 +14,10 @@ trap 'rm -rf "$scratch"' EXIT
 
 # Wine paints the windows' frames itself when no window manager is there.
 export LC_ALL=ja_JP.UTF-8
-wine=${WINE:-wine64}
-"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+export ZEK_GUI_WINEPREFIX=${ZEK_GUI_WINEPREFIX:-$build/wine-gui-prefix}
+wine=${WINE:-wine}
+mkdir -p "$ZEK_GUI_WINEPREFIX"
+WINEPREFIX=$ZEK_GUI_WINEPREFIX "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
 "$here/run-under-wine.sh" "$wine" "$tool" "Z:$(cd "$here/../../samples" && pwd | tr / '\\')\\" \
   "$term" "Z:$(echo "$scratch" | tr / '\\')\\zek"
 mkdir -p "$out"
