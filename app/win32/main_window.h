@@ -1,0 +1,69 @@
+// MainWindow: "ZEKDLG", the main search window, run as a modal dialog whose
+// end is the program's. It holds the term box (101), the check boxes 102
+// and 103, the Search button 104 ("STOP" while a search runs), the Config
+// button 105, the result list 106 and the status line 900; starts searches
+// through the SearchSession, serves the worker's sent messages, opens
+// viewers, runs the settings dialog, and adds close-all, minimise-all and
+// the About box to its window menu.
+//
+// UI thread only.
+#ifndef ZEK_APP_WIN32_MAIN_WINDOW_H_
+#define ZEK_APP_WIN32_MAIN_WINDOW_H_
+
+#include <windows.h>
+
+#include <memory>
+
+#include "app/win32/result_list.h"
+
+namespace zek::win32 {
+
+class WindowHost;
+struct ProgramState;
+
+class MainWindow {
+ public:
+  explicit MainWindow(ProgramState& state);
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // Runs the dialog until it is closed through SC_CLOSE. On return the
+  // worker, if one runs, has been asked to stop, and none of its calls
+  // reaches a window any more.
+  void Run();
+
+  // Commands 202 and 203: every viewer window of this process closed, or
+  // minimised.
+  enum class SweepAction { kClose, kMinimize };
+  static void SweepViewers(SweepAction action);
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  INT_PTR Handle(UINT message, WPARAM wparam, LPARAM lparam);
+
+  void Open(HWND window);
+  void SearchCommand();
+  void EnableInputs(int value);
+  void ConfigCommand();
+  void AboutCommand();
+  void Close();
+  INT_PTR Notify(const NMHDR& header);
+  INT_PTR ContextMenu(HWND from, LPARAM point);
+  void OpenRow(int row);
+  void OpenSelectedRows();
+
+  ProgramState& state_;
+  HWND window_ = nullptr;
+  HWND term_box_ = nullptr;
+  HWND search_button_ = nullptr;
+  HWND status_line_ = nullptr;
+  HFONT status_font_ = nullptr;
+  ResultList list_;
+  // The current run's host; the session keeps it too until its worker ends.
+  std::shared_ptr<WindowHost> host_;
+};
+
+}  // namespace zek::win32
+
+#endif  // ZEK_APP_WIN32_MAIN_WINDOW_H_

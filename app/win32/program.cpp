@@ -1,0 +1,51 @@
+#include "app/win32/program.h"
+
+#include <objbase.h>
+
+#include <memory>
+
+#include "app/win32/main_window.h"
+#include "app/win32/viewer_window.h"
+#include "platform/default_file_system.h"
+#include "platform/user_settings.h"
+
+namespace zek::win32 {
+
+bool WaitForWorkerAnsweringSends(SearchSession& session, std::chrono::milliseconds timeout) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + timeout;
+  constexpr std::chrono::milliseconds kSlice{10};
+  for (;;) {
+    if (session.WaitForWorker(kSlice)) return true;
+    // Looking at the queue answers the messages sent to this thread;
+    // posted ones stay where they are.
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    if (Clock::now() >= end) return session.WaitForWorker(std::chrono::milliseconds(0));
+  }
+}
+
+int RunProgram(HINSTANCE instance) {
+  if (!RegisterViewerClass(instance)) return 0;
+  // The folder chooser is a shell dialog, which wants COM on its thread.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+  // Kept past the exit's wait: a worker still blocked then goes with the
+  // process, never with a freed window, table or session under it.
+  auto* state = new ProgramState(DefaultFileSystem(), instance);
+  std::unique_ptr<SettingsStore> store = NewUserSettingsStore(SettingsAccess::kReadWrite);
+  (void)SettingsLoad(state->settings, *store, DefaultDicDir());
+
+  auto* window = new MainWindow(*state);
+  window->Run();
+
+  int code = FinishAfterClose(
+      [&] { (void)SettingsSave(state->settings, *store); },
+      [&](std::chrono::milliseconds t) { return WaitForWorkerAnsweringSends(state->session, t); });
+  delete window;
+  delete state;
+  if (SUCCEEDED(com)) CoUninitialize();
+  return code;
+}
+
+}  // namespace zek::win32

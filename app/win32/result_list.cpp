@@ -1,0 +1,126 @@
+#include "app/win32/result_list.h"
+
+#include <cstring>
+#include <utility>
+
+#include "app/win32/texts.h"
+#include "core/text/sjis.h"
+#include "frontend/ui_arithmetic.h"
+#include "platform/collation.h"
+
+namespace zek::win32 {
+namespace {
+
+void InsertColumn(HWND list, int index, const char* header, int width) {
+  LVCOLUMNA column{};
+  column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+  column.fmt = LVCFMT_LEFT;
+  column.cx = width;
+  column.pszText = const_cast<char*>(header);
+  column.iSubItem = index;
+  SendMessageA(list, LVM_INSERTCOLUMNA, index, reinterpret_cast<LPARAM>(&column));
+}
+
+void SetRowCount(HWND list, std::size_t rows) {
+  // Rows below the shown page need no repaint, and the view stays where the
+  // user scrolled it.
+  SendMessageA(list, LVM_SETITEMCOUNT, rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+}
+
+}  // namespace
+
+ResultList::ResultList() : collator_(NewResultCollator()) {}
+
+ResultList::~ResultList() = default;
+
+void ResultList::Attach(HWND list) {
+  list_ = list;
+  RECT client{};
+  GetClientRect(list_, &client);
+  const std::int32_t w = client.right - client.left;
+  InsertColumn(list_, ResultStore::kWordColumn, texts::kWordColumn, WordColumnWidth(w));
+  InsertColumn(list_, ResultStore::kFileColumn, texts::kFileColumn, FileColumnWidth(w));
+}
+
+void ResultList::ResetForSearch() {
+  store_.ResetForSearch();
+  SendMessageA(list_, LVM_DELETEALLITEMS, 0, 0);
+  SetRowCount(list_, 0);
+}
+
+void ResultList::AddRow(std::string_view headword, std::uint32_t row, std::uint32_t offset,
+                        const DicTable& table) {
+  std::vector<std::vector<FoundRow>> batches(1);
+  batches.front().push_back({std::string(headword), row, offset});
+  store_.Append(std::move(batches), table);
+  SetRowCount(list_, store_.size());
+}
+
+void ResultList::FillDisplayInfo(NMLVDISPINFOA& info) const {
+  LVITEMA& item = info.item;
+  if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) return;
+  if (item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= store_.size()) {
+    item.pszText[0] = '\0';
+    return;
+  }
+  const auto row = static_cast<std::size_t>(item.iItem);
+  // The list keeps its texts whole; only the control's buffer cuts them.
+  std::string_view text =
+      item.iSubItem == ResultStore::kWordColumn ? store_.Row(row).headword : store_.Path(row);
+  text = CutAtCharacter(text, static_cast<std::size_t>(item.cchTextMax) - 1);
+  std::memcpy(item.pszText, text.data(), text.size());
+  item.pszText[text.size()] = '\0';
+}
+
+void ResultList::HeaderClicked(int column) {
+  if (column != ResultStore::kWordColumn && column != ResultStore::kFileColumn) return;
+  std::vector<int> selected = SelectedRows();
+  const int focused = static_cast<int>(SendMessageA(list_, LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
+
+  std::vector<std::uint32_t> order = store_.PlanSort(column, *collator_);
+  std::vector<std::uint32_t> new_place = store_.ApplySort(order);
+
+  // The control keeps the selection by place: move it with the rows, as a
+  // list that sorts its own rows does.
+  LVITEMA clear{};
+  clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&clear));
+  for (int old_place : selected) {
+    LVITEMA select{};
+    select.stateMask = LVIS_SELECTED;
+    select.state = LVIS_SELECTED;
+    SendMessageA(list_, LVM_SETITEMSTATE, new_place[static_cast<std::size_t>(old_place)],
+                 reinterpret_cast<LPARAM>(&select));
+  }
+  if (focused >= 0 && static_cast<std::size_t>(focused) < new_place.size()) {
+    LVITEMA focus{};
+    focus.stateMask = LVIS_FOCUSED;
+    focus.state = LVIS_FOCUSED;
+    SendMessageA(list_, LVM_SETITEMSTATE, new_place[static_cast<std::size_t>(focused)],
+                 reinterpret_cast<LPARAM>(&focus));
+  }
+  InvalidateRect(list_, nullptr, TRUE);
+}
+
+std::vector<int> ResultList::SelectedRows() const {
+  std::vector<int> rows;
+  int row = -1;
+  while ((row = static_cast<int>(SendMessageA(list_, LVM_GETNEXTITEM, row, LVNI_SELECTED))) >= 0) {
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+int ResultList::FirstSelectedRow() const {
+  return static_cast<int>(SendMessageA(list_, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+}
+
+std::string ResultList::Title(int row) const {
+  return std::string(store_.ListText(static_cast<std::size_t>(row), ResultStore::kWordColumn));
+}
+
+EntryLocator ResultList::Locator(int row) const {
+  return store_.Row(static_cast<std::size_t>(row)).locator;
+}
+
+}  // namespace zek::win32

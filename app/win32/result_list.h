@@ -1,0 +1,73 @@
+// ResultList: the result list, control 106, as a virtual list view
+// (LVS_OWNERDATA) over the front-end layer's ResultStore. The store keeps the
+// rows (headword, path, EntryLocator), their order, SortDir and the stable
+// sort; the control keeps only the row count and the selection, and asks
+// for each text it shows (LVN_GETDISPINFO). So a row's 64-bit locator needs
+// no room in the control's 32-bit item parameter, and a million rows cost
+// the control nothing.
+//
+// UI thread only.
+#ifndef ZEK_APP_WIN32_RESULT_LIST_H_
+#define ZEK_APP_WIN32_RESULT_LIST_H_
+
+// The system headers need <windows.h> before them.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/text/collator.h"
+#include "frontend/result_store.h"
+
+namespace zek::win32 {
+
+class ResultList {
+ public:
+  ResultList();
+  ~ResultList();
+  ResultList(const ResultList&) = delete;
+  ResultList& operator=(const ResultList&) = delete;
+
+  // The control, and its two columns sized for its client width.
+  void Attach(HWND list);
+  HWND hwnd() const { return list_; }
+
+  // A search starts: SortDir to 0 and 0, then every row out.
+  void ResetForSearch();
+  // One found row at the end, its path from `table` (AddResult).
+  void AddRow(std::string_view headword, std::uint32_t row, std::uint32_t offset,
+              const DicTable& table);
+
+  // LVN_GETDISPINFOA: the text of a row's column, cut at a character to the
+  // control's buffer.
+  void FillDisplayInfo(NMLVDISPINFOA& info) const;
+  // LVN_COLUMNCLICK: turns the column's SortDir and sorts; the selected
+  // rows and the focused row stay selected and focused where they went.
+  void HeaderClicked(int column);
+
+  // The selected rows from the top; the first of them, or -1.
+  std::vector<int> SelectedRows() const;
+  int FirstSelectedRow() const;
+
+  // What opening a row takes: the column-0 text as read back (at most 63
+  // bytes, zero-terminated) and the row's locator.
+  std::string Title(int row) const;
+  EntryLocator Locator(int row) const;
+
+  const ResultStore& store() const { return store_; }
+
+ private:
+  HWND list_ = nullptr;
+  ResultStore store_{NameEncoding::kCp932};
+  std::unique_ptr<Collator> collator_;
+};
+
+}  // namespace zek::win32
+
+#endif  // ZEK_APP_WIN32_RESULT_LIST_H_

@@ -1,0 +1,201 @@
+#include "app/win32/viewer_window.h"
+
+#include <memory>
+#include <vector>
+
+#include "app/win32/font_factory.h"
+#include "app/win32/program.h"
+#include "app/win32/resource_ids.h"
+#include "app/win32/texts.h"
+#include "frontend/entry_text.h"
+#include "frontend/viewer_geometry.h"
+
+namespace zek::win32 {
+namespace {
+
+constexpr DWORD kViewerStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+constexpr DWORD kTextBoxStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY;
+// Height not given to text rows beyond the frame, caption and edge.
+constexpr int kExtraHeightPad = 8;
+constexpr int kCaretPos = 1;
+
+// What the making of a viewer is handed through CreateWindowExA.
+struct ViewerRequest {
+  ProgramState* state = nullptr;
+  EntryLocator locator = 0;
+};
+
+struct ViewerState {
+  ProgramState* state = nullptr;
+  HWND text_box = nullptr;
+  std::vector<ViewerLink> links;  // link command n enters links[n].target
+  HFONT font = nullptr;
+  std::int32_t extra_width = 0;
+  std::int32_t extra_height = 0;
+  std::int32_t width_step = 0;
+  std::int32_t height_step = 0;
+};
+
+ViewerState* StateOf(HWND viewer) {
+  return reinterpret_cast<ViewerState*>(GetWindowLongPtrA(viewer, GWLP_USERDATA));
+}
+
+std::int32_t LineHeight(HWND viewer, const Settings& settings) {
+  HFONT measuring = MakeFont(viewer, settings.FntFace, settings.FntSize, FW_NORMAL);
+  HDC dc = GetDC(viewer);
+  HGDIOBJ previous = measuring != nullptr ? SelectObject(dc, measuring) : nullptr;
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  if (previous != nullptr) SelectObject(dc, previous);
+  ReleaseDC(viewer, dc);
+  if (measuring != nullptr) DeleteObject(measuring);
+  return metrics.tmHeight;
+}
+
+void Make(HWND viewer, const ViewerRequest& request) {
+  auto* self = new ViewerState;
+  self->state = request.state;
+  SetWindowLongPtrA(viewer, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  ProgramState& state = *request.state;
+  const Settings& settings = state.settings;
+
+  ViewerEntry entry = OpenViewerEntry(state.table, request.locator, state.fs);
+  HMENU menu = GetSystemMenu(viewer, FALSE);
+  for (std::size_t n = 0; n < entry.links.size(); ++n) {
+    if (n == 0) AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, kFirstLinkCommand + n, entry.links[n].label.c_str());
+  }
+  self->links = std::move(entry.links);
+
+  RECT client{};
+  GetClientRect(viewer, &client);
+  self->text_box = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", entry.text.c_str(), kTextBoxStyle, 0,
+                                   0, client.right, client.bottom, viewer,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_VIEWER_TEXT)),
+                                   state.instance, nullptr);
+  self->font = MakeFont(self->text_box, settings.FntFace, settings.FntSize, FW_NORMAL);
+  SendMessageA(self->text_box, WM_SETFONT, reinterpret_cast<WPARAM>(self->font), TRUE);
+  SetFocus(self->text_box);
+  ShowCaret(self->text_box);
+  SetCaretPos(kCaretPos, kCaretPos);
+
+  const std::int32_t h = LineHeight(viewer, settings);
+  ViewerMetrics metrics;
+  metrics.extra_width =
+      GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CYVSCROLL) + GetSystemMetrics(SM_CXEDGE);
+  metrics.extra_height = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) +
+                         GetSystemMetrics(SM_CYEDGE) + kExtraHeightPad;
+  metrics.line_height = h;
+  RECT outer{};
+  GetWindowRect(viewer, &outer);
+  const ScreenArea screen{0, 0, GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
+  const WindowBox box =
+      PlaceViewer(outer.left, outer.top, entry.row_count, settings.MxL, metrics, screen);
+  self->extra_width = metrics.extra_width;
+  self->extra_height = metrics.extra_height;
+  self->width_step = 2 * h;
+  self->height_step = h;
+  SetWindowPos(viewer, nullptr, box.x, box.y, box.width, box.height, SWP_NOZORDER);
+}
+
+void FollowSize(const ViewerState& self, LPARAM size) {
+  HDWP batch = BeginDeferWindowPos(1);
+  if (batch == nullptr) return;
+  batch = DeferWindowPos(batch, self.text_box, nullptr, 0, 0, LOWORD(size), HIWORD(size),
+                         SWP_SHOWWINDOW | SWP_NOZORDER);
+  if (batch != nullptr) EndDeferWindowPos(batch);
+}
+
+void Snap(const ViewerState& self, WPARAM edge, RECT& rect) {
+  EdgeRect r{rect.left, rect.top, rect.right, rect.bottom};
+  SnapSizing(static_cast<SizingEdge>(edge), r, self.extra_width, self.extra_height, self.width_step,
+             self.height_step);
+  rect = RECT{r.left, r.top, r.right, r.bottom};
+}
+
+void LinkCommand(HWND viewer, const ViewerState& self, std::size_t n) {
+  // Taken only while no search exists: in the Starting and Stopping states
+  // too it would change the term box and then only ask for a stop.
+  if (!self.state->session.MayTakeLinkCommand()) return;
+  if (n >= self.links.size()) return;
+  HWND main_window = GetWindow(viewer, GW_OWNER);
+  SetWindowTextA(GetDlgItem(main_window, IDC_TERM_BOX), self.links[n].target.c_str());
+  PostMessageA(main_window, WM_COMMAND, IDC_SEARCH_BUTTON, 0);
+}
+
+void CloseCommand(HWND viewer, ViewerState& self) {
+  SendMessageA(self.text_box, WM_SETFONT, 0, TRUE);
+  if (self.font != nullptr) DeleteObject(self.font);
+  self.font = nullptr;
+  DestroyWindow(self.text_box);
+  self.text_box = nullptr;
+  DestroyWindow(viewer);
+}
+
+LRESULT CALLBACK ViewerProc(HWND viewer, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
+    Make(viewer, *static_cast<const ViewerRequest*>(create->lpCreateParams));
+    return 0;
+  }
+  ViewerState* self = StateOf(viewer);
+  if (self == nullptr) return DefWindowProcA(viewer, message, wparam, lparam);
+  switch (message) {
+    case WM_SIZE:
+      if (self->text_box != nullptr) FollowSize(*self, lparam);
+      return 0;
+    case WM_SIZING:
+      Snap(*self, wparam, *reinterpret_cast<RECT*>(lparam));
+      return TRUE;
+    case WM_SYSCOMMAND:
+      if (wparam >= static_cast<WPARAM>(kFirstLinkCommand) &&
+          wparam < static_cast<WPARAM>(kFirstLinkCommand + kMaxViewerLinks)) {
+        LinkCommand(viewer, *self, wparam - kFirstLinkCommand);
+        return 0;
+      }
+      if (wparam == SC_CLOSE) {
+        CloseCommand(viewer, *self);
+        return 0;
+      }
+      break;
+    case WM_NCDESTROY:
+      // However the window goes (its close command, close-all, its owner).
+      if (self->font != nullptr) DeleteObject(self->font);
+      SetWindowLongPtrA(viewer, GWLP_USERDATA, 0);
+      delete self;
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(viewer, message, wparam, lparam);
+}
+
+}  // namespace
+
+bool RegisterViewerClass(HINSTANCE instance) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = &ViewerProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  wc.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+  wc.lpszClassName = texts::kViewerClass;
+  return RegisterClassExA(&wc) != 0;
+}
+
+void OpenViewer(ProgramState& state, HWND owner, const char* title, EntryLocator locator) {
+  RECT outer{};
+  GetWindowRect(owner, &outer);
+  ViewerRequest request{&state, locator};
+  HWND viewer = CreateWindowExA(
+      0, texts::kViewerClass, title, kViewerStyle, outer.left + GetSystemMetrics(SM_CXDLGFRAME),
+      outer.top + GetSystemMetrics(SM_CYCAPTION), 0, 0, owner, nullptr, state.instance, &request);
+  if (viewer == nullptr) return;
+  ShowWindow(viewer, SW_SHOW);
+  UpdateWindow(viewer);
+}
+
+}  // namespace zek::win32

@@ -1,0 +1,323 @@
+// The main search window "ZEKDLG": its template, its opening state, the
+// Search/STOP command with the worker's sent messages, the window-menu
+// commands and closing, during a search too.
+// The system headers need <windows.h> before them.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+
+#include <gtest/gtest.h>
+
+#include "app/win32/resource_ids.h"
+#include "app/win32/texts.h"
+#include "core/search/messages.h"
+#include "platform/default_file_system.h"
+#include "tests/win32/program_driver.h"
+
+namespace zek::win32::testing {
+namespace {
+
+const char kFruit[] =
+    "#apple (あっぷる)\n"
+    "        a red fruit\n"
+    "#banana\n"
+    "        yellow\n"
+    "#cherry\n"
+    "        small\n";
+
+const char kMore[] =
+    "#grape\n"
+    "        purple\n"
+    "#papaya\n"
+    "        orange\n";
+
+std::string StatusText(HWND status) {
+  char buffer[1024] = "";
+  SendMessageA(status, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(buffer));
+  return buffer;
+}
+
+HWND Focus(DWORD thread) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(thread, &info);
+  return info.hwndFocus;
+}
+
+// A message box of the UI thread with `caption`: its text, once dismissed.
+std::string DismissBox(ProgramDriver& program, const char* caption) {
+  HWND box = WaitForWindow(program.ui_thread_id(), "#32770", caption);
+  if (box == nullptr) return "(no message box)";
+  std::string text = MessageBoxText(box);
+  SendMessageA(box, WM_COMMAND, IDOK, 0);
+  WaitUntil([&] { return !IsWindow(box); });
+  return text;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() : gate_(DefaultFileSystem()) {
+    dics_.Add("a.DIC", kFruit);
+    dics_.Add("b.DIC", kMore);
+  }
+  Settings SearchSettings() const { return dics_.SearchSettings(); }
+
+  DictionaryFolder dics_;
+  GateFileSystem gate_;
+};
+
+TEST_F(MainWindowTest, OpensAsTheTemplateSays) {
+  Settings settings = SearchSettings();
+  settings.Txt = 1;
+  settings.Lnk = 0;
+  ProgramDriver program(gate_, settings);
+  ASSERT_NE(program.main(), nullptr);
+  HWND main = program.main();
+
+  EXPECT_EQ(WindowText(main), texts::kMainCaption);
+  EXPECT_EQ(IsDlgButtonChecked(main, IDC_TXT_CHECK), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(main, IDC_LNK_CHECK), BST_UNCHECKED);
+  EXPECT_EQ(Focus(program.ui_thread_id()), program.item(IDC_TERM_BOX));
+  EXPECT_EQ(WindowText(program.item(IDC_SEARCH_BUTTON)), "Search");
+  EXPECT_EQ(WindowText(program.item(IDC_CONFIG_BUTTON)), "Config");
+  EXPECT_EQ(WindowText(program.item(IDC_TXT_CHECK)), Sjis("＋テキスト"));
+  EXPECT_EQ(WindowText(program.item(IDC_LNK_CHECK)), Sjis("＋逆リンク"));
+  EXPECT_EQ(ClassName(program.item(IDC_RESULT_LIST)), "SysListView32");
+  EXPECT_EQ(GetWindowLongA(main, GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
+
+  // Client area and controls in dialog units of the 9-point template font.
+  RECT client{};
+  GetClientRect(main, &client);
+  RECT expected_client{0, 0, 255, 127};
+  MapDialogRect(main, &expected_client);
+  EXPECT_EQ(client.right, expected_client.right);
+  EXPECT_EQ(client.bottom, expected_client.bottom);
+  struct Place {
+    int id, x, y, w, h;
+  } places[] = {{IDC_TERM_BOX, 46, 8, 128, 13},       {IDC_TXT_CHECK, 48, 26, 55, 10},
+                {IDC_LNK_CHECK, 108, 26, 55, 10},     {IDC_SEARCH_BUTTON, 198, 7, 50, 14},
+                {IDC_CONFIG_BUTTON, 198, 24, 50, 14}, {IDC_RESULT_LIST, 7, 46, 241, 65}};
+  for (const Place& p : places) {
+    // Windows maps a template's place and size one by one.
+    RECT want{p.x, p.y, p.w, p.h};
+    MapDialogRect(main, &want);
+    want.right += want.left;
+    want.bottom += want.top;
+    RECT got{};
+    GetWindowRect(program.item(p.id), &got);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&got), 2);
+    EXPECT_EQ(got.left, want.left) << p.id;
+    EXPECT_EQ(got.top, want.top) << p.id;
+    EXPECT_EQ(got.right, want.right) << p.id;
+    EXPECT_EQ(got.bottom, want.bottom) << p.id;
+  }
+
+  // The status line: IdleText in a 9-point font of the default face.
+  HWND status = program.item(IDC_STATUS_LINE);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(ClassName(status), "msctls_statusbar32");
+  EXPECT_EQ(StatusText(status), kIdleTextCp932);
+  auto font = reinterpret_cast<HFONT>(SendMessageA(status, WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr);
+  LOGFONTA lf{};
+  GetObjectA(font, sizeof lf, &lf);
+  EXPECT_STREQ(lf.lfFaceName, texts::kDefaultFace);
+  HDC dc = GetDC(status);
+  EXPECT_EQ(lf.lfHeight, -MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72));
+  ReleaseDC(status, dc);
+  EXPECT_EQ(lf.lfCharSet, SHIFTJIS_CHARSET);
+  EXPECT_EQ(lf.lfPitchAndFamily, FIXED_PITCH | FF_ROMAN);
+}
+
+TEST_F(MainWindowTest, WindowMenuEndsWithTheThreeCommands) {
+  ProgramDriver program(gate_, SearchSettings());
+  HMENU menu = GetSystemMenu(program.main(), FALSE);
+  const int n = GetMenuItemCount(menu);
+  ASSERT_GE(n, 4);
+  struct Item {
+    UINT id;
+    const char* text;
+  } items[] = {{IDM_CLOSE_ALL, texts::kCloseAll},
+               {IDM_MINIMIZE_ALL, texts::kMinimizeAll},
+               {0, nullptr},
+               {IDM_ABOUT, texts::kAbout}};
+  for (int i = 0; i < 4; ++i) {
+    const int pos = n - 4 + i;
+    if (items[i].text == nullptr) {
+      MENUITEMINFOA info{};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_FTYPE;
+      GetMenuItemInfoA(menu, pos, TRUE, &info);
+      EXPECT_TRUE(info.fType & MFT_SEPARATOR);
+      continue;
+    }
+    EXPECT_EQ(GetMenuItemID(menu, pos), items[i].id);
+    char text[128] = "";
+    GetMenuStringA(menu, pos, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, items[i].text);
+  }
+
+  PostMessageA(program.main(), WM_SYSCOMMAND, IDM_ABOUT, 0);
+  EXPECT_EQ(DismissBox(program, texts::kAboutCaption),
+            std::string("ZEK version.") + ZEK_ABOUT_VERSION + "\nCopyright (C) Qo.\n");
+}
+
+TEST_F(MainWindowTest, SearchListsTheRowsAndReturnsToIdle) {
+  ProgramDriver program(gate_, SearchSettings());
+  ASSERT_TRUE(program.Search("a"));
+  EXPECT_EQ(program.Column(0),
+            (std::vector<std::string>{Sjis("apple (あっぷる)"), "banana", "grape", "papaya"}));
+  const std::string a = dics_.path() + "a.DIC";
+  const std::string b = dics_.path() + "b.DIC";
+  EXPECT_EQ(program.Column(1), (std::vector<std::string>{a, a, b, b}));
+  EXPECT_EQ(StatusText(program.item(IDC_STATUS_LINE)), kIdleTextCp932);
+  EXPECT_TRUE(IsWindowEnabled(program.item(IDC_TERM_BOX)));
+  EXPECT_TRUE(IsWindowEnabled(program.item(IDC_CONFIG_BUTTON)));
+  EXPECT_EQ(Focus(program.ui_thread_id()), program.item(IDC_TERM_BOX));
+
+  // A new search empties the list first.
+  ASSERT_TRUE(program.Search("cherry"));
+  EXPECT_EQ(program.Column(0), std::vector<std::string>{"cherry"});
+}
+
+TEST_F(MainWindowTest, EmptyTermIsRefusedAndTheRowsStay) {
+  ProgramDriver program(gate_, SearchSettings());
+  ASSERT_TRUE(program.Search("an"));
+  ASSERT_EQ(program.RowCount(), 1);
+  CheckDlgButton(program.main(), IDC_LNK_CHECK, BST_CHECKED);
+  SetWindowTextA(program.item(IDC_TERM_BOX), "");
+  program.PressSearch();
+  EXPECT_EQ(DismissBox(program, kMessageCaption), kEmptyTermCp932);
+  EXPECT_EQ(program.RowCount(), 1);
+  // The boxes were read all the same.
+  EXPECT_EQ(program.SettingsNow().Lnk, 1);
+
+  // Two blanks are a term.
+  SetWindowTextA(program.item(IDC_TERM_BOX), "  ");
+  program.PressSearch();
+  program.RunOnUi([] {});
+  EXPECT_TRUE(program.WaitForSearchEnd());
+}
+
+TEST_F(MainWindowTest, StopWhileRunningKeepsInputsDisabledUntilTheWorkerEnds) {
+  ProgramDriver program(gate_, SearchSettings());
+  HeldReads held(gate_, "b.DIC");
+  SetWindowTextA(program.item(IDC_TERM_BOX), "a");
+  program.PressSearch();
+  ASSERT_TRUE(gate_.WaitUntilHeld(std::chrono::seconds(10)));
+  HWND button = program.item(IDC_SEARCH_BUTTON);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(button) == kStopCaption; }));
+  EXPECT_FALSE(IsWindowEnabled(program.item(IDC_TERM_BOX)));
+  EXPECT_FALSE(IsWindowEnabled(program.item(IDC_TXT_CHECK)));
+  EXPECT_FALSE(IsWindowEnabled(program.item(IDC_LNK_CHECK)));
+  EXPECT_FALSE(IsWindowEnabled(program.item(IDC_CONFIG_BUTTON)));
+  EXPECT_TRUE(IsWindowEnabled(button));
+  EXPECT_TRUE(IsWindowEnabled(program.item(IDC_RESULT_LIST)));
+  ASSERT_TRUE(WaitUntil([&] { return program.RowCount() == 2; }));
+
+  // STOP, and STOP again while it winds down: nothing new starts.
+  program.PressSearch();
+  program.PressSearch();
+  program.RunOnUi([] {});
+  EXPECT_EQ(program.state().session.RunFlag().load(), 0);
+  EXPECT_EQ(WindowText(button), kStopCaption);
+  EXPECT_FALSE(IsWindowEnabled(program.item(IDC_TERM_BOX)));
+  gate_.Release();
+  ASSERT_TRUE(program.WaitForSearchEnd());
+  // The stop came while the held file was being opened: the worker
+  // finished the line in hand, its first, and went no further.
+  EXPECT_EQ(program.Column(0),
+            (std::vector<std::string>{Sjis("apple (あっぷる)"), "banana", "grape"}));
+  EXPECT_TRUE(IsWindowEnabled(program.item(IDC_TERM_BOX)));
+}
+
+TEST_F(MainWindowTest, KeysEnterSearchesEscapeDoesNothing) {
+  ProgramDriver program(gate_, SearchSettings());
+  HWND term = program.item(IDC_TERM_BOX);
+  SetWindowTextA(term, "cherry");
+  PostMessageA(term, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageA(term, WM_KEYUP, VK_ESCAPE, 0);
+  program.RunOnUi([] {});
+  EXPECT_TRUE(IsWindow(program.main()));
+  EXPECT_EQ(program.RowCount(), 0);
+  PostMessageA(program.main(), WM_COMMAND, IDCANCEL, 0);
+  PostMessageA(program.main(), WM_CLOSE, 0, 0);
+  program.RunOnUi([] {});
+  EXPECT_TRUE(IsWindow(program.main()));
+  EXPECT_FALSE(program.closed());
+
+  PostMessageA(term, WM_KEYDOWN, VK_RETURN, 0);
+  PostMessageA(term, WM_KEYUP, VK_RETURN, 0);
+  program.RunOnUi([] {});
+  ASSERT_TRUE(program.WaitForSearchEnd());
+  EXPECT_EQ(program.Column(0), std::vector<std::string>{"cherry"});
+}
+
+TEST_F(MainWindowTest, NoDictionaryFileIsTold) {
+  zek::testing::TempDir empty;
+  Settings settings;
+  CopyBounded(settings.DicDir, sizeof settings.DicDir, empty.path());
+  ProgramDriver program(gate_, settings);
+  SetWindowTextA(program.item(IDC_TERM_BOX), "a");
+  program.PressSearch();
+  EXPECT_EQ(DismissBox(program, kMessageCaption), kNoDictionaryCp932);
+  EXPECT_TRUE(program.WaitForSearchEnd());
+  EXPECT_EQ(program.RowCount(), 0);
+}
+
+TEST_F(MainWindowTest, ClosingDuringASearchEndsAtOnceAndSavesTheBoxes) {
+  Settings settings = SearchSettings();
+  settings.Txt = 0;
+  ProgramDriver program(gate_, settings);
+  CheckDlgButton(program.main(), IDC_TXT_CHECK, BST_CHECKED);
+  HeldReads held(gate_, "b.DIC");
+  SetWindowTextA(program.item(IDC_TERM_BOX), "a");
+  program.PressSearch();
+  ASSERT_TRUE(gate_.WaitUntilHeld(std::chrono::seconds(10)));
+  // Unticked while the search runs (the box is disabled, so as the system
+  // would let a program do it): closing stores the box as it stands.
+  CheckDlgButton(program.main(), IDC_LNK_CHECK, BST_CHECKED);
+
+  ASSERT_TRUE(program.Close());
+  EXPECT_TRUE(program.state().session.WorkerExists());
+  EXPECT_FALSE(IsWindow(program.main()));
+  EXPECT_EQ(program.state().session.RunFlag().load(), 0);
+  EXPECT_EQ(program.state().settings.Txt, 1);
+  EXPECT_EQ(program.state().settings.Lnk, 1);
+  gate_.Release();
+  // The worker winds down without a window to talk to.
+  EXPECT_TRUE(WaitUntil([&] { return !program.state().session.WorkerExists(); }));
+}
+
+TEST_F(MainWindowTest, SweepViewersMinimisesThenClosesThisProgramsViewers) {
+  ProgramDriver program(gate_, SearchSettings());
+  ASSERT_TRUE(program.Search("a"));
+  program.SelectRows({0, 1, 2});
+  SendMessageA(program.main(), WM_COMMAND, IDM_OPEN, 0);
+  std::vector<HWND> viewers = program.Viewers();
+  ASSERT_EQ(viewers.size(), 3u);
+
+  SendMessageA(program.main(), WM_SYSCOMMAND, IDM_MINIMIZE_ALL, 0);
+  for (HWND v : viewers) EXPECT_TRUE(IsIconic(v));
+  EXPECT_EQ(program.Viewers().size(), 3u);
+  EXPECT_FALSE(IsIconic(program.main()));
+
+  SendMessageA(program.main(), WM_SYSCOMMAND, IDM_CLOSE_ALL, 0);
+  EXPECT_TRUE(program.Viewers().empty());
+  EXPECT_TRUE(IsWindow(program.main()));
+  EXPECT_EQ(program.RowCount(), 4);
+  // Nothing to close: nothing happens.
+  SendMessageA(program.main(), WM_SYSCOMMAND, IDM_CLOSE_ALL, 0);
+  EXPECT_TRUE(IsWindow(program.main()));
+
+  // Viewers go with the main window.
+  program.SelectRows({1});
+  SendMessageA(program.main(), WM_COMMAND, IDM_OPEN, 0);
+  ASSERT_EQ(program.Viewers().size(), 1u);
+  ASSERT_TRUE(program.Close());
+  EXPECT_TRUE(program.Viewers().empty());
+}
+
+}  // namespace
+}  // namespace zek::win32::testing

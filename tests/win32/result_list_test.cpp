@@ -1,0 +1,246 @@
+// The result list: a virtual list view over the result store. Its columns,
+// the texts it shows, header clicks and their stable sort, the selection
+// through a sort, and opening rows (double-click, Enter, "開く(&O)", the
+// context menu).
+// The system headers need <windows.h> before them.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+
+#include <gtest/gtest.h>
+
+#include "app/win32/resource_ids.h"
+#include "app/win32/texts.h"
+#include "frontend/ui_arithmetic.h"
+#include "platform/default_file_system.h"
+#include "tests/win32/program_driver.h"
+
+namespace zek::win32::testing {
+namespace {
+
+// Found in this order: cherry, ABC, apple, ＡＢＣ (full width), banana.
+const char kWords[] =
+    "#cherry x\n"
+    "#ABC x\n"
+    "#apple x\n"
+    "#ＡＢＣ x\n"
+    "#banana x\n";
+
+using Rows = std::vector<std::string>;
+
+class ResultListTest : public ::testing::Test {
+ protected:
+  ResultListTest() : gate_(DefaultFileSystem()) {
+    dics_.Add("w.DIC", kWords);
+    dics_.Add("z.DIC", "#late x\n");
+  }
+
+  void Notify(ProgramDriver& program, UINT code, int column = 0) {
+    NMLISTVIEW nm{};
+    nm.hdr.hwndFrom = program.item(IDC_RESULT_LIST);
+    nm.hdr.idFrom = IDC_RESULT_LIST;
+    nm.hdr.code = code;
+    nm.iItem = -1;
+    nm.iSubItem = column;
+    SendMessageA(program.main(), WM_NOTIFY, IDC_RESULT_LIST, reinterpret_cast<LPARAM>(&nm));
+  }
+
+  DictionaryFolder dics_;
+  GateFileSystem gate_;
+};
+
+TEST_F(ResultListTest, ColumnsFillTheListAsTheRuleSays) {
+  ProgramDriver program(gate_, dics_.SearchSettings());
+  HWND list = program.item(IDC_RESULT_LIST);
+  RECT client{};
+  GetClientRect(list, &client);
+  EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0), WordColumnWidth(client.right));
+  EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, 1, 0), FileColumnWidth(client.right));
+  for (int c = 0; c < 2; ++c) {
+    char text[32] = "";
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_FMT;
+    column.pszText = text;
+    column.cchTextMax = sizeof text;
+    SendMessageA(list, LVM_GETCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
+    EXPECT_STREQ(text, c == 0 ? "word" : "file");
+    EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
+  }
+  const LONG style = GetWindowLongA(list, GWL_STYLE);
+  EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
+  EXPECT_TRUE(style & LVS_OWNERDATA);
+  EXPECT_FALSE(style & (LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SORTASCENDING));
+}
+
+TEST_F(ResultListTest, DisplayTextsAreCutAtACharacterToTheCallersBuffer) {
+  ProgramDriver program(gate_, dics_.SearchSettings());
+  ASSERT_TRUE(program.Search(Sjis("ＡＢＣ")));
+  ASSERT_EQ(program.Column(0), Rows{Sjis("ＡＢＣ x")});
+  struct Case {
+    int buffer;
+    std::string want;
+  } cases[] = {{64, Sjis("ＡＢＣ x")}, {4, Sjis("Ａ")}, {5, Sjis("ＡＢ")}, {1, ""}};
+  for (const Case& c : cases) {
+    char text[64] = "?";
+    NMLVDISPINFOA info{};
+    info.hdr.hwndFrom = program.item(IDC_RESULT_LIST);
+    info.hdr.idFrom = IDC_RESULT_LIST;
+    info.hdr.code = LVN_GETDISPINFOA;
+    info.item.mask = LVIF_TEXT;
+    info.item.iItem = 0;
+    info.item.pszText = text;
+    info.item.cchTextMax = c.buffer;
+    SendMessageA(program.main(), WM_NOTIFY, IDC_RESULT_LIST, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(std::string(text), c.want) << c.buffer;
+  }
+}
+
+TEST_F(ResultListTest, HeaderClicksTurnEachColumnsOwnDirectionAndSortStably) {
+  ProgramDriver program(gate_, dics_.SearchSettings());
+  ASSERT_TRUE(program.Search("x"));
+  const std::string full = Sjis("ＡＢＣ x");
+  ASSERT_EQ(program.Column(0), (Rows{"cherry x", "ABC x", "apple x", full, "banana x", "late x"}));
+
+  // ABC and ＡＢＣ compare equal: they keep the order they were found in,
+  // whichever the direction.
+  const Rows ascending{"ABC x", full, "apple x", "banana x", "cherry x", "late x"};
+  const Rows descending{"late x", "cherry x", "banana x", "apple x", "ABC x", full};
+  Notify(program, LVN_COLUMNCLICK, 0);
+  EXPECT_EQ(program.Column(0), ascending);
+  Notify(program, LVN_COLUMNCLICK, 0);
+  EXPECT_EQ(program.Column(0), descending);
+  Notify(program, LVN_COLUMNCLICK, 0);
+  EXPECT_EQ(program.Column(0), ascending);
+  // "file" ascending (w.DIC rows before z.DIC, each group in its order),
+  // then "word" again turns its own direction: descending.
+  Notify(program, LVN_COLUMNCLICK, 1);
+  EXPECT_EQ(program.Column(1).front(), dics_.path() + "w.DIC");
+  EXPECT_EQ(program.Column(1).back(), dics_.path() + "z.DIC");
+  EXPECT_EQ(program.Column(0), ascending);
+  Notify(program, LVN_COLUMNCLICK, 0);
+  EXPECT_EQ(program.Column(0), descending);
+
+  // A new search: the first click sorts ascending again.
+  ASSERT_TRUE(program.Search("x"));
+  Notify(program, LVN_COLUMNCLICK, 0);
+  EXPECT_EQ(program.Column(0), ascending);
+}
+
+TEST_F(ResultListTest, AClickOnTheHeaderSortsAndTheSelectionMovesWithItsRows) {
+  ProgramDriver program(gate_, dics_.SearchSettings());
+  ASSERT_TRUE(program.Search("x"));
+  program.SelectRows({0, 4});  // cherry, banana
+  HWND header =
+      reinterpret_cast<HWND>(SendMessageA(program.item(IDC_RESULT_LIST), LVM_GETHEADER, 0, 0));
+  ASSERT_NE(header, nullptr);
+  RECT word{};
+  SendMessageA(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&word));
+  const LPARAM at = MAKELPARAM((word.left + word.right) / 2, (word.top + word.bottom) / 2);
+  PostMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageA(header, WM_LBUTTONUP, 0, at);
+  program.RunOnUi([] {});
+  EXPECT_EQ(program.Column(0).front(), "ABC x");
+  std::vector<int> selected;
+  for (int r = -1; (r = static_cast<int>(SendMessageA(program.item(IDC_RESULT_LIST),
+                                                      LVM_GETNEXTITEM, r, LVNI_SELECTED))) >= 0;) {
+    selected.push_back(r);
+  }
+  EXPECT_EQ(selected, (std::vector<int>{3, 4}));  // banana, cherry
+}
+
+TEST_F(ResultListTest, ARowFoundAfterASortGoesToTheEnd) {
+  ProgramDriver program(gate_, dics_.SearchSettings());
+  HeldReads held(gate_, "z.DIC");
+  SetWindowTextA(program.item(IDC_TERM_BOX), "x");
+  program.PressSearch();
+  ASSERT_TRUE(gate_.WaitUntilHeld(std::chrono::seconds(10)));
+  ASSERT_TRUE(WaitUntil([&] { return program.RowCount() == 5; }));
+  Notify(program, LVN_COLUMNCLICK, 0);
+  Notify(program, LVN_COLUMNCLICK, 0);  // descending: "late" would go first
+  gate_.Release();
+  ASSERT_TRUE(program.WaitForSearchEnd());
+  EXPECT_EQ(program.Column(0),
+            (Rows{"cherry x", "banana x", "apple x", "ABC x", Sjis("ＡＢＣ x"), "late x"}));
+}
+
+TEST_F(ResultListTest, DoubleClickAndEnterOpenTheFirstSelectedRowOpenOpensThemAll) {
+  ProgramDriver program(gate_, dics_.SearchSettings());
+  ASSERT_TRUE(program.Search("x"));
+  program.SelectRows({2, 4});
+  Notify(program, NM_DBLCLK);
+  std::vector<HWND> viewers = program.Viewers();
+  ASSERT_EQ(viewers.size(), 1u);
+  EXPECT_EQ(WindowText(viewers[0]), "apple x");
+  SendMessageA(program.main(), WM_SYSCOMMAND, IDM_CLOSE_ALL, 0);
+
+  // Enter in the list is the list's own: it opens, it does not search.
+  HWND list = program.item(IDC_RESULT_LIST);
+  program.RunOnUi([&] { SetFocus(list); });
+  PostMessageA(list, WM_KEYDOWN, VK_RETURN, 0);
+  PostMessageA(list, WM_KEYUP, VK_RETURN, 0);
+  program.RunOnUi([] {});
+  EXPECT_EQ(program.Viewers().size(), 1u);
+  EXPECT_EQ(program.RowCount(), 6);
+  SendMessageA(program.main(), WM_SYSCOMMAND, IDM_CLOSE_ALL, 0);
+
+  SendMessageA(program.main(), WM_COMMAND, IDM_OPEN, 0);
+  viewers = program.Viewers();
+  ASSERT_EQ(viewers.size(), 2u);
+  Rows titles{WindowText(viewers[0]), WindowText(viewers[1])};
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (Rows{"apple x", "banana x"}));
+  SendMessageA(program.main(), WM_SYSCOMMAND, IDM_CLOSE_ALL, 0);
+
+  // Nothing selected: nothing opens.
+  program.SelectRows({});
+  Notify(program, NM_DBLCLK);
+  SendMessageA(program.main(), WM_COMMAND, IDM_OPEN, 0);
+  EXPECT_TRUE(program.Viewers().empty());
+}
+
+TEST_F(ResultListTest, ContextMenuOnARowOffersOpenInBold) {
+  ProgramDriver program(gate_, dics_.SearchSettings());
+  ASSERT_TRUE(program.Search("x"));
+  HWND list = program.item(IDC_RESULT_LIST);
+  program.SelectRows({1});
+  RECT row{};
+  row.left = LVIR_LABEL;
+  SendMessageA(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+  POINT on_row{row.left + 2, (row.top + row.bottom) / 2};
+  ClientToScreen(list, &on_row);
+
+  PostMessageA(program.main(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list),
+               MAKELPARAM(on_row.x, on_row.y));
+  HWND popup = WaitForWindow(program.ui_thread_id(), "#32768", nullptr);
+  ASSERT_NE(popup, nullptr);
+  auto menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(GetMenuItemCount(menu), 1);
+  EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(IDM_OPEN));
+  EXPECT_EQ(GetMenuDefaultItem(menu, FALSE, 0), static_cast<UINT>(IDM_OPEN));
+  char text[32] = "";
+  GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_EQ(std::string(text), Sjis("開く(&O)"));
+  // Dismissed: nothing opens.
+  program.RunOnUi([] { EndMenu(); });
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(popup); }));
+  program.RunOnUi([] {});
+  EXPECT_TRUE(program.Viewers().empty());
+
+  // Below the last row, and from the keyboard (-1, -1): no menu, at once.
+  ASSERT_TRUE(program.Search("late"));
+  POINT below{row.left + 2, 0};
+  RECT client{};
+  GetClientRect(list, &client);
+  below.y = client.bottom - 2;
+  ClientToScreen(list, &below);
+  for (LPARAM at : {MAKELPARAM(below.x, below.y), MAKELPARAM(-1, -1)}) {
+    DWORD_PTR result = 0;
+    EXPECT_TRUE(SendMessageTimeoutA(program.main(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list),
+                                    at, SMTO_NORMAL, 3000, &result));
+  }
+}
+
+}  // namespace
+}  // namespace zek::win32::testing

@@ -1,0 +1,132 @@
+// The settings dialog "ZEKCFG": its boxes from the settings, and what OK,
+// CANCEL, Escape, Enter and the title bar's close store.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/win32/resource_ids.h"
+#include "app/win32/texts.h"
+#include "platform/default_file_system.h"
+#include "tests/win32/program_driver.h"
+
+namespace zek::win32::testing {
+namespace {
+
+class SettingsDialogTest : public ::testing::Test {
+ protected:
+  SettingsDialogTest() : gate_(DefaultFileSystem()) {}
+
+  // Opens the dialog with Config, as the button gives it.
+  HWND OpenDialog(ProgramDriver& program) {
+    PostMessageA(program.main(), WM_COMMAND, IDC_CONFIG_BUTTON, 0);
+    return WaitForWindow(program.ui_thread_id(), "#32770", kConfigCaption.c_str());
+  }
+
+  static void Type(HWND dialog, int id, const std::string& text) {
+    SetDlgItemTextA(dialog, id, text.c_str());
+  }
+
+  const std::string kConfigCaption = Sjis("ツヌギ単語検索ユーティリティの設定");
+  GateFileSystem gate_;
+};
+
+TEST_F(SettingsDialogTest, OpensWithTheSettingsInItsBoxes) {
+  Settings settings;
+  CopyBounded(settings.DicDir, sizeof settings.DicDir, "C:\\DIC\\");
+  CopyBounded(settings.DicExt, sizeof settings.DicExt, ".TXT");
+  settings.MxL = 25;
+  settings.Fzy = 1;
+  ProgramDriver program(gate_, settings);
+  HWND dialog = OpenDialog(program);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(GetWindow(dialog, GW_OWNER), program.main());
+  EXPECT_FALSE(IsWindowEnabled(program.main()));
+  EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_FOLDER_BOX)), "C:\\DIC\\");
+  EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_EXT_BOX)), ".TXT");
+  EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_ROW_LIMIT_BOX)), "25");
+  EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_FUZZY_CHECK), BST_CHECKED);
+  EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_FOLDER_BUTTON)), Sjis("辞書フォルダ"));
+  EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_FUZZY_CHECK)), Sjis("あいまい検索"));
+  EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_CFG_CANCEL)), "CANCEL");
+
+  RECT size{0, 0, 255, 79};
+  MapDialogRect(dialog, &size);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  EXPECT_EQ(client.right, size.right);
+  EXPECT_EQ(client.bottom, size.bottom);
+
+  SendMessageA(dialog, WM_COMMAND, IDC_CFG_CANCEL, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+  EXPECT_TRUE(IsWindowEnabled(program.main()));
+}
+
+TEST_F(SettingsDialogTest, OkStoresTheBoxesAndReadsTheRowLimit) {
+  struct Case {
+    const char* row_limit;
+    std::uint32_t MxL;
+  } cases[] = {{"abc", 0},          {"12x", 12}, {" 7", 7},
+               {"-1", 4294967295u}, {"", 0},     {"4294967295", 429496729u}};
+  for (const Case& c : cases) {
+    ProgramDriver program(gate_);
+    HWND dialog = OpenDialog(program);
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, IDC_FOLDER_BOX, "D:\\dic");
+    Type(dialog, IDC_EXT_BOX, "");
+    Type(dialog, IDC_ROW_LIMIT_BOX, c.row_limit);
+    CheckDlgButton(dialog, IDC_FUZZY_CHECK, BST_CHECKED);
+    SendMessageA(dialog, WM_COMMAND, IDC_CFG_OK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+    Settings s = program.SettingsNow();
+    EXPECT_STREQ(s.DicDir, "D:\\dic");
+    EXPECT_STREQ(s.DicExt, "");
+    EXPECT_EQ(s.Fzy, 1);
+    EXPECT_EQ(s.MxL, c.MxL) << c.row_limit;
+  }
+}
+
+TEST_F(SettingsDialogTest, HowTheDialogEndsDecidesWhetherTheBoxesAreStored) {
+  enum class End { kOk, kCancel, kEscape, kEnter, kTitleBarClose, kEscapeChar };
+  struct Case {
+    End end;
+    bool stores;
+  } cases[] = {{End::kCancel, false},
+               {End::kEscape, false},
+               {End::kEscapeChar, false},
+               {End::kTitleBarClose, true},
+               {End::kEnter, true}};
+  for (const Case& c : cases) {
+    Settings settings;
+    settings.MxL = 3;
+    ProgramDriver program(gate_, settings);
+    HWND dialog = OpenDialog(program);
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, IDC_ROW_LIMIT_BOX, "8");
+    HWND folder = GetDlgItem(dialog, IDC_FOLDER_BOX);
+    switch (c.end) {
+      case End::kOk:
+        SendMessageA(dialog, WM_COMMAND, IDC_CFG_OK, 0);
+        break;
+      case End::kCancel:
+        SendMessageA(dialog, WM_COMMAND, IDC_CFG_CANCEL, 0);
+        break;
+      case End::kEscape:
+        PostMessageA(folder, WM_KEYDOWN, VK_ESCAPE, 0);
+        break;
+      case End::kEscapeChar:
+        PostMessageA(dialog, WM_CHAR, 27, 0);
+        break;
+      case End::kEnter:
+        PostMessageA(folder, WM_KEYDOWN, VK_RETURN, 0);
+        break;
+      case End::kTitleBarClose:
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); })) << static_cast<int>(c.end);
+    EXPECT_EQ(program.SettingsNow().MxL, c.stores ? 8u : 3u) << static_cast<int>(c.end);
+  }
+}
+
+}  // namespace
+}  // namespace zek::win32::testing
