@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/search/messages.h"
+
 namespace zek {
 namespace {
 
@@ -201,6 +203,14 @@ TEST(Cp932RoundTrip, SingleBytes) {
     EXPECT_EQ(back.status, Cp932Status::kOk) << std::hex << b;
     EXPECT_EQ(back.bytes, in) << std::hex << b;
   }
+}
+
+// The Win32 program shows the search's texts as code page 932 bytes written
+// out by hand: they must be the very texts the Linux programs show.
+TEST(Cp932Messages, TheCodePageTextsAreTheUtf8Ones) {
+  EXPECT_EQ(Utf8ToCp932(kIdleTextUtf8).bytes, kIdleTextCp932);
+  EXPECT_EQ(Utf8ToCp932(kNoDictionaryUtf8).bytes, kNoDictionaryCp932);
+  EXPECT_EQ(Utf8ToCp932(kEmptyTermUtf8).bytes, kEmptyTermCp932);
 }
 
 }  // namespace
