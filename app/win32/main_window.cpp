@@ -142,11 +142,14 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return Notify(*reinterpret_cast<const NMHDR*>(lparam));
     case WM_CONTEXTMENU:
       return ContextMenu(reinterpret_cast<HWND>(wparam), lparam);
-    case kAddResultMessage: {
-      const auto& found = *reinterpret_cast<const FoundRowMessage*>(lparam);
-      list_.AddRow(found.headword, found.row, found.offset, state_.table);
+    case kTakeRowsMessage:
+      TakeRows();
       return TRUE;
-    }
+    case WM_TIMER:
+      if (wparam != kRowTimer) return FALSE;
+      TakeRows();
+      if (!state_.session.WorkerExists()) KillTimer(window_, kRowTimer);
+      return TRUE;
     case kNoDictionaryMessage:
       MessageBoxA(window_, kNoDictionaryCp932, kMessageCaption, MB_OK);
       return TRUE;
@@ -176,7 +179,13 @@ void MainWindow::SearchCommand() {
       });
   if (outcome == SearchOutcome::kEmptyTerm) {
     MessageBoxA(window_, kEmptyTermCp932, kMessageCaption, MB_OK);
+  } else if (outcome == SearchOutcome::kStarted) {
+    SetTimer(window_, kRowTimer, static_cast<UINT>(WindowHost::kRowTick.count()), nullptr);
   }
+}
+
+void MainWindow::TakeRows() {
+  if (host_) list_.AddRows(host_->TakeRows(), state_.table);
 }
 
 void MainWindow::EnableInputs(int value) {
@@ -209,6 +218,7 @@ void MainWindow::Close() {
   // reaches a window (the program entry decides how long the exit waits).
   state_.session.RequestStop();
   if (host_) host_->Close();
+  KillTimer(window_, kRowTimer);
   EndDialog(window_, 0);
 }
 
@@ -221,6 +231,7 @@ INT_PTR MainWindow::Notify(const NMHDR& header) {
       list_.FillDisplayInfo(*reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(&header)));
       break;
     case LVN_COLUMNCLICK:
+      TakeRows();  // a sort orders every row found so far
       list_.HeaderClicked(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
       break;
     case NM_DBLCLK:

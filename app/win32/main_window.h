@@ -50,6 +50,8 @@ class MainWindow {
   void Close();
   INT_PTR Notify(const NMHDR& header);
   INT_PTR ContextMenu(HWND from, LPARAM point);
+  // The rows the worker has found so far, into the list.
+  void TakeRows();
   void OpenRow(int row);
   void OpenSelectedRows();
 

@@ -48,12 +48,10 @@ void ResultList::ResetForSearch() {
   SetRowCount(list_, 0);
 }
 
-void ResultList::AddRow(std::string_view headword, std::uint32_t row, std::uint32_t offset,
-                        const DicTable& table) {
-  std::vector<std::vector<FoundRow>> batches(1);
-  batches.front().push_back({std::string(headword), row, offset});
+void ResultList::AddRows(std::vector<std::vector<FoundRow>>&& batches, const DicTable& table) {
+  const std::size_t before = store_.size();
   store_.Append(std::move(batches), table);
-  SetRowCount(list_, store_.size());
+  if (store_.size() != before) SetRowCount(list_, store_.size());
 }
 
 void ResultList::FillDisplayInfo(NMLVDISPINFOA& info) const {

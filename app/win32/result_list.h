@@ -40,9 +40,9 @@ class ResultList {
 
   // A search starts: SortDir to 0 and 0, then every row out.
   void ResetForSearch();
-  // One found row at the end, its path from `table` (AddResult).
-  void AddRow(std::string_view headword, std::uint32_t row, std::uint32_t offset,
-              const DicTable& table);
+  // Found rows at the end, in order, each whole, their paths from `table`
+  // (AddResult); the control learns the new count once.
+  void AddRows(std::vector<std::vector<FoundRow>>&& batches, const DicTable& table);
 
   // LVN_GETDISPINFOA: the text of a row's column, cut at a character to the
   // control's buffer.

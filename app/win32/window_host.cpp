@@ -14,15 +14,27 @@ LRESULT WindowHost::Send(HWND window, UINT message, WPARAM wparam, LPARAM lparam
   return SendMessageA(window, message, wparam, lparam);
 }
 
+LRESULT WindowHost::SendAfterRows(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  bool any = false;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    any = queued_rows_ != 0;
+  }
+  if (any) Send(main_window_, kTakeRowsMessage, 0, 0);
+  return Send(window, message, wparam, lparam);
+}
+
 void WindowHost::EnableInputs(int value) {
-  Send(main_window_, WM_COMMAND, IDM_ENABLE_INPUTS, value);
+  SendAfterRows(main_window_, WM_COMMAND, IDM_ENABLE_INPUTS, value);
 }
 
 void WindowHost::SetSearchCaption(const char* caption) {
-  Send(search_button_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption));
+  SendAfterRows(search_button_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption));
 }
 
-void WindowHost::ShowNoDictionaryMessage() { Send(main_window_, kNoDictionaryMessage, 0, 0); }
+void WindowHost::ShowNoDictionaryMessage() {
+  SendAfterRows(main_window_, kNoDictionaryMessage, 0, 0);
+}
 
 void WindowHost::SetStatusText(std::string_view text) {
   // The control takes a terminated text; the view is not.
@@ -33,12 +45,37 @@ void WindowHost::SetStatusText(std::string_view text) {
 void WindowHost::Repaint() { Send(main_window_, kRepaintMessage, 0, 0); }
 
 void WindowHost::AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) {
-  FoundRowMessage found{headword, row, offset};
-  Send(main_window_, kAddResultMessage, 0, reinterpret_cast<LPARAM>(&found));
+  bool must_wait = false;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!open_.load()) return;
+    if (queued_.empty() || queued_.back().size() == kBatchRows) {
+      queued_.emplace_back();
+      queued_.back().reserve(kBatchRows);
+    }
+    queued_.back().push_back({std::string(headword), row, offset});
+    must_wait = ++queued_rows_ >= kMaxQueuedRows;
+  }
+  if (must_wait) Send(main_window_, kTakeRowsMessage, 0, 0);
 }
 
 void WindowHost::ShowIdleText() {
-  Send(status_line_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(kIdleTextCp932));
+  SendAfterRows(status_line_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(kIdleTextCp932));
+}
+
+std::vector<std::vector<FoundRow>> WindowHost::TakeRows() {
+  std::vector<std::vector<FoundRow>> rows;
+  std::lock_guard<std::mutex> lock(mu_);
+  rows.swap(queued_);
+  queued_rows_ = 0;
+  return rows;
+}
+
+void WindowHost::Close() {
+  open_.store(false);
+  std::lock_guard<std::mutex> lock(mu_);
+  queued_.clear();
+  queued_rows_ = 0;
 }
 
 }  // namespace zek::win32

@@ -1,45 +1,61 @@
-// WindowHost: the SearchHost a worker's SearchRun talks to. Each call is one
+// WindowHost: the SearchHost a worker's SearchRun talks to. Each call is a
 // SendMessageA to the main window or one of its controls, so the UI thread
 // carries it out while the worker waits, also while a dialog, message box or
 // menu of the UI thread is open. (Why the path from the worker to the window
 // is built as it is: core/search/search_host.h.)
 //
-// Threads: the SearchHost methods run on the worker thread; Close() on the
-// UI thread. After Close() no call sends anything: a worker winds down while
-// the window goes away. A send already under way when the window is
-// destroyed returns once the UI thread looks at its queue again (see
-// WaitForWorkerAnsweringSends).
+// Found rows are the exception: AddResult queues the row whole, and the rows
+// join the list in batches, on the main window's tick (kRowTick) and before
+// every call but a progress step's (so the run's last rows are listed before
+// its end sequence, and no message box shows over a list that lags behind).
+// One sent message and one list update per row cost 48 ms a row under Wine
+// (2,000 rows in 95 s), most of it the list's own work per update.
+//
+// Threads: the SearchHost methods run on the worker thread; TakeRows() and
+// Close() on the UI thread. After Close() no call sends anything and no row
+// is kept: a worker winds down while the window goes away. A send already
+// under way when the window is destroyed returns once the UI thread looks at
+// its queue again (see WaitForWorkerAnsweringSends).
 #ifndef ZEK_APP_WIN32_WINDOW_HOST_H_
 #define ZEK_APP_WIN32_WINDOW_HOST_H_
 
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "core/search/search_host.h"
+#include "frontend/result_store.h"
 
 namespace zek::win32 {
 
 // Private messages of the main window, sent by the worker.
 enum : UINT {
-  // lParam: a FoundRowMessage*, valid for the call. One row, whole.
-  kAddResultMessage = WM_APP + 1,
+  // The queued rows into the list now (WindowHost::TakeRows).
+  kTakeRowsMessage = WM_APP + 1,
   // "辞書が見つかりません", shown by the UI thread; returns once dismissed.
   kNoDictionaryMessage = WM_APP + 2,
   // The status line painted now.
   kRepaintMessage = WM_APP + 3,
 };
 
-struct FoundRowMessage {
-  std::string_view headword;  // code page 932, whole
-  std::uint32_t row = 0;
-  std::uint32_t offset = 0;
-};
+// The main window's timer that takes the queued rows during a search.
+inline constexpr UINT_PTR kRowTimer = 1;
 
 class WindowHost final : public SearchHost {
  public:
+  // How often the window takes the queued rows during a search: well within
+  // the 50 ms a found row may wait before it is shown.
+  static constexpr std::chrono::milliseconds kRowTick{20};
+  // Rows per batch, and rows queued before the worker waits for the window
+  // to take them.
+  static constexpr std::size_t kBatchRows = 4096;
+  static constexpr std::size_t kMaxQueuedRows = 65536;
+
   WindowHost(HWND main_window, HWND search_button, HWND status_line)
       : main_window_(main_window), search_button_(search_button), status_line_(status_line) {}
 
@@ -51,16 +67,23 @@ class WindowHost final : public SearchHost {
   void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override;
   void ShowIdleText() override;
 
-  // UI thread: from now on nothing is sent.
-  void Close() { open_.store(false); }
+  // UI thread: the rows found so far, in order, in batches.
+  std::vector<std::vector<FoundRow>> TakeRows();
+  // UI thread: from now on nothing is sent and no row is kept.
+  void Close();
 
  private:
   LRESULT Send(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  // The queued rows into the list first, then the call.
+  LRESULT SendAfterRows(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
   HWND main_window_;
   HWND search_button_;
   HWND status_line_;
   std::atomic<bool> open_{true};
+  std::mutex mu_;
+  std::vector<std::vector<FoundRow>> queued_;  // guarded by mu_
+  std::size_t queued_rows_ = 0;                // guarded by mu_
 };
 
 }  // namespace zek::win32

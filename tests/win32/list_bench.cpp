@@ -30,16 +30,17 @@ namespace {
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 double MegabytesInUse() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
+  PROCESS_MEMORY_COUNTERS_EX counters{};  // the working set: Wine keeps no private count
   counters.cb = sizeof counters;
   GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
                        sizeof counters);
-  return static_cast<double>(counters.PrivateUsage) / (1 << 20);
+  return static_cast<double>(counters.WorkingSetSize) / (1 << 20);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
   const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
   DictionaryFolder dics;
   std::string text;
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   dics.Add("big.DIC", text.c_str());
   zek::Settings settings = dics.SearchSettings();
   ProgramDriver program(zek::DefaultFileSystem(), settings);
+  std::printf("dictionary of %d entries written; searching\n", rows);
   const double before = MegabytesInUse();
 
   std::atomic<bool> probing{true};
