@@ -72,6 +72,31 @@ class ViewerWindowTest : public MainWindowFixture {
     QCOMPARE(model()->rowCount(), 0);
   }
 
+  // Regression: the command entered "字引 (じびき)", a term no headword can
+  // hold once its reading is cut away, so the search listed nothing.
+  void LinkWithAReadingFindsItsEntry() {
+    fx_->Write("a.DIC", Headword("辞書 (じしょ)") + Link("★", "字引 (じびき)") + "\n" +
+                            Headword("字引 (じびき)") + Body("本") + "\n");
+    Open();
+    SearchFor("辞書");
+    window_->OpenRow(0);
+    QTRY_COMPARE(window_->Viewers().size(), 1);
+    QString label;
+    MenuWatcher watcher([&](QMenu* menu) {
+      QAction* link = ActionNamed(menu, kFirstLinkCommand);
+      QVERIFY(link != nullptr);
+      label = link->text();
+      link->trigger();
+      menu->close();
+    });
+    RequestContextMenu(window_->Viewers()[0]->text_box()->viewport(), QPoint(5, 5),
+                       QContextMenuEvent::Mouse);
+    QCOMPARE(label, U("字引 (じびき)"));  // the menu shows the whole target
+    QCOMPARE(term()->Bytes(), Sjis("字引"));
+    QTRY_COMPARE(Headwords(), QStringList{U("字引 (じびき)")});
+    QTRY_VERIFY(!window_->WorkerExists());
+  }
+
   void LinkCommandStartsASearchWithTheBoxesAsTheyStand() {
     fx_->Write("a.DIC", Headword("見出し") + Link("★", "本文だけ") + "\n" + Headword("他") +
                             Body("本文だけにある") + "\n");
@@ -117,7 +142,7 @@ class ViewerWindowTest : public MainWindowFixture {
     QCOMPARE(fx_->fs.Reads("c.DIC"), c_reads);  // stopped before c.DIC
     // Idle again: the link is taken.
     v->LinkCommand(0);
-    QCOMPARE(term()->text(), U("字引 (じびき)"));
+    QCOMPARE(term()->text(), U("字引"));
     QTRY_VERIFY(fx_->fs.Reads("c.DIC") == c_reads + 1 && !window_->WorkerExists());
   }
 
