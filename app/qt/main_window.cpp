@@ -99,7 +99,18 @@ void MainWindow::BuildControls() {
   search_button_->setObjectName(IdName(kSearchButton));
   search_button_->setGeometry(dlu.Rect(198, 7, 50, 14));
   search_button_->setDefault(true);
-  connect(search_button_, &QPushButton::clicked, this, &MainWindow::SearchCommand);
+  // A click counts from its press: the release, or the press itself, may
+  // reach the window after the run has ended. Only the pointer's press can
+  // come late: keys follow the focus, which the run's end takes to the term
+  // box.
+  search_button_->installEventFilter(this);
+  connect(search_button_, &QPushButton::pressed, this, [this] {
+    search_pressed_during_run_ =
+        pointer_press_ ? state_.session.PressMeansStop() : state_.session.SearchUnderWay();
+    pointer_press_ = false;
+  });
+  connect(search_button_, &QPushButton::clicked, this,
+          [this] { SearchCommand(search_pressed_during_run_); });
 
   config_button_ = new QPushButton(Utf8(texts::kConfig), this);
   config_button_->setObjectName(IdName(kConfigButton));
@@ -139,7 +150,7 @@ void MainWindow::BuildControls() {
 
 bool MainWindow::WorkerExists() const { return state_.session.WorkerExists(); }
 
-void MainWindow::SearchCommand() {
+void MainWindow::SearchCommand(bool began_during_search) {
   SearchOutcome outcome = state_.session.RequestSearch(
       [this] {
         std::string term = term_box_->Bytes(kTermCapacity - 1);
@@ -151,7 +162,8 @@ void MainWindow::SearchCommand() {
         model_->ResetForSearch();
         bridge_ = std::make_shared<SearchBridge>(this, static_cast<SearchUi*>(this));
         return bridge_;
-      });
+      },
+      began_during_search);
   if (outcome == SearchOutcome::kEmptyTerm) {
     ShowMessage(this, Utf8(kEmptyTermUtf8), Utf8(kMessageCaption));
   } else if (outcome == SearchOutcome::kStarted) {
@@ -230,7 +242,8 @@ void MainWindow::OpenViewer(const QString& title, EntryLocator locator) {
 void MainWindow::LinkCommand(const std::string& target) {
   if (!state_.session.MayTakeLinkCommand()) return;
   term_box_->SetBytes(LinkCommandText(target));
-  QMetaObject::invokeMethod(this, &MainWindow::SearchCommand, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { SearchCommand(); }, Qt::QueuedConnection);
 }
 
 // --- The worker's calls (UI thread) ------------------------------------------
@@ -273,6 +286,13 @@ void MainWindow::AddResults(std::vector<std::vector<FoundRow>>&& batches) {
 void MainWindow::ShowIdleText() { status_text_->setText(Utf8(kIdleTextUtf8)); }
 
 // --- Events -------------------------------------------------------------------
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == search_button_ && event->type() == QEvent::MouseButtonPress) {
+    pointer_press_ = true;  // the button's pressed() follows, if it takes the press
+  }
+  return QDialog::eventFilter(watched, event);
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // The exit save stores the boxes as they stand now.

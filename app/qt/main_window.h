@@ -44,7 +44,9 @@ class MainWindow final : public QDialog, private SearchUi {
   ~MainWindow() override;
 
   // Command 104: a stop request while a worker exists, else a new search.
-  void SearchCommand();
+  // `began_during_search`: the gesture that gave it began while a search
+  // was under way, which makes it a stop request whatever the state now.
+  void SearchCommand(bool began_during_search = false);
   // Command 105: the settings dialog, modal to this window only.
   void ConfigCommand();
   // Command 201: the About box.
@@ -80,6 +82,7 @@ class MainWindow final : public QDialog, private SearchUi {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -111,6 +114,10 @@ class MainWindow final : public QDialog, private SearchUi {
   QStatusBar* status_line_ = nullptr;
   StatusText* status_text_ = nullptr;
   std::optional<QFont> status_font_;
+  // Whether the Search button's last press was aimed at "STOP": its click,
+  // at the release, is then the stop the user pressed for.
+  bool search_pressed_during_run_ = false;
+  bool pointer_press_ = false;  // the press now under way is the pointer's
 
   // The current run's host; the session keeps it too until its worker ends.
   std::shared_ptr<SearchBridge> bridge_;

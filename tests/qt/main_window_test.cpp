@@ -208,6 +208,30 @@ class MainWindowTest : public MainWindowFixture {
     QCOMPARE(fx_->fs.Reads("a.DIC"), 1);
   }
 
+  // Regression: a click on STOP that reached the window just after the run
+  // had ended cleared the list and ran the whole search again.
+  void LateStopClickStartsNoSearch() {
+    StartSearchHeldInTheSecondFile();
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(search()->text(), U("STOP"));
+    QTest::mousePress(search(), Qt::LeftButton);  // held down while the run ends
+    fx_->fs.Open();
+    QTRY_VERIFY(!window_->WorkerExists());
+    QCOMPARE(search()->text(), U("Search"));
+    QCOMPARE(model()->rowCount(), 4);
+    QTest::mouseRelease(search(), Qt::LeftButton);
+    QTest::mouseClick(search(), Qt::LeftButton);  // arrives right after the end
+    QTest::qWait(50);
+    QVERIFY(!window_->WorkerExists());
+    QCOMPARE(fx_->fs.Reads("a.DIC"), 1);
+    QCOMPARE(model()->rowCount(), 4);
+    // Once "Search" has been seen for a while, a click searches.
+    QTest::qWait(static_cast<int>(kLateStopGrace.count()));
+    QTest::mouseClick(search(), Qt::LeftButton);
+    QTRY_COMPARE(fx_->fs.Reads("a.DIC"), 2);
+    QTRY_VERIFY(!window_->WorkerExists());
+  }
+
   void CloseAllAndMinimizeAll() {
     WriteThreeFiles();
     Open();
