@@ -27,6 +27,7 @@
 #include "app/qt/status_text.h"
 #include "app/qt/texts.h"
 #include "app/qt/viewer_window.h"
+#include "app/qt/window_hints.h"
 #include "core/search/messages.h"
 #include "core/search/search_run.h"
 #include "frontend/entry_text.h"
@@ -49,6 +50,8 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
   setObjectName(QStringLiteral("ZEKDLG"));
   setWindowTitle(Utf8(texts::kMainCaption));
   setSizeGripEnabled(false);
+  // The title bar's close button only.
+  RefuseWindowStates(this, Qt::WindowMinimized | Qt::WindowMaximized);
   BuildControls();
   row_timer_ = new QTimer(this);
   row_timer_->setInterval(SearchBridge::kRowTick);

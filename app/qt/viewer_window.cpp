@@ -13,6 +13,7 @@
 #include "app/qt/font_factory.h"
 #include "app/qt/ids.h"
 #include "app/qt/texts.h"
+#include "app/qt/window_hints.h"
 #include "platform/cp932.h"
 
 namespace zek::qt {
@@ -133,6 +134,10 @@ ViewerWindow::ViewerWindow(QWidget* owner, const QString& title, ViewerEntry ent
   // The native window first: the window manager's size hints (base size and
   // increments) are only passed on to a window that exists.
   (void)winId();
+  // Owned by the main window: in front of it; a minimise button, none to
+  // maximise.
+  KeepInFrontOfGroup(this);
+  RefuseWindowStates(this, Qt::WindowMaximized);
   Place(frame_estimate_);
 }
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "app/qt/code_page_edit.h"
@@ -20,6 +22,7 @@
 #include "app/qt/main_window.h"
 #include "app/qt/program.h"
 #include "app/qt/result_model.h"
+#include "app/qt/settings_dialog.h"
 #include "app/qt/viewer_window.h"
 #include "frontend/viewer_geometry.h"
 #include "tests/qt/qt_test_support.h"
@@ -36,6 +39,29 @@ using namespace zek::qt::testing;
 namespace {
 
 XWindow XWindowOf(const QWidget* w) { return static_cast<XWindow>(w->winId()); }
+
+bool Has(const std::vector<std::string>& names, const char* name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// _MOTIF_WM_HINTS bits, as window managers read them.
+constexpr long kMwmFunctionsGiven = 1, kMwmDecorationsGiven = 2;
+constexpr long kMwmFuncResize = 2, kMwmFuncMinimize = 8, kMwmFuncMaximize = 16, kMwmFuncClose = 32;
+constexpr long kMwmDecorMinimize = 32, kMwmDecorMaximize = 64;
+
+// Every state the window's handle went through, from now on.
+class StateLog {
+ public:
+  explicit StateLog(QWidget* w) {
+    QObject::connect(w->windowHandle(), &QWindow::windowStateChanged, &context_,
+                     [this](Qt::WindowState s) { states_ << s; });
+  }
+  bool Saw(Qt::WindowState s) const { return states_.contains(s); }
+
+ private:
+  QObject context_;
+  QList<Qt::WindowState> states_;
+};
 
 }  // namespace
 
@@ -92,6 +118,27 @@ class WindowManagerTest : public QObject {
     X11Probe::Box c = x_.ClientBox(XWindowOf(w));
     X11Probe::Box f = x_.FrameExtents(XWindowOf(w));
     return QRect(c.x - f.x, c.y - f.y, c.width + f.x + f.width, c.height + f.y + f.height);
+  }
+
+  // Runs the settings dialog through Config; `act` works it while it is open
+  // and the dialog is cancelled afterwards.
+  void WithSettingsDialog(const std::function<void(SettingsDialog*)>& act) {
+    QTimer::singleShot(0, [this, act] {
+      QPointer<SettingsDialog> dialog = window_->findChild<SettingsDialog*>();
+      if (!dialog) return;
+      act(dialog);
+      if (dialog) dialog->reject();
+    });
+    window_->ConfigCommand();
+  }
+
+  // Whether `above` lies higher than `below` in the window manager's
+  // stacking order.
+  bool StackedAbove(XWindow above, XWindow below) {
+    std::vector<XWindow> stack = x_.Stacking();
+    auto a = std::find(stack.begin(), stack.end(), above);
+    auto b = std::find(stack.begin(), stack.end(), below);
+    return a != stack.end() && b != stack.end() && a > b;
   }
 
   static std::string Lines(int n) {
@@ -249,6 +296,95 @@ class WindowManagerTest : public QObject {
       return true;
     }());
     QCOMPARE(x_.WmState(XWindowOf(window_.get())), 1L);
+  }
+
+  // Regression: viewers had no transient-for hint, so a click on the main
+  // window raised it over every viewer.
+  void ViewersStayInFrontOfTheMainWindow() {
+    fx_->Write("a.DIC", Headword("x1") + "\n" + Headword("x2") + "\n");
+    Open();
+    SearchFor("x");
+    QList<XWindow> viewers;
+    for (int r = 0; r < 2; ++r) {
+      ViewerWindow* v = OpenViewer(r);
+      QVERIFY(v != nullptr);
+      viewers << XWindowOf(v);
+    }
+    XWindow main = XWindowOf(window_.get());
+    // Transient for the program's window group.
+    for (XWindow v : viewers) QTRY_COMPARE(x_.TransientFor(v), x_.Root());
+    // A click on the main window's surface, then a pager's activation.
+    X11Probe::Box client = x_.ClientBox(main);
+    QVERIFY(x_.Click(client.x + 5, client.y + client.height - 5));
+    QTRY_VERIFY(window_->isActiveWindow());
+    x_.ActivateWindow(main);
+    QTest::qWait(300);
+    for (XWindow v : viewers) QVERIFY(StackedAbove(v, main));
+    // A viewer minimised alone leaves the main window, and its sibling, up.
+    window_->Viewers()[0]->showMinimized();
+    QTRY_COMPARE(x_.WmState(viewers[0]), 3L);
+    QTest::qWait(200);
+    QCOMPARE(x_.WmState(main), 1L);
+    QCOMPARE(x_.WmState(viewers[1]), 1L);
+  }
+
+  // Regression: the main window and the settings dialog could be minimised
+  // under openbox and then vanished with no panel to bring them back, and a
+  // viewer could be maximised.
+  void TitleBarButtonsAsTheTemplatesSay() {
+    fx_->Write("a.DIC", Lines(3));
+    Open();
+    auto closeOnly = [this](QWidget* w) {
+      XWindow id = XWindowOf(w);
+      std::vector<long> mwm = x_.MotifHints(id);
+      QVERIFY(mwm.size() >= 3);
+      QVERIFY(mwm[0] & kMwmFunctionsGiven);
+      QVERIFY(mwm[0] & kMwmDecorationsGiven);
+      QVERIFY(mwm[1] & kMwmFuncClose);
+      QVERIFY(!(mwm[1] & (kMwmFuncMinimize | kMwmFuncMaximize)));
+      QVERIFY(!(mwm[2] & (kMwmDecorMinimize | kMwmDecorMaximize)));
+      QVERIFY(!Has(x_.AtomNames(id, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+      // Openbox draws a minimise button whatever the hints say: its press
+      // does not take the window away.
+      StateLog log(w);
+      x_.IconifyWindow(id);
+      QTRY_VERIFY(log.Saw(Qt::WindowMinimized));
+      QTRY_VERIFY(!w->isMinimized());
+      QTRY_COMPARE(x_.WmState(id), 1L);
+      QTest::qWait(300);
+      QCOMPARE(x_.WmState(id), 1L);
+    };
+    closeOnly(window_.get());
+    if (QTest::currentTestFailed()) return;
+    bool dialog_checked = false;
+    WithSettingsDialog([&](SettingsDialog* dialog) {
+      QVERIFY(QTest::qWaitForWindowExposed(dialog));
+      QTRY_VERIFY(x_.FrameExtents(XWindowOf(dialog)).y > 0);
+      closeOnly(dialog);
+      dialog_checked = !QTest::currentTestFailed();
+    });
+    QVERIFY(dialog_checked);
+
+    SearchFor("head");
+    ViewerWindow* v = OpenViewer(0);
+    QVERIFY(v != nullptr);
+    XWindow viewer = XWindowOf(v);
+    std::vector<long> mwm = x_.MotifHints(viewer);
+    QVERIFY(mwm.size() >= 3);
+    QVERIFY(mwm[1] & kMwmFuncMinimize);
+    QVERIFY(mwm[1] & kMwmFuncResize);
+    QVERIFY(mwm[1] & kMwmFuncClose);
+    QVERIFY(!(mwm[1] & kMwmFuncMaximize));
+    QVERIFY(mwm[2] & kMwmDecorMinimize);
+    QVERIFY(!(mwm[2] & kMwmDecorMaximize));
+    // A maximise request leaves the viewer at its size.
+    QRect before = Outer(v);
+    StateLog log(v);
+    x_.MaximizeWindow(viewer);
+    QTRY_VERIFY(log.Saw(Qt::WindowMaximized));
+    QTRY_VERIFY(!v->isMaximized());
+    QTRY_VERIFY(!Has(x_.AtomNames(viewer, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT"));
+    QTRY_COMPARE(Outer(v), before);
   }
 
   void MenuKeyShowsTheWindowMenuOutsideTheListAndTermBox() {
