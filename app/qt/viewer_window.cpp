@@ -169,8 +169,16 @@ void ViewerWindow::Place(const QMargins& frame) {
   // extra sizes.
   setBaseSize(metrics_.extra_width - frame_w, metrics_.extra_height - frame_h);
   setSizeIncrement(2 * h, h);
-  setGeometry(placed_.x + frame.left(), placed_.y + frame.top(), placed_.width - frame_w,
-              placed_.height - frame_h);
+  if (!frame_known_) {
+    setGeometry(placed_.x + frame.left(), placed_.y + frame.top(), placed_.width - frame_w,
+                placed_.height - frame_h);
+    return;
+  }
+  // Framed: the outer corner goes where the rules put it, Qt adding the
+  // frame in the X server's pixels. The client placed by the frame's logical
+  // size would be a pixel off at a scale factor where that is not whole.
+  resize(placed_.width - frame_w, placed_.height - frame_h);
+  windowHandle()->setFramePosition(QPoint(placed_.x, placed_.y));
 }
 
 void ViewerWindow::CheckFrame() {
@@ -193,7 +201,7 @@ void ViewerWindow::CheckFrame() {
   frame_known_ = true;
   frame_timer_.stop();
   LearnedFrame() = real;
-  if (real != frame_estimate_) Place(real);
+  Place(real);
 }
 
 bool ViewerWindow::event(QEvent* event) {

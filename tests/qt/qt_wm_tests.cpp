@@ -94,11 +94,24 @@ class WindowManagerTest : public QObject {
     ViewerWindow* v = window_->Viewers().last();
     if (!QTest::qWaitForWindowExposed(v)) return nullptr;
     // Framed, placed again for the real frame, and the window manager done.
+    // (In the X server's pixels. At a scale factor other than 1 a logical
+    // size can be a pixel off them, and at a fractional one the window
+    // manager's snapping to the size steps, rounded to its pixels, can take
+    // up to one step off.)
     auto placed = [this, v] {
       const WindowBox& b = v->placed_box();
-      return v->frame_known() && Outer(v) == QRect(b.x, b.y, b.width, b.height) &&
-             v->size() ==
-                 QSize(x_.ClientBox(XWindowOf(v)).width, x_.ClientBox(XWindowOf(v)).height);
+      const qreal scale = v->devicePixelRatioF();
+      QRect outer = Outer(v);
+      X11Probe::Box client = x_.ClientBox(XWindowOf(v));
+      const int step = 2 * v->metrics().line_height;
+      const qreal slack = scale == 1 ? 0 : (scale == 2 ? 2 : step * scale + 2);
+      auto near = [scale, slack](int device, int logical) {
+        return qAbs(device - logical * scale) <= slack;
+      };
+      return v->frame_known() &&
+             outer.topLeft() == QPoint(qRound(b.x * scale), qRound(b.y * scale)) &&
+             near(outer.width(), b.width) && near(outer.height(), b.height) &&
+             near(client.width, v->width()) && near(client.height, v->height());
     };
     if (!QTest::qWaitFor(placed, 10000)) {
       const WindowBox& b = v->placed_box();
@@ -234,6 +247,62 @@ class WindowManagerTest : public QObject {
     QVERIFY(outer.top() + outer.height() < area.top() + area.height());
     QVERIFY(outer.top() + outer.height() + m.line_height >= area.top() + area.height());
     QCOMPARE(v->placed_box(), (WindowBox{outer.x(), outer.y(), outer.width(), outer.height()}));
+  }
+
+  // Regression: at the scale factor 2 a viewer opened wider than the screen,
+  // its scroll bar and title buttons past the edge, and its left edge one
+  // pixel off the place the rules gave. Runs at the process's scale; the
+  // test after it runs it again at 1.5 and 2.
+  void ViewerFitsTheScreenAtThisScale() {
+    fx_->Write("a.DIC", Lines(300));
+    fx_->state.settings.FntSize = 14;
+    Open();
+    SearchFor("head");
+    ViewerWindow* v = OpenViewer(0);
+    QVERIFY(v != nullptr);
+    const qreal scale = v->devicePixelRatioF();
+    QRect logical = window_->screen()->availableGeometry();
+    // The area and the window in the X server's pixels.
+    QRect area(QPoint(qRound(logical.left() * scale), qRound(logical.top() * scale)),
+               QSize(qRound(logical.width() * scale), qRound(logical.height() * scale)));
+    QRect outer = Outer(v);
+    qInfo() << "scale" << scale << "area" << area << "viewer" << outer;
+    QVERIFY2(area.contains(outer), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(outer.x())
+                                                  .arg(outer.y())
+                                                  .arg(outer.width())
+                                                  .arg(outer.height())));
+    // Where the rules put it, in whole width steps, to the pixel.
+    const WindowBox& b = v->placed_box();
+    const ViewerMetrics& m = v->metrics();
+    QCOMPARE((b.width - m.extra_width) % (2 * m.line_height), 0);
+    QCOMPARE(outer.topLeft(), QPoint(qRound(b.x * scale), qRound(b.y * scale)));
+    // The scroll bar is on the screen: its right end is inside the area.
+    QPlainTextEdit* box = v->text_box();
+    QScrollBar* bar = box->verticalScrollBar();
+    QPoint bar_right = bar->mapToGlobal(QPoint(bar->width(), 0));
+    QVERIFY(bar_right.x() <= logical.right() + 1);
+  }
+
+  void ViewerFitsTheScreenAtEveryScale_data() {
+    QTest::addColumn<QString>("scale");
+    QTest::newRow("1.5") << QStringLiteral("1.5");
+    QTest::newRow("2") << QStringLiteral("2");
+  }
+
+  void ViewerFitsTheScreenAtEveryScale() {
+    QFETCH(QString, scale);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("ViewerFitsTheScreenAtThisScale")});
+    QVERIFY(child.waitForFinished(60000));
+    QByteArray out = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
+    QVERIFY2(out.contains("scale " + scale.toLatin1()), out.constData());
   }
 
   void ViewerSnapsToRowsAndDoubleColumns() {
