@@ -179,6 +179,9 @@ void CodePageEdit::SetBytes(std::string_view bytes) {
   program_change_ = true;
   setText(text);
   program_change_ = false;
+  // As a Windows edit box given its text: the caret, and so the view, at the
+  // start ("429496729" shows "4294...", not "...729").
+  setCursorPosition(0);
   units_ = std::move(units);
   shown_ = text;
 }

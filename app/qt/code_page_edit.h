@@ -35,7 +35,8 @@ class CodePageEdit : public QLineEdit {
   // `max_bytes` bytes (0: all of them).
   std::string Bytes(std::size_t max_bytes = 0) const;
 
-  // Shows `bytes`, keeping them as they are until the user changes them.
+  // Shows `bytes` from their start, keeping them as they are until the user
+  // changes them.
   void SetBytes(std::string_view bytes);
 
   // The hint last shown for refused input (for tests and accessibility).

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "app/qt/code_page_edit.h"
+#include "app/qt/context_menu_key.h"
 #include "app/qt/dialog_layout.h"
 #include "app/qt/font_factory.h"
 #include "app/qt/ids.h"
@@ -335,13 +336,10 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier)) {
-    // Shift+F10 asks the focused control for its context menu, as the Menu
-    // key does.
+  if (IsContextMenuKey(event)) {
+    // The focused control's context menu.
     QWidget* target = focusWidget() != nullptr ? focusWidget() : this;
-    QPoint pos = target->rect().center();
-    QContextMenuEvent request(QContextMenuEvent::Keyboard, pos, target->mapToGlobal(pos));
-    QApplication::sendEvent(target, &request);
+    RequestKeyboardContextMenu(target, target->rect().center());
     return;
   }
   QDialog::keyPressEvent(event);

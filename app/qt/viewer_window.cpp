@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
@@ -10,6 +11,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "app/qt/context_menu_key.h"
 #include "app/qt/font_factory.h"
 #include "app/qt/ids.h"
 #include "app/qt/texts.h"
@@ -55,6 +57,15 @@ class ViewerTextBox final : public QPlainTextEdit {
   explicit ViewerTextBox(ViewerWindow* viewer) : QPlainTextEdit(viewer), viewer_(viewer) {}
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (IsContextMenuKey(event)) {
+      event->accept();
+      RequestKeyboardContextMenu(viewport(), cursorRect().bottomLeft());
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+  }
+
   void contextMenuEvent(QContextMenuEvent* event) override {
     // The standard read-only items, then the link commands.
     QMenu* menu = createStandardContextMenu(event->pos());

@@ -44,6 +44,10 @@ class SettingsDialogTest : public MainWindowFixture {
       QCOMPARE(Find<QPushButton>(dialog, kCancelButton)->geometry(), dlu.Rect(200, 58, 50, 14));
       QCOMPARE(Find<QLineEdit>(dialog, kFolderBox)->text(), U("/old/dir"));
       QCOMPARE(Find<QLineEdit>(dialog, kExtBox)->text(), U(".DIC"));
+      // The boxes without the focus show their text from the start.
+      for (int id : {kExtBox, kRowLimitBox}) {
+        QCOMPARE(Find<QLineEdit>(dialog, id)->cursorPosition(), 0);
+      }
       QCOMPARE(Find<QLineEdit>(dialog, kRowLimitBox)->text(), U("25"));
       QVERIFY(!Find<QCheckBox>(dialog, kFuzzyCheck)->isChecked());
       QVERIFY(Find<QPushButton>(dialog, kOkButton)->isDefault());
@@ -111,7 +115,11 @@ class SettingsDialogTest : public MainWindowFixture {
     Open();
     WithSettingsDialog([&](SettingsDialog* dialog) {
       auto* box = Find<CodePageEdit>(dialog, kRowLimitBox);
-      if (stored == 4294967295u) QCOMPARE(box->text(), U("4294967295"));
+      if (stored == 4294967295u) {
+        QCOMPARE(box->text(), U("4294967295"));
+        // Regression: the box scrolled to show the end of its text.
+        QCOMPARE(box->cursorPosition(), 0);
+      }
       if (!typed.isNull()) box->setText(typed);
       dialog->Ok();
     });

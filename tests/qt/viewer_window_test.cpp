@@ -97,6 +97,22 @@ class ViewerWindowTest : public MainWindowFixture {
     QTRY_VERIFY(!window_->WorkerExists());
   }
 
+  // Regression: Shift+F10 in a viewer's text box showed no menu.
+  void ShiftF10ShowsTheTextBoxMenu() {
+    fx_->Write("a.DIC", Headword("a") + Link("★", "b") + "\n");
+    Open();
+    SearchFor("a");
+    window_->OpenRow(0);
+    QTRY_COMPARE(window_->Viewers().size(), 1);
+    QPlainTextEdit* box = window_->Viewers()[0]->text_box();
+    box->activateWindow();
+    box->setFocus();
+    bool has_link = false;
+    MenuWatcher watcher([&](QMenu* menu) { has_link = ActionNamed(menu, kFirstLinkCommand); });
+    QTest::keyClick(box, Qt::Key_F10, Qt::ShiftModifier);
+    QVERIFY(has_link);
+  }
+
   void LinkCommandStartsASearchWithTheBoxesAsTheyStand() {
     fx_->Write("a.DIC", Headword("見出し") + Link("★", "本文だけ") + "\n" + Headword("他") +
                             Body("本文だけにある") + "\n");
