@@ -23,6 +23,7 @@
 #include "app/qt/program.h"
 #include "app/qt/result_model.h"
 #include "app/qt/settings_dialog.h"
+#include "app/qt/standard_texts.h"
 #include "app/qt/viewer_window.h"
 #include "frontend/viewer_geometry.h"
 #include "tests/qt/qt_test_support.h"
@@ -550,6 +551,7 @@ int main(int argc, char** argv) {
   zek::qt::PrepareDisplay();  // as the program does
   QApplication app(argc, argv);
   InstallFontSubstitutions();
+  (void)InstallJapaneseStandardTexts();
   WindowManagerTest test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QtTest>
 #include <string>
 
@@ -111,6 +112,49 @@ class ViewerWindowTest : public MainWindowFixture {
     MenuWatcher watcher([&](QMenu* menu) { has_link = ActionNamed(menu, kFirstLinkCommand); });
     QTest::keyClick(box, Qt::Key_F10, Qt::ShiftModifier);
     QVERIFY(has_link);
+  }
+
+  // Regression: the standard texts (the text boxes' menus, the folder
+  // chooser) were English in a program whose own texts are Japanese.
+  void StandardTextsAreJapanese() {
+    auto japanese = [](const char* context, const char* english) {
+      QString t = QCoreApplication::translate(context, english);
+      return t != QLatin1String(english) && t.contains(QRegularExpression(QStringLiteral(
+                                                "[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]")));
+    };
+    QVERIFY(japanese("QWidgetTextControl", "&Copy"));
+    QVERIFY(japanese("QWidgetTextControl", "Select All"));
+    QVERIFY(japanese("QLineEdit", "&Paste"));
+    QVERIFY(japanese("QFileDialog", "Look in:"));
+
+    fx_->Write("a.DIC", Headword("a") + "\n");
+    Open();
+    SearchFor("a");
+    window_->OpenRow(0);
+    QTRY_COMPARE(window_->Viewers().size(), 1);
+    QStringList viewer_items;
+    {
+      MenuWatcher watch([&](QMenu* menu) {
+        for (QAction* a : menu->actions())
+          viewer_items << a->text().section(QLatin1Char('\t'), 0, 0);
+      });
+      RequestContextMenu(window_->Viewers()[0]->text_box()->viewport(), QPoint(5, 5),
+                         QContextMenuEvent::Mouse);
+    }
+    QVERIFY2(viewer_items.contains(QCoreApplication::translate("QWidgetTextControl", "&Copy")),
+             qPrintable(viewer_items.join(U(" | "))));
+    QVERIFY(viewer_items.contains(QCoreApplication::translate("QWidgetTextControl", "Select All")));
+    QStringList term_items;
+    {
+      MenuWatcher watch([&](QMenu* menu) {
+        for (QAction* a : menu->actions()) term_items << a->text().section(QLatin1Char('\t'), 0, 0);
+      });
+      window_->activateWindow();
+      RequestContextMenu(term(), QPoint(5, 5), QContextMenuEvent::Mouse);
+      QTRY_VERIFY(!term_items.isEmpty());  // a text box's menu pops up and returns
+    }
+    QVERIFY2(term_items.contains(QCoreApplication::translate("QLineEdit", "&Paste")),
+             qPrintable(term_items.join(U(" | "))));
   }
 
   void LinkCommandStartsASearchWithTheBoxesAsTheyStand() {
