@@ -10,9 +10,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/qt/code_page_edit.h"
 #include "app/qt/context_menu_key.h"
@@ -83,7 +85,11 @@ void MainWindow::BuildControls() {
   QFont dialog_font = MakeFont(this, {}, 9, 400).value_or(font());
   setFont(dialog_font);
   DialogLayout dlu(dialog_font);
-  setFixedSize(dlu.Size(kClientWidth, kClientHeight));
+  // The template's size, and never smaller; the user may enlarge it by its
+  // border (the size is not stored).
+  template_size_ = dlu.Size(kClientWidth, kClientHeight);
+  resize(template_size_);
+  setMinimumSize(template_size_);
 
   // Template order, which is the Tab order.
   term_box_ =
@@ -124,7 +130,8 @@ void MainWindow::BuildControls() {
   model_ = new ResultModel(this);
   list_ = new ResultView(this);
   list_->SetResultModel(model_);
-  list_->setGeometry(dlu.Rect(7, 46, 241, 65));
+  list_rect_ = dlu.Rect(7, 46, 241, 65);
+  list_->setGeometry(list_rect_);
   connect(list_, &ResultView::OpenRowRequested, this, &MainWindow::OpenRow);
   connect(list_, &ResultView::OpenSelectedRequested, this, &MainWindow::OpenSelectedRows);
   connect(list_, &ResultView::HeaderClickRequested, this, [this](int column) {
@@ -146,8 +153,22 @@ void MainWindow::BuildControls() {
   status_line_->addWidget(status_text_, 1);
   status_font_ = MakeFont(status_line_, {}, 9, 400);
   if (status_font_) status_text_->setFont(*status_font_);
+  FollowSize();
+}
+
+void MainWindow::FollowSize() {
+  // The list and the status line take what the window has beyond the
+  // template's size; every other control keeps its place.
+  const QSize grown = size() - template_size_;
+  list_->setGeometry(
+      list_rect_.adjusted(0, 0, std::max(0, grown.width()), std::max(0, grown.height())));
   int status_height = status_line_->sizeHint().height();
   status_line_->setGeometry(0, height() - status_height, width(), status_height);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (status_line_ != nullptr) FollowSize();
 }
 
 // --- Commands -------------------------------------------------------------

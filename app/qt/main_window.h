@@ -6,6 +6,8 @@
 // thread and serves the worker's calls (SearchUi), opens viewers, runs the
 // settings dialog, and offers close-all, minimise-all and the About box in
 // its own context menu (X11 window managers own the title-bar menu).
+// It opens at the template's size and never gets smaller; the user may
+// enlarge it by its border, and then the list and the status line grow.
 //
 // UI thread only, except where a member says otherwise.
 #ifndef ZEK_APP_QT_MAIN_WINDOW_H_
@@ -13,6 +15,8 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QRect>
+#include <QSize>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -82,6 +86,7 @@ class MainWindow final : public QDialog, private SearchUi {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -101,9 +106,13 @@ class MainWindow final : public QDialog, private SearchUi {
   void ShowIdleText() override;
 
   void BuildControls();
+  // Lays the list and the status line out for the window's size.
+  void FollowSize();
   void OpenViewer(const QString& title, EntryLocator locator);
 
   ProgramState& state_;
+  QSize template_size_;  // "ZEKDLG"'s client area: the first size and the least
+  QRect list_rect_;      // the list's place at the template's size
   CodePageEdit* term_box_ = nullptr;
   QCheckBox* txt_check_ = nullptr;
   QCheckBox* lnk_check_ = nullptr;

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "app/qt/code_page_edit.h"
+#include "app/qt/dialog_layout.h"
 #include "app/qt/font_factory.h"
 #include "app/qt/main_window.h"
 #include "app/qt/program.h"
@@ -175,17 +176,38 @@ class WindowManagerTest : public QObject {
     fx_.reset();
   }
 
-  void MainWindowAtTheTopLeftWithAFixedSize() {
+  // At the screen's top-left corner, the template's size and never smaller;
+  // the user may enlarge it by its border.
+  void MainWindowAtTheTopLeftAtTheTemplatesSize() {
     Open();
     QRect area = window_->screen()->availableGeometry();
     QCOMPARE(Outer(window_.get()).topLeft(), area.topLeft());
+    DialogLayout dlu(window_->font());
+    const QSize first = dlu.Size(255, 127);
+    QCOMPARE(window_->size(), first);
     SizeHints hints = x_.NormalHints(XWindowOf(window_.get()));
     QVERIFY(hints.has_min);
-    QVERIFY(hints.has_max);
-    QCOMPARE(hints.min_width, window_->width());
-    QCOMPARE(hints.max_width, window_->width());
-    QCOMPARE(hints.min_height, window_->height());
-    QCOMPARE(hints.max_height, window_->height());
+    QCOMPARE(hints.min_width, first.width());
+    QCOMPARE(hints.min_height, first.height());
+    QVERIFY(!hints.has_max || hints.max_width > first.width());
+
+    // A drag of the frame's bottom-right corner enlarges it; the list grows.
+    QRect outer = Outer(window_.get());
+    QRect list_before = Find<QWidget>(window_.get(), kResultList)->geometry();
+    QVERIFY(
+        x_.Drag(outer.right() - 1, outer.bottom() - 1, outer.right() + 150, outer.bottom() + 120));
+    QTRY_VERIFY(window_->width() > first.width() && window_->height() > first.height());
+    QTest::qWait(200);
+    QSize grown = window_->size() - first;
+    QCOMPARE(Find<QWidget>(window_.get(), kResultList)->geometry(),
+             list_before.adjusted(0, 0, grown.width(), grown.height()));
+    QCOMPARE(QSize(x_.ClientBox(XWindowOf(window_.get())).width,
+                   x_.ClientBox(XWindowOf(window_.get())).height),
+             window_->size());
+    // Dragged smaller than the template, it stops at the template's size.
+    outer = Outer(window_.get());
+    QVERIFY(x_.Drag(outer.right() - 1, outer.bottom() - 1, outer.left() + 40, outer.top() + 40));
+    QTRY_COMPARE(window_->size(), first);
   }
 
   void ViewerIsSizedToItsText() {
@@ -413,9 +435,9 @@ class WindowManagerTest : public QObject {
       QVERIFY(mwm[1] & kMwmFuncClose);
       QVERIFY(!(mwm[1] & (kMwmFuncMinimize | kMwmFuncMaximize)));
       QVERIFY(!(mwm[2] & (kMwmDecorMinimize | kMwmDecorMaximize)));
-      QVERIFY(!Has(x_.AtomNames(id, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_MAXIMIZE_HORZ"));
-      // Openbox draws a minimise button whatever the hints say: its press
-      // does not take the window away.
+      // Openbox draws minimise and maximise buttons whatever the hints say
+      // (maximise for a window that can be resized): their presses do not
+      // take the window away or change its size.
       StateLog log(w);
       x_.IconifyWindow(id);
       QTRY_VERIFY(log.Saw(Qt::WindowMinimized));
@@ -423,6 +445,12 @@ class WindowManagerTest : public QObject {
       QTRY_COMPARE(x_.WmState(id), 1L);
       QTest::qWait(300);
       QCOMPARE(x_.WmState(id), 1L);
+      QRect before = Outer(w);
+      x_.MaximizeWindow(id);
+      QTest::qWait(300);
+      QTRY_VERIFY(!w->isMaximized());
+      QTRY_VERIFY(!Has(x_.AtomNames(id, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT"));
+      QTRY_COMPARE(Outer(w), before);
     };
     closeOnly(window_.get());
     if (QTest::currentTestFailed()) return;
