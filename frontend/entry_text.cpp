@@ -3,11 +3,17 @@
 #include "core/dictionary/dic_file.h"
 #include "core/dictionary/dic_table.h"
 #include "core/dictionary/file_system.h"
+#include "core/search/find_text.h"
 #include "core/text/sjis.h"
 
 namespace zek {
 
 std::string_view LinkCommandText(std::string_view target) {
+  // A target usually carries its reading, "字引 (じびき)". Headwords and
+  // targets are matched with that suffix cut away, so a term that kept it
+  // could never be found: the command stops where the search cuts.
+  std::size_t suffix = FindTextIn(target, " (");
+  if (suffix != std::string_view::npos) target = target.substr(0, suffix);
   return CutAtCharacter(target, kLinkTargetCapacity - 1);
 }
 

@@ -37,7 +37,7 @@ inline constexpr std::size_t kLinkTargetCapacity = 80;
 
 struct ViewerLink {
   std::string label;   // the whole link target, code page 932: the menu text
-  std::string target;  // what the command enters: at most 79 bytes, cut at a character
+  std::string target;  // what the command enters: LinkCommandText of the label
 };
 
 struct ViewerEntry {
@@ -54,8 +54,10 @@ ViewerEntry ReadViewerEntry(DicFile& file);
 // file that cannot be opened give the empty entry (no text, one row, no links).
 ViewerEntry OpenViewerEntry(const DicTable& table, EntryLocator locator, FileSystem& fs);
 
-// What a link command enters for a target: at most 79 bytes, never ending
-// in the first byte of a double-byte character.
+// What a link command enters for a target: the target up to its first " ("
+// at a character boundary (the suffix a search cuts from headwords and
+// targets alike), then at most 79 bytes, never ending in the first byte of a
+// double-byte character.
 std::string_view LinkCommandText(std::string_view target);
 
 }  // namespace zek

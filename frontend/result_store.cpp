@@ -17,6 +17,8 @@ Collator::Text TextOf(int column) {
 }  // namespace
 
 void ResultStore::ResetForSearch() {
+  // First: the sorter's threads may still read the texts freed below.
+  if (sorter_) sorter_->Reset();
   sort_dir_ = {kUnsorted, kUnsorted};
   rows_.clear();
   text_blocks_.clear();
@@ -28,6 +30,8 @@ void ResultStore::ResetForSearch() {
 void ResultStore::Append(std::vector<std::vector<FoundRow>>&& batches, const DicTable& table) {
   // Rows already listed never move here (an exact reserve() per batch once
   // moved every listed row on each batch, quadratic over millions of rows).
+  const std::size_t first = rows_.size();
+  const std::size_t first_path = path_bytes_.size();
   for (const std::vector<FoundRow>& rows : batches) {
     for (const FoundRow& r : rows) {
       while (r.row >= path_bytes_.size() && path_bytes_.size() < table.rows.size()) {
@@ -36,6 +40,43 @@ void ResultStore::Append(std::vector<std::vector<FoundRow>>&& batches, const Dic
       rows_.push_back({StoreText(r.headword), r.row, MakeEntryLocator(r.row, r.offset)});
     }
   }
+  if (sorter_) {
+    for (std::size_t p = first_path; p < path_bytes_.size(); ++p) {
+      const std::string& path = path_bytes_[p];
+      sorter_->AddPath(path_encoding_ == NameEncoding::kCp932 ? ListTextCp932(path)
+                                                              : ListTextUtf8(path));
+    }
+    std::vector<SorterRow> added;
+    added.reserve(rows_.size() - first);
+    for (std::size_t i = first; i < rows_.size(); ++i) {
+      added.push_back({ListTextCp932(rows_[i].headword), rows_[i].dic_row});
+    }
+    sorter_->AddRows(added);
+  }
+}
+
+void ResultStore::SortInBackground(ResultSorter::CollatorFactory make_collator,
+                                   std::function<void()> wake, int threads) {
+  sorter_ = std::make_unique<ResultSorter>(std::move(make_collator), std::move(wake), threads);
+}
+
+void ResultStore::RequestSort(int column) {
+  auto& dir = sort_dir_[static_cast<std::size_t>(column)];
+  dir = NextSortDir(dir);
+  sorter_->RequestSort(column, dir == kAscending);
+}
+
+std::optional<std::vector<std::uint32_t>> ResultStore::TakeFinishedSorts() {
+  std::optional<std::vector<std::uint32_t>> moved;
+  while (std::optional<std::vector<std::uint32_t>> order = sorter_->TakeFinished()) {
+    std::vector<std::uint32_t> new_place = ApplySort(*order);
+    if (moved) {
+      for (std::uint32_t& place : *moved) place = new_place[place];
+    } else {
+      moved = std::move(new_place);
+    }
+  }
+  return moved;
 }
 
 std::string_view ResultStore::StoreText(std::string_view text) {
@@ -89,13 +130,28 @@ std::vector<std::uint32_t> ResultStore::PlanSort(int column, const Collator& col
 }
 
 std::vector<std::uint32_t> ResultStore::ApplySort(const std::vector<std::uint32_t>& order) {
-  BlockList<ResultRow> sorted;
   std::vector<std::uint32_t> new_place(rows_.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
+  for (std::size_t i = 0; i < order.size(); ++i)
     new_place[order[i]] = static_cast<std::uint32_t>(i);
-    sorted.push_back(rows_[order[i]]);
+  for (std::size_t i = order.size(); i < rows_.size(); ++i) {
+    new_place[i] = static_cast<std::uint32_t>(i);
   }
-  rows_ = std::move(sorted);
+  // In place, cycle by cycle: a million rows are not copied into a second
+  // list (whose fresh pages alone cost tens of milliseconds).
+  std::vector<bool> placed(order.size(), false);
+  for (std::size_t start = 0; start < order.size(); ++start) {
+    if (placed[start]) continue;
+    ResultRow carried = rows_[start];
+    std::size_t at = start;
+    for (;;) {
+      placed[at] = true;
+      std::size_t from = order[at];
+      if (from == start) break;
+      rows_[at] = rows_[from];
+      at = from;
+    }
+    rows_[at] = carried;
+  }
   return new_place;
 }
 

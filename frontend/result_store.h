@@ -7,13 +7,20 @@
 // Used by every window program (the Qt list model, the Win32 list view).
 // Not thread-safe: the UI thread owns it. Rows arrive in batches, each row
 // whole; a new row goes to the end, also after a sort.
+//
+// Two ways to sort: PlanSort and ApplySort do it at once on the calling
+// thread (a second and more for a million rows); with SortInBackground a
+// ResultSorter makes the keys as rows arrive and sorts on its own threads
+// (RequestSort, then TakeFinishedSorts when it wakes the window).
 #ifndef ZEK_FRONTEND_RESULT_STORE_H_
 #define ZEK_FRONTEND_RESULT_STORE_H_
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +28,7 @@
 #include "core/dictionary/dic_format.h"
 #include "core/text/collator.h"
 #include "frontend/block_list.h"
+#include "frontend/result_sorter.h"
 
 namespace zek {
 
@@ -83,7 +91,25 @@ class ResultStore {
   // made once); ApplySort puts the rows in it and returns, for each old
   // place, the new one.
   std::vector<std::uint32_t> PlanSort(int column, const Collator& collator);
+  // `order` may cover the first rows only; the rows after them keep their
+  // places.
   std::vector<std::uint32_t> ApplySort(const std::vector<std::uint32_t>& order);
+
+  // Sorting off the UI thread from now on, on `threads` threads; `wake`
+  // runs on one of them when a sort has finished. REQUIRES: no rows yet.
+  void SortInBackground(ResultSorter::CollatorFactory make_collator, std::function<void()> wake,
+                        int threads = ResultSorter::DefaultThreads());
+  // A header click with sorting in the background: turns the column's
+  // SortDir now and asks for the sort of the rows present now.
+  // REQUIRES: SortInBackground.
+  void RequestSort(int column);
+  // A sort asked for has not been applied yet.
+  bool SortPending() const { return sorter_ != nullptr && sorter_->Pending(); }
+  // A sort has finished and waits for TakeFinishedSorts.
+  bool SortFinished() const { return sorter_ != nullptr && sorter_->Finished(); }
+  // Applies every finished sort, in the order they were asked for; returns
+  // for each old place the new one, or nothing when none had finished.
+  std::optional<std::vector<std::uint32_t>> TakeFinishedSorts();
 
  private:
   // The headwords of all rows back to back in blocks that never move, so a
@@ -99,6 +125,8 @@ class ResultStore {
   char* text_block_next_ = nullptr;
   std::vector<std::string> path_bytes_;  // by DicTable row
   std::array<std::int32_t, 2> sort_dir_{0, 0};
+  // Declared last: its threads read the text blocks above until it is gone.
+  std::unique_ptr<ResultSorter> sorter_;
 };
 
 }  // namespace zek

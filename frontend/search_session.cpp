@@ -26,6 +26,12 @@ bool SearchSession::WorkerExists() const {
   return worker_running_;
 }
 
+bool SearchSession::PressMeansStop(std::chrono::steady_clock::time_point at) const {
+  if (SearchUnderWay()) return true;
+  MutexLock lock(&mu_);
+  return run_ended_at_ && at - *run_ended_at_ < kLateStopGrace;
+}
+
 void SearchSession::JoinFinishedWorker() {
   if (worker_ && !WorkerExists()) {
     if (worker_->thread.joinable()) worker_->thread.join();
@@ -36,8 +42,8 @@ void SearchSession::JoinFinishedWorker() {
 
 SearchOutcome SearchSession::RequestSearch(
     const std::function<SearchInputs()>& read_inputs,
-    const std::function<std::shared_ptr<SearchHost>()>& prepare) {
-  if (RunFlag_.load() == 1 || WorkerExists()) {
+    const std::function<std::shared_ptr<SearchHost>()>& prepare, bool began_during_search) {
+  if (began_during_search || SearchUnderWay()) {
     RequestStop();
     return SearchOutcome::kStopRequested;
   }
@@ -62,6 +68,7 @@ SearchOutcome SearchSession::RequestSearch(
       // The worker's very last step: from here it touches nothing.
       MutexLock lock(&mu_);
       worker_running_ = false;
+      run_ended_at_ = std::chrono::steady_clock::now();
       idle_.SignalAll();
     });
   } catch (const std::system_error&) {

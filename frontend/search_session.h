@@ -4,6 +4,13 @@
 //
 //   - at most one worker at a time; a Search command while a worker exists
 //     (or RunFlag is 1) only asks it to stop;
+//   - a Search command counts from the moment its gesture began: a click on
+//     the Search button arrives at the release, so one whose press came
+//     while the button read "STOP" is a stop request even when the run has
+//     ended by the release; and a pointer's press that arrives within
+//     kLateStopGrace of a run's end was aimed at the "STOP" the button
+//     showed (the user saw it before the press reached the window), so it is
+//     one too: a late STOP never clears the list and runs the search again;
 //   - a link command is taken only while no worker exists and RunFlag is 0
 //     (in the Starting and Stopping states too it would change the term box
 //     and then only ask for a stop);
@@ -29,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -44,6 +52,12 @@ struct DicTable;
 
 // How long the exit waits for a search worker that was asked to stop.
 inline constexpr std::chrono::milliseconds kWorkerExitWait{2000};
+
+// How long after a run's end a press of the Search button still counts as
+// a press of "STOP": the time from seeing the caption to a press arriving
+// (a reaction is 0.2-0.3 s), with room. A press meant as a new search comes
+// later, after the user has seen "Search".
+inline constexpr std::chrono::milliseconds kLateStopGrace{500};
 
 // What a Search command read from the window: the term (code page 932, at
 // most 79 bytes) and the settings the run is to copy.
@@ -74,13 +88,27 @@ class SearchSession {
   // 1. Otherwise collects the last worker's thread, calls `read_inputs`, and
   // with a term calls `prepare` (the window empties its result list there
   // and makes the host for this run) and starts the worker.
+  // `began_during_search`: the command's gesture (a button's press) began
+  // while SearchUnderWay() was true; then it is a stop request whatever the
+  // state now.
   SearchOutcome RequestSearch(const std::function<SearchInputs()>& read_inputs,
-                              const std::function<std::shared_ptr<SearchHost>()>& prepare);
+                              const std::function<std::shared_ptr<SearchHost>()>& prepare,
+                              bool began_during_search = false);
   // RunFlag to 0: a running worker winds down after the line in hand.
   void RequestStop() { RunFlag_.store(0); }
 
   // A worker has been started and has not finished its end sequence.
   bool WorkerExists() const;
+  // A Search command now would be a stop request: RunFlag is 1 or a worker
+  // exists (the Search button reads "STOP", or the run is starting).
+  bool SearchUnderWay() const { return RunFlag_.load() == 1 || WorkerExists(); }
+  // Whether a pointer's press of the Search button at `at` is the user's
+  // STOP: a search is under way, or the last one ended less than
+  // kLateStopGrace before. Hand the answer to RequestSearch when the press's
+  // click comes. (A key press asks SearchUnderWay(): keys follow the focus,
+  // which leaves the button when a run ends.)
+  bool PressMeansStop(
+      std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now()) const;
   // Whether a viewer's link command may be taken now.
   bool MayTakeLinkCommand() const { return RunFlag_.load() == 0 && !WorkerExists(); }
   // Waits at most `timeout` for the worker to end; true when none is left.
@@ -101,6 +129,8 @@ class SearchSession {
   CondVar idle_{&mu_};
   // Set when a worker starts, cleared by the worker as its very last step.
   bool worker_running_ ZEK_GUARDED_BY(mu_) = false;
+  // When the last worker took that step; none before the first run ended.
+  std::optional<std::chrono::steady_clock::time_point> run_ended_at_ ZEK_GUARDED_BY(mu_);
 };
 
 // The end of a window program once its main window has closed: `save`, then

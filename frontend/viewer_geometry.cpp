@@ -7,7 +7,16 @@ WindowBox PlaceViewer(std::int32_t x, std::int32_t y, std::uint32_t row_count, s
   // 64-bit sums: the same values as the 32-bit arithmetic wherever that does
   // not overflow, and no undefined behaviour where it would.
   const std::int64_t h = metrics.line_height;
-  const std::int64_t width = metrics.extra_width + kViewerWidthInLines * h;
+  std::int64_t width = metrics.extra_width + kViewerWidthInLines * h;
+  // On a screen narrower than that (a high scale factor), a scroll bar and
+  // title buttons past its edge are of no use: as many whole width steps as
+  // fit, or the screen's width when not even the frame fits.
+  const std::int64_t screen_width = std::int64_t{screen.right} - screen.left;
+  if (width > screen_width) {
+    const std::int64_t step = kViewerWidthStepInLines * h;
+    const std::int64_t room = screen_width - metrics.extra_width;
+    width = room >= 0 && step > 0 ? metrics.extra_width + room / step * step : screen_width;
+  }
   std::int64_t left = x;
   if (left + width > screen.right) {
     left = screen.right - width >= screen.left ? screen.right - width : screen.left;

@@ -16,6 +16,8 @@ namespace zek {
 
 // Text columns a new viewer is sized for, in line heights: W = extra + 40 h.
 inline constexpr std::int32_t kViewerWidthInLines = 40;
+// A viewer's width changes in steps of two line heights (the snapping's).
+inline constexpr std::int32_t kViewerWidthStepInLines = 2;
 
 struct ScreenArea {
   std::int32_t left = 0;
@@ -39,6 +41,7 @@ struct WindowBox {
 };
 
 // Where a viewer at (x, y) with `row_count` rows goes: 40 line heights wide,
+// but never wider than the screen (then as many whole width steps as fit),
 // pulled left to fit; at most MxL rows (0: no limit; compared unsigned); rows
 // taken away one at a time while its bottom would reach the screen's, never
 // below one; then pulled up to fit.

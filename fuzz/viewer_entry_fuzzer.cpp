@@ -5,8 +5,9 @@
 // from that offset must be the literal walk's: lines up to an empty line or
 // a second headword line, each followed by CR LF, the last one that fits the
 // 65,535-byte buffer with its terminator; "★" and "◆" lines (bytes 8-9, the
-// headword line too) give at most 32 links, each command text at most 79
-// bytes ending on a character boundary. Opening through a DicTable row must
+// headword line too) give at most 32 links, each command text the target up
+// to its first " (" at a character boundary, then at most 79 bytes ending on
+// a character boundary. Opening through a DicTable row must
 // give the same entry, and a row or offset outside the table or the file the
 // empty entry.
 #include <cstddef>
@@ -26,9 +27,17 @@ namespace {
 
 bool Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-// At most 79 bytes, stepping whole characters: a lead byte takes the byte
-// after it when there is one.
-std::string CommandText(const std::string& target) {
+// Up to the first " (" that begins at a character, then at most 79 bytes,
+// stepping whole characters: a lead byte takes the byte after it when there
+// is one.
+std::string CommandText(std::string target) {
+  for (std::size_t i = 0; i < target.size();) {
+    if (target.compare(i, 2, " (") == 0) {
+      target.resize(i);
+      break;
+    }
+    i += (Lead(static_cast<unsigned char>(target[i])) && i + 1 < target.size()) ? 2 : 1;
+  }
   std::size_t i = 0;
   for (;;) {
     if (i >= target.size()) break;

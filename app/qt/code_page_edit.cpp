@@ -1,5 +1,6 @@
 #include "app/qt/code_page_edit.h"
 
+#include <QInputMethodEvent>
 #include <QToolTip>
 #include <QValidator>
 
@@ -140,7 +141,7 @@ CodePageEdit::Verdict CodePageEdit::Check(QString& proposed, int& cursor) {
   }
   if (fitting < inserted.size()) {
     Refuse(texts::FullHint(max_bytes_));
-    if (fitting == 0 && !inserted.isEmpty()) return Verdict::kRefuse;
+    if ((fitting == 0 || committing_) && !inserted.isEmpty()) return Verdict::kRefuse;
     proposed = proposed.left(prefix) + inserted.left(fitting) + proposed.right(suffix);
     cursor = static_cast<int>(prefix + fitting);
   }
@@ -179,6 +180,9 @@ void CodePageEdit::SetBytes(std::string_view bytes) {
   program_change_ = true;
   setText(text);
   program_change_ = false;
+  // As a Windows edit box given its text: the caret, and so the view, at the
+  // start ("429496729" shows "4294...", not "...729").
+  setCursorPosition(0);
   units_ = std::move(units);
   shown_ = text;
 }
@@ -191,6 +195,14 @@ std::string CodePageEdit::Bytes(std::size_t max_bytes) const {
     out += unit;
   }
   return out;
+}
+
+void CodePageEdit::inputMethodEvent(QInputMethodEvent* event) {
+  // The composition is no text of the box yet: Qt shows it without asking
+  // the gate. Only the commit goes through the gate, as one piece.
+  committing_ = !event->commitString().isEmpty();
+  QLineEdit::inputMethodEvent(event);
+  committing_ = false;
 }
 
 void CodePageEdit::Refuse(const QString& hint) {

@@ -8,7 +8,10 @@
 // characters the user types or pastes are encoded as they arrive. A character
 // the encoding cannot hold is refused where it is typed or pasted, with a
 // visible hint, never replaced. With a byte limit, typing stops when the box
-// is full and a paste keeps what fits, whole characters only.
+// is full and a paste keeps what fits, whole characters only. An input
+// method's composition is shown as it grows, whatever its length; its
+// committed text is taken whole or, when it would pass the limit, refused
+// whole with the hint (half a word is no word).
 //
 // UI thread only.
 #ifndef ZEK_APP_QT_CODE_PAGE_EDIT_H_
@@ -35,7 +38,8 @@ class CodePageEdit : public QLineEdit {
   // `max_bytes` bytes (0: all of them).
   std::string Bytes(std::size_t max_bytes = 0) const;
 
-  // Shows `bytes`, keeping them as they are until the user changes them.
+  // Shows `bytes` from their start, keeping them as they are until the user
+  // changes them.
   void SetBytes(std::string_view bytes);
 
   // The hint last shown for refused input (for tests and accessibility).
@@ -53,6 +57,7 @@ class CodePageEdit : public QLineEdit {
   Verdict Check(QString& proposed, int& cursor);
   void Follow(const QString& text);
   void Refuse(const QString& hint);
+  void inputMethodEvent(QInputMethodEvent* event) override;
   std::string EncodeOne(const QString& character, char32_t* unmappable) const;
 
   Encoding encoding_;
@@ -62,6 +67,7 @@ class CodePageEdit : public QLineEdit {
   std::vector<std::string> units_;
   QString shown_;
   bool program_change_ = false;
+  bool committing_ = false;  // an input method's commit is being inserted
   QString last_hint_;
   Gate* gate_;
 };

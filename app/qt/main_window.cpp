@@ -10,11 +10,14 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/qt/code_page_edit.h"
+#include "app/qt/context_menu_key.h"
 #include "app/qt/dialog_layout.h"
 #include "app/qt/font_factory.h"
 #include "app/qt/ids.h"
@@ -27,6 +30,7 @@
 #include "app/qt/status_text.h"
 #include "app/qt/texts.h"
 #include "app/qt/viewer_window.h"
+#include "app/qt/window_hints.h"
 #include "core/search/messages.h"
 #include "core/search/search_run.h"
 #include "frontend/entry_text.h"
@@ -49,6 +53,8 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
   setObjectName(QStringLiteral("ZEKDLG"));
   setWindowTitle(Utf8(texts::kMainCaption));
   setSizeGripEnabled(false);
+  // The title bar's close button only.
+  RefuseWindowStates(this, Qt::WindowMinimized | Qt::WindowMaximized);
   BuildControls();
   row_timer_ = new QTimer(this);
   row_timer_->setInterval(SearchBridge::kRowTick);
@@ -79,7 +85,11 @@ void MainWindow::BuildControls() {
   QFont dialog_font = MakeFont(this, {}, 9, 400).value_or(font());
   setFont(dialog_font);
   DialogLayout dlu(dialog_font);
-  setFixedSize(dlu.Size(kClientWidth, kClientHeight));
+  // The template's size, and never smaller; the user may enlarge it by its
+  // border (the size is not stored).
+  template_size_ = dlu.Size(kClientWidth, kClientHeight);
+  resize(template_size_);
+  setMinimumSize(template_size_);
 
   // Template order, which is the Tab order.
   term_box_ =
@@ -99,7 +109,18 @@ void MainWindow::BuildControls() {
   search_button_->setObjectName(IdName(kSearchButton));
   search_button_->setGeometry(dlu.Rect(198, 7, 50, 14));
   search_button_->setDefault(true);
-  connect(search_button_, &QPushButton::clicked, this, &MainWindow::SearchCommand);
+  // A click counts from its press: the release, or the press itself, may
+  // reach the window after the run has ended. Only the pointer's press can
+  // come late: keys follow the focus, which the run's end takes to the term
+  // box.
+  search_button_->installEventFilter(this);
+  connect(search_button_, &QPushButton::pressed, this, [this] {
+    search_pressed_during_run_ =
+        pointer_press_ ? state_.session.PressMeansStop() : state_.session.SearchUnderWay();
+    pointer_press_ = false;
+  });
+  connect(search_button_, &QPushButton::clicked, this,
+          [this] { SearchCommand(search_pressed_during_run_); });
 
   config_button_ = new QPushButton(Utf8(texts::kConfig), this);
   config_button_->setObjectName(IdName(kConfigButton));
@@ -109,7 +130,8 @@ void MainWindow::BuildControls() {
   model_ = new ResultModel(this);
   list_ = new ResultView(this);
   list_->SetResultModel(model_);
-  list_->setGeometry(dlu.Rect(7, 46, 241, 65));
+  list_rect_ = dlu.Rect(7, 46, 241, 65);
+  list_->setGeometry(list_rect_);
   connect(list_, &ResultView::OpenRowRequested, this, &MainWindow::OpenRow);
   connect(list_, &ResultView::OpenSelectedRequested, this, &MainWindow::OpenSelectedRows);
   connect(list_, &ResultView::HeaderClickRequested, this, [this](int column) {
@@ -131,15 +153,29 @@ void MainWindow::BuildControls() {
   status_line_->addWidget(status_text_, 1);
   status_font_ = MakeFont(status_line_, {}, 9, 400);
   if (status_font_) status_text_->setFont(*status_font_);
+  FollowSize();
+}
+
+void MainWindow::FollowSize() {
+  // The list and the status line take what the window has beyond the
+  // template's size; every other control keeps its place.
+  const QSize grown = size() - template_size_;
+  list_->setGeometry(
+      list_rect_.adjusted(0, 0, std::max(0, grown.width()), std::max(0, grown.height())));
   int status_height = status_line_->sizeHint().height();
   status_line_->setGeometry(0, height() - status_height, width(), status_height);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (status_line_ != nullptr) FollowSize();
 }
 
 // --- Commands -------------------------------------------------------------
 
 bool MainWindow::WorkerExists() const { return state_.session.WorkerExists(); }
 
-void MainWindow::SearchCommand() {
+void MainWindow::SearchCommand(bool began_during_search) {
   SearchOutcome outcome = state_.session.RequestSearch(
       [this] {
         std::string term = term_box_->Bytes(kTermCapacity - 1);
@@ -151,7 +187,8 @@ void MainWindow::SearchCommand() {
         model_->ResetForSearch();
         bridge_ = std::make_shared<SearchBridge>(this, static_cast<SearchUi*>(this));
         return bridge_;
-      });
+      },
+      began_during_search);
   if (outcome == SearchOutcome::kEmptyTerm) {
     ShowMessage(this, Utf8(kEmptyTermUtf8), Utf8(kMessageCaption));
   } else if (outcome == SearchOutcome::kStarted) {
@@ -230,7 +267,8 @@ void MainWindow::OpenViewer(const QString& title, EntryLocator locator) {
 void MainWindow::LinkCommand(const std::string& target) {
   if (!state_.session.MayTakeLinkCommand()) return;
   term_box_->SetBytes(LinkCommandText(target));
-  QMetaObject::invokeMethod(this, &MainWindow::SearchCommand, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { SearchCommand(); }, Qt::QueuedConnection);
 }
 
 // --- The worker's calls (UI thread) ------------------------------------------
@@ -274,6 +312,13 @@ void MainWindow::ShowIdleText() { status_text_->setText(Utf8(kIdleTextUtf8)); }
 
 // --- Events -------------------------------------------------------------------
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == search_button_ && event->type() == QEvent::MouseButtonPress) {
+    pointer_press_ = true;  // the button's pressed() follows, if it takes the press
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   // The exit save stores the boxes as they stand now.
   state_.settings.Txt = txt_check_->isChecked() ? 1 : 0;
@@ -312,13 +357,10 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier)) {
-    // Shift+F10 asks the focused control for its context menu, as the Menu
-    // key does.
+  if (IsContextMenuKey(event)) {
+    // The focused control's context menu.
     QWidget* target = focusWidget() != nullptr ? focusWidget() : this;
-    QPoint pos = target->rect().center();
-    QContextMenuEvent request(QContextMenuEvent::Keyboard, pos, target->mapToGlobal(pos));
-    QApplication::sendEvent(target, &request);
+    RequestKeyboardContextMenu(target, target->rect().center());
     return;
   }
   QDialog::keyPressEvent(event);

@@ -6,6 +6,8 @@
 // thread and serves the worker's calls (SearchUi), opens viewers, runs the
 // settings dialog, and offers close-all, minimise-all and the About box in
 // its own context menu (X11 window managers own the title-bar menu).
+// It opens at the template's size and never gets smaller; the user may
+// enlarge it by its border, and then the list and the status line grow.
 //
 // UI thread only, except where a member says otherwise.
 #ifndef ZEK_APP_QT_MAIN_WINDOW_H_
@@ -13,6 +15,8 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QRect>
+#include <QSize>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -44,7 +48,9 @@ class MainWindow final : public QDialog, private SearchUi {
   ~MainWindow() override;
 
   // Command 104: a stop request while a worker exists, else a new search.
-  void SearchCommand();
+  // `began_during_search`: the gesture that gave it began while a search
+  // was under way, which makes it a stop request whatever the state now.
+  void SearchCommand(bool began_during_search = false);
   // Command 105: the settings dialog, modal to this window only.
   void ConfigCommand();
   // Command 201: the About box.
@@ -80,6 +86,8 @@ class MainWindow final : public QDialog, private SearchUi {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -98,9 +106,13 @@ class MainWindow final : public QDialog, private SearchUi {
   void ShowIdleText() override;
 
   void BuildControls();
+  // Lays the list and the status line out for the window's size.
+  void FollowSize();
   void OpenViewer(const QString& title, EntryLocator locator);
 
   ProgramState& state_;
+  QSize template_size_;  // "ZEKDLG"'s client area: the first size and the least
+  QRect list_rect_;      // the list's place at the template's size
   CodePageEdit* term_box_ = nullptr;
   QCheckBox* txt_check_ = nullptr;
   QCheckBox* lnk_check_ = nullptr;
@@ -111,6 +123,10 @@ class MainWindow final : public QDialog, private SearchUi {
   QStatusBar* status_line_ = nullptr;
   StatusText* status_text_ = nullptr;
   std::optional<QFont> status_font_;
+  // Whether the Search button's last press was aimed at "STOP": its click,
+  // at the release, is then the stop the user pressed for.
+  bool search_pressed_during_run_ = false;
+  bool pointer_press_ = false;  // the press now under way is the pointer's
 
   // The current run's host; the session keeps it too until its worker ends.
   std::shared_ptr<SearchBridge> bridge_;

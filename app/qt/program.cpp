@@ -7,6 +7,7 @@
 #include "app/qt/font_factory.h"
 #include "app/qt/main_window.h"
 #include "app/qt/program_state.h"
+#include "app/qt/standard_texts.h"
 #include "core/settings/settings.h"
 #include "core/version.h"
 #include "platform/default_file_system.h"
@@ -63,6 +64,7 @@ int RunProgram(int argc, char** argv) {
   QApplication app(qt_argc, qt_argv);
   QApplication::setQuitOnLastWindowClosed(false);
   InstallFontSubstitutions();
+  (void)InstallJapaneseStandardTexts();
 
   ProgramState state(DefaultFileSystem());
   std::unique_ptr<SettingsStore> store = NewUserSettingsStore(SettingsAccess::kReadWrite);

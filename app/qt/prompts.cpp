@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QMessageBox>
 #include <QPointer>
 
+#include "app/qt/font_chooser.h"
 #include "app/qt/owned_modal.h"
 
 namespace zek::qt {
@@ -62,14 +62,9 @@ std::optional<QString> ChooseFolder(QWidget* owner, const QString& title) {
 std::optional<QFont> ChooseFont(QWidget* owner, const std::optional<QFont>& initial) {
   FontRequest request{owner, initial, true};
   if (FontHandler()) return FontHandler()(request);
-  QPointer<QFontDialog> dialog = new QFontDialog(owner);
-  dialog->setOption(QFontDialog::MonospacedFonts, true);
-  dialog->setOption(QFontDialog::DontUseNativeDialog, true);
-  if (initial) dialog->setCurrentFont(*initial);
+  QPointer<FontChooser> dialog = new FontChooser(owner, initial);
   std::optional<QFont> chosen;
-  if (RunOwnedModal(dialog, owner) == QDialog::Accepted && dialog) {
-    chosen = dialog->selectedFont();
-  }
+  if (RunOwnedModal(dialog, owner) == QDialog::Accepted && dialog) chosen = dialog->Chosen();
   delete dialog;
   return chosen;
 }

@@ -44,8 +44,8 @@ void ShowMessage(QWidget* owner, const QString& text, const QString& caption,
 // the user cancelled.
 std::optional<QString> ChooseFolder(QWidget* owner, const QString& title);
 
-// A font chooser offering fixed-pitch fonts only; the chosen font, or nothing
-// when the user cancelled.
+// The viewer font's chooser (FontChooser): the chosen family, its height in
+// pixels, or nothing when the user cancelled.
 std::optional<QFont> ChooseFont(QWidget* owner, const std::optional<QFont>& initial);
 
 // Test hooks: while a handler is set it takes the prompt's place (a message

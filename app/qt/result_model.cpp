@@ -20,7 +20,11 @@ QString DecodeCp932(std::string_view s) { return FromUtf8(Cp932ToUtf8(s)); }
 }  // namespace
 
 ResultModel::ResultModel(QObject* parent)
-    : QAbstractTableModel(parent), collator_(NewResultCollator()) {}
+    : QAbstractTableModel(parent), collator_(NewResultCollator()) {
+  store_.SortInBackground(NewResultCollator, [this] {
+    QMetaObject::invokeMethod(this, &ResultModel::TakeFinishedSorts, Qt::QueuedConnection);
+  });
+}
 
 ResultModel::~ResultModel() = default;
 
@@ -88,14 +92,20 @@ int ResultModel::CompareResultRows(int row_a, int row_b, int column) const {
 
 void ResultModel::HeaderClicked(int column) {
   if (column != kWordColumn && column != kFileColumn) return;
-  std::vector<std::uint32_t> order = store_.PlanSort(column, *collator_);
+  store_.RequestSort(column);
+}
+
+void ResultModel::TakeFinishedSorts() {
+  // A wake may come after a new search has dropped its sort.
+  if (!store_.SortFinished()) return;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  std::vector<std::uint32_t> new_place = store_.ApplySort(order);
+  std::vector<std::uint32_t> new_place =
+      store_.TakeFinishedSorts().value_or(std::vector<std::uint32_t>());
   QModelIndexList from = persistentIndexList();
   QModelIndexList to;
   to.reserve(from.size());
   for (const QModelIndex& index : from) {
-    to.append(index.isValid()
+    to.append(index.isValid() && static_cast<std::size_t>(index.row()) < new_place.size()
                   ? this->index(static_cast<int>(new_place[static_cast<std::size_t>(index.row())]),
                                 index.column())
                   : QModelIndex());

@@ -45,9 +45,12 @@ class ResultModel final : public QAbstractTableModel {
   void Append(std::vector<FoundRow>&& rows, const DicTable& table);
   void Append(std::vector<std::vector<FoundRow>>&& batches, const DicTable& table);
 
-  // A header click on `column`: turns its SortDir and sorts the rows with
-  // CompareResultRows, stably.
+  // A header click on `column`: turns its SortDir and has the rows present
+  // now sorted with CompareResultRows' order, stably, off the UI thread;
+  // the list shows the sorted rows once the sort has finished.
   void HeaderClicked(int column);
+  // A header click's sort has not reached the list yet.
+  bool SortPending() const { return store_.SortPending(); }
 
   // CompareResultRows for two rows: the first 63 bytes of the column's text
   // of each (cut at a character), in the collation's order, turned by the
@@ -65,6 +68,9 @@ class ResultModel final : public QAbstractTableModel {
   QString Path(int row) const;
 
  private:
+  // The finished sorts into the list (the sorter wakes the model for it).
+  void TakeFinishedSorts();
+
   ResultStore store_{NameEncoding::kUtf8};
   std::unique_ptr<Collator> collator_;
   std::vector<QString> paths_;  // by DicTable row, as shown

@@ -349,8 +349,13 @@ void ResultView::paintEvent(QPaintEvent* event) {
       QStyleOptionViewItem cell = option;
       cell.rect = visualRect(index);
       if (!cell.rect.intersects(area)) continue;
-      if (selected) cell.state |= QStyle::State_Selected;
-      if (focused && index == current) cell.state |= QStyle::State_HasFocus;
+      // No full-row selection: the selection and the focus show on the
+      // word cell only.
+      const bool word_cell = column == ResultModel::kWordColumn;
+      if (selected && word_cell) cell.state |= QStyle::State_Selected;
+      if (focused && word_cell && current.isValid() && row == current.row()) {
+        cell.state |= QStyle::State_HasFocus;
+      }
       itemDelegateForIndex(index)->paint(&painter, cell, index);
     }
   }

@@ -14,6 +14,7 @@
 #include "app/qt/ids.h"
 #include "app/qt/prompts.h"
 #include "app/qt/texts.h"
+#include "app/qt/window_hints.h"
 #include "core/settings/settings.h"
 #include "core/text/utf8.h"
 #include "frontend/dialog_units.h"
@@ -47,6 +48,8 @@ SettingsDialog::SettingsDialog(Settings& settings, QWidget* owner)
   setObjectName(QStringLiteral("ZEKCFG"));
   setWindowTitle(Utf8(texts::kConfigCaption));
   setSizeGripEnabled(false);
+  // The title bar's close button only.
+  RefuseWindowStates(this, Qt::WindowMinimized | Qt::WindowMaximized);
   QFont dialog_font = MakeFont(this, {}, 9, 400).value_or(font());
   setFont(dialog_font);
   DialogLayout dlu(dialog_font);

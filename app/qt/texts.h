@@ -40,6 +40,14 @@ inline constexpr char kCancel[] = "CANCEL";
 inline constexpr char kOptionsGroup[] = "検索オプション";
 inline constexpr char kFolderChooserTitle[] = "フォルダを選択してください。";
 
+// The viewer font's chooser.
+inline constexpr char kFontChooserCaption[] = "フォント";
+inline constexpr char kFontFaceLabel[] = "フォント名(&F):";
+inline constexpr char kFontSizeLabel[] = "サイズ(&S):";
+inline constexpr char kFontSampleGroup[] = "サンプル";
+inline constexpr char kFontSampleText[] = "Aa亜あア 単語検索 0123";
+inline constexpr char kFontCancel[] = "キャンセル";
+
 // The default face of the font factory and of the dialogs' font.
 inline constexpr char kDefaultFace[] = "ＭＳ ゴシック";
 

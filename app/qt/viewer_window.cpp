@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
@@ -10,9 +11,11 @@
 #include <QWindow>
 #include <cmath>
 
+#include "app/qt/context_menu_key.h"
 #include "app/qt/font_factory.h"
 #include "app/qt/ids.h"
 #include "app/qt/texts.h"
+#include "app/qt/window_hints.h"
 #include "platform/cp932.h"
 
 namespace zek::qt {
@@ -54,6 +57,15 @@ class ViewerTextBox final : public QPlainTextEdit {
   explicit ViewerTextBox(ViewerWindow* viewer) : QPlainTextEdit(viewer), viewer_(viewer) {}
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (IsContextMenuKey(event)) {
+      event->accept();
+      RequestKeyboardContextMenu(viewport(), cursorRect().bottomLeft());
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+  }
+
   void contextMenuEvent(QContextMenuEvent* event) override {
     // The standard read-only items, then the link commands.
     QMenu* menu = createStandardContextMenu(event->pos());
@@ -133,6 +145,10 @@ ViewerWindow::ViewerWindow(QWidget* owner, const QString& title, ViewerEntry ent
   // The native window first: the window manager's size hints (base size and
   // increments) are only passed on to a window that exists.
   (void)winId();
+  // Owned by the main window: in front of it; a minimise button, none to
+  // maximise.
+  KeepInFrontOfGroup(this);
+  RefuseWindowStates(this, Qt::WindowMaximized);
   Place(frame_estimate_);
 }
 
@@ -164,8 +180,16 @@ void ViewerWindow::Place(const QMargins& frame) {
   // extra sizes.
   setBaseSize(metrics_.extra_width - frame_w, metrics_.extra_height - frame_h);
   setSizeIncrement(2 * h, h);
-  setGeometry(placed_.x + frame.left(), placed_.y + frame.top(), placed_.width - frame_w,
-              placed_.height - frame_h);
+  if (!frame_known_) {
+    setGeometry(placed_.x + frame.left(), placed_.y + frame.top(), placed_.width - frame_w,
+                placed_.height - frame_h);
+    return;
+  }
+  // Framed: the outer corner goes where the rules put it, Qt adding the
+  // frame in the X server's pixels. The client placed by the frame's logical
+  // size would be a pixel off at a scale factor where that is not whole.
+  resize(placed_.width - frame_w, placed_.height - frame_h);
+  windowHandle()->setFramePosition(QPoint(placed_.x, placed_.y));
 }
 
 void ViewerWindow::CheckFrame() {
@@ -188,7 +212,7 @@ void ViewerWindow::CheckFrame() {
   frame_known_ = true;
   frame_timer_.stop();
   LearnedFrame() = real;
-  if (real != frame_estimate_) Place(real);
+  Place(real);
 }
 
 bool ViewerWindow::event(QEvent* event) {

@@ -96,7 +96,7 @@ TEST(ViewerEntryTest, LinkRules) {
     std::vector<std::string> targets;
   } cases[] = {
       {"star", LinkLine(kStar, "abc"), {"abc"}},
-      {"diamond", LinkLine(kDiamond, "x (y)"), {"x (y)"}},
+      {"diamond", LinkLine(kDiamond, "x (y)"), {"x"}},
       {"arrow is no link", LinkLine(kArrow, "abc"), {}},
       {"exactly ten bytes: empty target", LinkLine(kStar, ""), {""}},
       {"nine bytes is no link", std::string("       .\x81"), {}},
@@ -140,6 +140,33 @@ TEST(ViewerEntryTest, LongTargetKeepsItsLabelAndCutsItsCommandAtACharacter) {
   EXPECT_EQ(LinkCommandText(std::string(79, 'b') + "c"), std::string(79, 'b'));
   EXPECT_EQ(LinkCommandText(std::string(77, 'b') + "\x88\xA4" + "c"),
             std::string(77, 'b') + "\x88\xA4");
+}
+
+// Regression: a link command entered "字引 (じびき)", which no headword can
+// contain once the search has cut its suffix, so the search found nothing.
+TEST(ViewerEntryTest, LinkCommandStopsWhereTheSearchCutsTheSuffix) {
+  const std::string jibiki = "\x8E\x9A\x88\xF8";  // 字引
+  struct Case {
+    const char* name;
+    std::string target;
+    std::string command;
+  } cases[] = {
+      {"reading cut", jibiki + " (\x82\xB6\x82\xD1\x82\xAB)", jibiki},
+      {"first suffix only", "a (b) (c)", "a"},
+      {"no blank before the bracket", "a(b)", "a(b)"},
+      {"starts with the suffix", " (x)", ""},
+      // 83 20 is one character: its trail byte is no blank.
+      {"blank inside a character", "\x83\x20(x", "\x83\x20(x"},
+      {"cut then limited", std::string(100, 'c') + " (r)", std::string(79, 'c')},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LinkCommandText(c.target), c.command) << c.name;
+    Fixture f("#h\n" + LinkLine(kStar, c.target) + "\n");
+    ViewerEntry e = f.Open();
+    ASSERT_EQ(e.links.size(), 1u) << c.name;
+    EXPECT_EQ(e.links[0].label, c.target) << c.name;  // the menu keeps it whole
+    EXPECT_EQ(e.links[0].target, c.command) << c.name;
+  }
 }
 
 TEST(ViewerEntryTest, TextEndsWithTheLastLineThatFitsWhole) {

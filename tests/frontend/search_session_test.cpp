@@ -97,6 +97,47 @@ TEST_F(ThreadedSearchSessionTest, WhileAWorkerExistsSearchOnlyStopsAndLinksAreRe
   EXPECT_TRUE(session_.MayTakeLinkCommand());
 }
 
+// Regression: a click on STOP that landed just after the run had ended
+// cleared the list and ran the whole search again.
+TEST_F(ThreadedSearchSessionTest, APressAimedAtStopNeverStartsASearch) {
+  EXPECT_FALSE(session_.PressMeansStop());  // no run yet
+  auto host = std::make_shared<HeldHost>();
+  ASSERT_EQ(session_.RequestSearch([&] { return Inputs("apple"); }, [&] { return host; }),
+            SearchOutcome::kStarted);
+  const bool pressed_during_run = session_.PressMeansStop();  // the button's press
+  EXPECT_TRUE(pressed_during_run);
+  host->release.set_value();
+  ASSERT_TRUE(session_.WaitForWorker(seconds(30)));
+  const auto ended = std::chrono::steady_clock::now();
+  EXPECT_FALSE(session_.SearchUnderWay());
+
+  int prepared = 0;
+  auto prepare = [&] {
+    ++prepared;
+    return std::make_shared<testing::RecordingHost>();
+  };
+  // The release comes after the run's end: still the press's stop.
+  EXPECT_EQ(session_.RequestSearch([&] { return Inputs("grape"); }, prepare, pressed_during_run),
+            SearchOutcome::kStopRequested);
+  EXPECT_EQ(prepared, 0);
+  EXPECT_FALSE(session_.WorkerExists());
+  // A press arriving just after the end was aimed at STOP too; one after the
+  // grace is a new search.
+  EXPECT_TRUE(session_.PressMeansStop(ended));
+  EXPECT_FALSE(session_.PressMeansStop(ended + kLateStopGrace));
+  EXPECT_EQ(session_.RequestSearch([&] { return Inputs("grape"); }, prepare,
+                                   session_.PressMeansStop(ended + kLateStopGrace)),
+            SearchOutcome::kStarted);
+  ASSERT_TRUE(session_.WaitForWorker(seconds(30)));
+  EXPECT_EQ(prepared, 1);
+  // Commands that come from no pointer's press (a key, a link's posted
+  // Search) are not held back by the grace.
+  EXPECT_EQ(session_.RequestSearch([&] { return Inputs("grape"); }, prepare),
+            SearchOutcome::kStarted);
+  ASSERT_TRUE(session_.WaitForWorker(seconds(30)));
+  EXPECT_EQ(prepared, 2);
+}
+
 TEST(FinishAfterCloseTest, SavesThenWaitsAndExitsNormallyWhenTheWorkerIsGone) {
   std::vector<std::string> steps;
   int code = FinishAfterClose([&] { steps.push_back("save"); },

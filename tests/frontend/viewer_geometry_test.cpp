@@ -22,7 +22,16 @@ TEST(PlaceViewerTest, Cases) {
       {"MxL above the rows", 10, 20, 11, 50, kScreen, {10, 20, 662, 208}},
       {"MxL 4294967295 is no limit", 10, 20, 11, 4294967295u, kScreen, {10, 20, 662, 208}},
       {"pulled left to the right edge", 500, 20, 11, 0, kScreen, {1024 - 662, 20, 662, 208}},
-      {"wider than the screen goes to 0", 50, 20, 11, 0, {0, 0, 600, 768}, {0, 20, 662, 208}},
+      // Never wider than the screen: 22 + 18 steps of 2 × 16 = 598.
+      {"wider than the screen: narrowed in steps, pulled left",
+       50,
+       20,
+       11,
+       0,
+       {0, 0, 600, 768},
+       {600 - 598, 20, 598, 208}},
+      {"exactly the screen's width", 50, 20, 11, 0, {0, 0, 662, 768}, {0, 20, 662, 208}},
+      {"not even the frame fits", 5, 20, 11, 0, {0, 0, 20, 768}, {0, 20, 20, 208}},
       // 768 - 600 = 168: rows while 600 + 32 + 16 n < 768, so n = 8 (760).
       {"rows taken away", 0, 600, 100, 0, kScreen, {0, 600, 662, 160}},
       // Bottom exactly at Y is not "above" it: one row more comes off.
@@ -43,7 +52,14 @@ TEST(PlaceViewerTest, Cases) {
        0,
        {1280, 30, 2560, 1024},
        {2560 - 662, 1024 - (32 + 16), 662, 48}},
-      {"left of the area", 1300, 40, 2, 0, {1280, 30, 1500, 1024}, {1280, 40, 662, 64}},
+      // 220 wide: 22 + 6 steps of 32 = 214.
+      {"narrow area with an origin",
+       1400,
+       40,
+       2,
+       0,
+       {1280, 30, 1500, 1024},
+       {1500 - 214, 40, 214, 64}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PlaceViewer(c.x, c.y, c.rows, c.MxL, kMetrics, c.screen), c.box) << c.name;

@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <string>
 
+#include "app/qt/texts.h"
 #include "tests/qt/main_window_fixture.h"
 
 using namespace zek;
@@ -74,6 +75,56 @@ class CodePageEditTest : public MainWindowFixture {
     QApplication::sendEvent(term(), &commit);
     QCOMPARE(term()->text(), U("辞書"));
     QCOMPARE(term()->Bytes(), Sjis("辞書"));
+  }
+
+  // An input method at the 79-byte limit: the composition is shown however
+  // long it grows and never refused half-way; its commit is taken whole,
+  // refused whole with the hint when it would pass the limit, and refused
+  // when code page 932 cannot hold it.
+  void InputMethodAtTheLimit_data() {
+    QTest::addColumn<int>("typed");  // half-width letters in the box first
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<QString>("after");  // the box's text afterwards
+    QTest::addColumn<QString>("hint");   // the hint shown, or empty
+    const QString full = texts::FullHint(79);
+    QTest::newRow("fits") << 75 << U("辞書") << QString(75, u'a') + U("辞書") << QString();
+    QTest::newRow("fits exactly") << 77 << U("辞") << QString(77, u'a') + U("辞") << QString();
+    QTest::newRow("would pass the limit") << 76 << U("辞書") << QString(76, u'a') << full;
+    QTest::newRow("box full") << 79 << U("あ") << QString(79, u'a') << full;
+    QTest::newRow("not in code page 932")
+        << 10 << U("한국") << QString(10, u'a') << texts::UnmappableHint(U'한');
+  }
+
+  void InputMethodAtTheLimit() {
+    QFETCH(int, typed);
+    QFETCH(QString, commit);
+    QFETCH(QString, after);
+    QFETCH(QString, hint);
+    Open();
+    term()->setFocus();
+    Type(term(), QString(typed, u'a'));
+    QSignalSpy refused(term(), &CodePageEdit::InputRefused);
+    const QImage before = term()->grab().toImage();
+    // A composition far longer than the room left, growing key by key.
+    QString reading = QString(30, u'じ');
+    for (int n = 1; n <= reading.size(); n += 7) {
+      QInputMethodEvent preedit(reading.left(n), {});
+      QApplication::sendEvent(term(), &preedit);
+    }
+    QCOMPARE(refused.count(), 0);
+    QCOMPARE(term()->text(), QString(typed, u'a'));
+    QVERIFY(term()->grab().toImage() != before);  // the composition is shown
+    QInputMethodEvent done;
+    done.setCommitString(commit);
+    QApplication::sendEvent(term(), &done);
+    QCOMPARE(term()->text(), after);
+    QCOMPARE(term()->Bytes().size(), Sjis(after.toUtf8().constData()).size());
+    if (hint.isEmpty()) {
+      QCOMPARE(refused.count(), 0);
+    } else {
+      QCOMPARE(refused.count(), 1);
+      QCOMPARE(term()->last_hint(), hint);
+    }
   }
 
   void ProgramTextKeepsItsBytesThroughEdits() {

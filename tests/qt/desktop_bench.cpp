@@ -6,8 +6,15 @@
 //   time zek-search -d DIR -- TERM > /tmp/out
 // Run it on a display (tests/qt/with-display.sh) or with QT_QPA_PLATFORM=offscreen.
 // With ZEK_BENCH_STEPS=N set it times N progress steps of the status line.
+// With ZEK_BENCH_SORT=1 set it times header clicks instead: on the rows of a
+// finished search (the longest gap in the UI thread's event handling from
+// the click on, and the time to the sorted list shown), and during a run
+// (how much longer the run takes than without the click). ZEK_BENCH_TXT=1
+// ticks "＋テキスト" first.
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -23,6 +30,7 @@
 #include "app/qt/program.h"
 #include "app/qt/program_state.h"
 #include "app/qt/result_model.h"
+#include "app/qt/result_view.h"
 #include "app/qt/status_text.h"
 #include "core/text/sjis.h"
 #include "platform/default_file_system.h"
@@ -75,6 +83,93 @@ Run SearchOnce(zek::qt::MainWindow& window, QPushButton* search, double stop_aft
   return r;
 }
 
+// The longest gap between two ticks of a 10 ms timer on the UI thread while
+// it lives.
+class GapWatch {
+ public:
+  GapWatch() {
+    ticker_.setInterval(10);
+    QObject::connect(&ticker_, &QTimer::timeout, [this] {
+      qint64 now = clock_.nsecsElapsed();
+      longest_ms_ = std::max(longest_ms_, (now - last_) / 1e6);
+      last_ = now;
+    });
+    clock_.start();
+    ticker_.start();
+  }
+  double longest_ms() const { return longest_ms_; }
+
+ private:
+  QElapsedTimer clock_;
+  QTimer ticker_;
+  qint64 last_ = 0;
+  double longest_ms_ = 0;
+};
+
+// A click on the header of `column`, as the header reports it.
+void ClickHeader(zek::qt::MainWindow& window, int column) {
+  auto* list = window.findChild<zek::qt::ResultView*>(zek::qt::IdName(zek::qt::kResultList));
+  emit list->horizontalHeader()->sectionClicked(column);
+}
+
+// Header clicks on the rows of a finished search: the time from the click
+// to the sorted list painted, and the longest gap meanwhile.
+void SortFinishedRows(zek::qt::MainWindow& window, QPushButton* search, int column, int clicks) {
+  Run r = SearchOnce(window, search, 0);
+  zek::qt::ResultModel* model = window.result_model();
+  for (int i = 0; i < clicks; ++i) {
+    bool sorted = false;
+    QMetaObject::Connection c =
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, [&] { sorted = true; });
+    QElapsedTimer clock;
+    GapWatch gaps;
+    clock.start();
+    ClickHeader(window, column);
+    while (!sorted && clock.elapsed() < 30000) {
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    window.repaint();
+    double shown_ms = clock.nsecsElapsed() / 1e6;
+    // Events of the next 200 ms too: a sort must not stall the window later.
+    while (clock.elapsed() < shown_ms + 200) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QObject::disconnect(c);
+    std::printf(
+        "click %d on column %d, %d rows: sorted list shown after %.1f ms; "
+        "longest UI gap %.1f ms\n",
+        i + 1, column, r.rows, shown_ms, gaps.longest_ms());
+  }
+}
+
+// A header click during a run, once `rows` rows are listed: how much longer
+// the run takes than the median of `runs` runs without one.
+void SortDuringRun(zek::qt::MainWindow& window, QPushButton* search, int rows, int runs) {
+  std::vector<double> plain;
+  for (int i = 0; i < runs; ++i) plain.push_back(SearchOnce(window, search, 0).seconds);
+  std::sort(plain.begin(), plain.end());
+  double median = plain[plain.size() / 2];
+  std::printf("%d runs without a click: %.3f-%.3f s, median %.3f s\n", runs, plain.front(),
+              plain.back(), median);
+  zek::qt::ResultModel* model = window.result_model();
+  for (int i = 0; i < runs; ++i) {
+    QTimer watch;
+    watch.setInterval(1);
+    bool clicked = false;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (!clicked && model->rowCount() >= rows) {
+        ClickHeader(window, 0);
+        clicked = true;
+      }
+    });
+    watch.start();
+    Run r = SearchOnce(window, search, 0);
+    std::printf(
+        "run with a click at %d rows: %.3f s to the last of %d rows (%+.0f ms against "
+        "the median %.3f s without); longest UI gap %.1f ms%s\n",
+        rows, r.seconds, r.rows, (r.seconds - median) * 1000, median, r.longest_gap_ms,
+        clicked ? "" : " (no click: too few rows)");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,6 +197,16 @@ int main(int argc, char** argv) {
   window.findChild<zek::qt::CodePageEdit*>(zek::qt::IdName(zek::qt::kTermBox))
       ->setText(QString::fromLocal8Bit(argv[2]));
   auto* search = window.findChild<QPushButton*>(zek::qt::IdName(zek::qt::kSearchButton));
+  if (std::getenv("ZEK_BENCH_TXT") != nullptr) {
+    window.findChild<QCheckBox*>(zek::qt::IdName(zek::qt::kTxtCheck))->setChecked(true);
+  }
+  if (std::getenv("ZEK_BENCH_SORT") != nullptr) {
+    SortFinishedRows(window, search, 0, runs);
+    SortFinishedRows(window, search, 1, 2);
+    int rows = window.result_model()->rowCount() / 2;
+    SortDuringRun(window, search, rows, runs);
+    return 0;
+  }
 
   // ZEK_BENCH_STEPS=N: the UI thread's share of N progress steps alone (a
   // status text, then the paint at once), without a search or a worker.

@@ -42,10 +42,11 @@ class MainWindowTest : public MainWindowFixture {
     QCOMPARE(Status(), U(kIdleTextUtf8));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(term()));
 
-    // Geometry in dialog units of the 9-point dialog font, fixed size.
+    // Geometry in dialog units of the 9-point dialog font; the template's
+    // size first, and never smaller.
     DialogLayout dlu(w->font());
     QCOMPARE(w->size(), dlu.Size(255, 127));
-    QCOMPARE(w->minimumSize(), w->maximumSize());
+    QCOMPARE(w->minimumSize(), dlu.Size(255, 127));
     QCOMPARE(term()->geometry(), dlu.Rect(46, 8, 128, 13));
     QCOMPARE(Find<QCheckBox>(w, kTxtCheck)->geometry(), dlu.Rect(48, 26, 55, 10));
     QCOMPARE(Find<QCheckBox>(w, kLnkCheck)->geometry(), dlu.Rect(108, 26, 55, 10));
@@ -77,6 +78,31 @@ class MainWindowTest : public MainWindowFixture {
     QCOMPARE(list()->columnWidth(1), client * 1000 / 2500);
     QCOMPARE(model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), U("word"));
     QCOMPARE(model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), U("file"));
+  }
+
+  // Only the list and the status line grow with the window; the other
+  // controls keep their places, and it never gets smaller than the template.
+  void EnlargedWindowGrowsTheListAndTheStatusLine() {
+    Open();
+    MainWindow* w = window_.get();
+    DialogLayout dlu(w->font());
+    const QRect list_at_first = list()->geometry();
+    const int col0 = list()->columnWidth(0);
+    QList<QWidget*> fixed{term(), search(), Find<QWidget>(w, kConfigButton),
+                          Find<QWidget>(w, kTxtCheck), Find<QWidget>(w, kLnkCheck)};
+    QList<QRect> places;
+    for (QWidget* c : fixed) places << c->geometry();
+    w->resize(w->width() + 300, w->height() + 200);
+    QTRY_COMPARE(w->size(), dlu.Size(255, 127) + QSize(300, 200));
+    QCOMPARE(list()->geometry(), list_at_first.adjusted(0, 0, 300, 200));
+    auto* status = Find<QStatusBar>(w, kStatusLine);
+    QCOMPARE(status->geometry().bottom(), w->height() - 1);
+    QCOMPARE(status->width(), w->width());
+    for (int i = 0; i < fixed.size(); ++i) QCOMPARE(fixed[i]->geometry(), places[i]);
+    QCOMPARE(list()->columnWidth(0), col0);  // the columns are the user's to widen
+    w->resize(100, 50);
+    QTRY_COMPARE(w->size(), dlu.Size(255, 127));
+    QCOMPARE(list()->geometry(), list_at_first);
   }
 
   void EscapeDoesNothing() {
@@ -206,6 +232,30 @@ class MainWindowTest : public MainWindowFixture {
     QCOMPARE(model()->rowCount(), 2);  // b.DIC's first line does not match
     QCOMPARE(fx_->fs.Reads("c.DIC"), 0);
     QCOMPARE(fx_->fs.Reads("a.DIC"), 1);
+  }
+
+  // Regression: a click on STOP that reached the window just after the run
+  // had ended cleared the list and ran the whole search again.
+  void LateStopClickStartsNoSearch() {
+    StartSearchHeldInTheSecondFile();
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(search()->text(), U("STOP"));
+    QTest::mousePress(search(), Qt::LeftButton);  // held down while the run ends
+    fx_->fs.Open();
+    QTRY_VERIFY(!window_->WorkerExists());
+    QCOMPARE(search()->text(), U("Search"));
+    QCOMPARE(model()->rowCount(), 4);
+    QTest::mouseRelease(search(), Qt::LeftButton);
+    QTest::mouseClick(search(), Qt::LeftButton);  // arrives right after the end
+    QTest::qWait(50);
+    QVERIFY(!window_->WorkerExists());
+    QCOMPARE(fx_->fs.Reads("a.DIC"), 1);
+    QCOMPARE(model()->rowCount(), 4);
+    // Once "Search" has been seen for a while, a click searches.
+    QTest::qWait(static_cast<int>(kLateStopGrace.count()));
+    QTest::mouseClick(search(), Qt::LeftButton);
+    QTRY_COMPARE(fx_->fs.Reads("a.DIC"), 2);
+    QTRY_VERIFY(!window_->WorkerExists());
   }
 
   void CloseAllAndMinimizeAll() {

@@ -24,6 +24,7 @@
 #include "app/qt/ids.h"
 #include "app/qt/program_state.h"
 #include "app/qt/prompts.h"
+#include "app/qt/standard_texts.h"
 #include "core/base/mutex.h"
 #include "platform/posix/posix_file_system.h"
 #include "tests/support/temp_dir.h"
@@ -129,13 +130,15 @@ QString OpenedMenuName(QWidget* target, QPoint pos, QContextMenuEvent::Reason re
 }  // namespace zek::qt::testing
 
 // The main() of a desktop test binary: the application, the font
-// substitutions the windows rely on, then every function of TestClass.
-#define ZEK_QTEST_MAIN(TestClass)           \
-  int main(int argc, char** argv) {         \
-    QApplication app(argc, argv);           \
-    ::zek::qt::InstallFontSubstitutions();  \
-    TestClass test;                         \
-    return QTest::qExec(&test, argc, argv); \
+// substitutions and the standard texts the windows rely on, then every
+// function of TestClass.
+#define ZEK_QTEST_MAIN(TestClass)                    \
+  int main(int argc, char** argv) {                  \
+    QApplication app(argc, argv);                    \
+    ::zek::qt::InstallFontSubstitutions();           \
+    (void)::zek::qt::InstallJapaneseStandardTexts(); \
+    TestClass test;                                  \
+    return QTest::qExec(&test, argc, argv);          \
   }
 
 #endif  // ZEK_TESTS_QT_QT_TEST_SUPPORT_H_

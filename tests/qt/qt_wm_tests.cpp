@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -13,13 +14,17 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "app/qt/code_page_edit.h"
+#include "app/qt/dialog_layout.h"
 #include "app/qt/font_factory.h"
 #include "app/qt/main_window.h"
 #include "app/qt/program.h"
 #include "app/qt/result_model.h"
+#include "app/qt/settings_dialog.h"
+#include "app/qt/standard_texts.h"
 #include "app/qt/viewer_window.h"
 #include "frontend/viewer_geometry.h"
 #include "tests/qt/qt_test_support.h"
@@ -36,6 +41,29 @@ using namespace zek::qt::testing;
 namespace {
 
 XWindow XWindowOf(const QWidget* w) { return static_cast<XWindow>(w->winId()); }
+
+bool Has(const std::vector<std::string>& names, const char* name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// _MOTIF_WM_HINTS bits, as window managers read them.
+constexpr long kMwmFunctionsGiven = 1, kMwmDecorationsGiven = 2;
+constexpr long kMwmFuncResize = 2, kMwmFuncMinimize = 8, kMwmFuncMaximize = 16, kMwmFuncClose = 32;
+constexpr long kMwmDecorMinimize = 32, kMwmDecorMaximize = 64;
+
+// Every state the window's handle went through, from now on.
+class StateLog {
+ public:
+  explicit StateLog(QWidget* w) {
+    QObject::connect(w->windowHandle(), &QWindow::windowStateChanged, &context_,
+                     [this](Qt::WindowState s) { states_ << s; });
+  }
+  bool Saw(Qt::WindowState s) const { return states_.contains(s); }
+
+ private:
+  QObject context_;
+  QList<Qt::WindowState> states_;
+};
 
 }  // namespace
 
@@ -68,11 +96,24 @@ class WindowManagerTest : public QObject {
     ViewerWindow* v = window_->Viewers().last();
     if (!QTest::qWaitForWindowExposed(v)) return nullptr;
     // Framed, placed again for the real frame, and the window manager done.
+    // (In the X server's pixels. At a scale factor other than 1 a logical
+    // size can be a pixel off them, and at a fractional one the window
+    // manager's snapping to the size steps, rounded to its pixels, can take
+    // up to one step off.)
     auto placed = [this, v] {
       const WindowBox& b = v->placed_box();
-      return v->frame_known() && Outer(v) == QRect(b.x, b.y, b.width, b.height) &&
-             v->size() ==
-                 QSize(x_.ClientBox(XWindowOf(v)).width, x_.ClientBox(XWindowOf(v)).height);
+      const qreal scale = v->devicePixelRatioF();
+      QRect outer = Outer(v);
+      X11Probe::Box client = x_.ClientBox(XWindowOf(v));
+      const int step = 2 * v->metrics().line_height;
+      const qreal slack = scale == 1 ? 0 : (scale == 2 ? 2 : step * scale + 2);
+      auto near = [scale, slack](int device, int logical) {
+        return qAbs(device - logical * scale) <= slack;
+      };
+      return v->frame_known() &&
+             outer.topLeft() == QPoint(qRound(b.x * scale), qRound(b.y * scale)) &&
+             near(outer.width(), b.width) && near(outer.height(), b.height) &&
+             near(client.width, v->width()) && near(client.height, v->height());
     };
     if (!QTest::qWaitFor(placed, 10000)) {
       const WindowBox& b = v->placed_box();
@@ -92,6 +133,27 @@ class WindowManagerTest : public QObject {
     X11Probe::Box c = x_.ClientBox(XWindowOf(w));
     X11Probe::Box f = x_.FrameExtents(XWindowOf(w));
     return QRect(c.x - f.x, c.y - f.y, c.width + f.x + f.width, c.height + f.y + f.height);
+  }
+
+  // Runs the settings dialog through Config; `act` works it while it is open
+  // and the dialog is cancelled afterwards.
+  void WithSettingsDialog(const std::function<void(SettingsDialog*)>& act) {
+    QTimer::singleShot(0, [this, act] {
+      QPointer<SettingsDialog> dialog = window_->findChild<SettingsDialog*>();
+      if (!dialog) return;
+      act(dialog);
+      if (dialog) dialog->reject();
+    });
+    window_->ConfigCommand();
+  }
+
+  // Whether `above` lies higher than `below` in the window manager's
+  // stacking order.
+  bool StackedAbove(XWindow above, XWindow below) {
+    std::vector<XWindow> stack = x_.Stacking();
+    auto a = std::find(stack.begin(), stack.end(), above);
+    auto b = std::find(stack.begin(), stack.end(), below);
+    return a != stack.end() && b != stack.end() && a > b;
   }
 
   static std::string Lines(int n) {
@@ -114,17 +176,38 @@ class WindowManagerTest : public QObject {
     fx_.reset();
   }
 
-  void MainWindowAtTheTopLeftWithAFixedSize() {
+  // At the screen's top-left corner, the template's size and never smaller;
+  // the user may enlarge it by its border.
+  void MainWindowAtTheTopLeftAtTheTemplatesSize() {
     Open();
     QRect area = window_->screen()->availableGeometry();
     QCOMPARE(Outer(window_.get()).topLeft(), area.topLeft());
+    DialogLayout dlu(window_->font());
+    const QSize first = dlu.Size(255, 127);
+    QCOMPARE(window_->size(), first);
     SizeHints hints = x_.NormalHints(XWindowOf(window_.get()));
     QVERIFY(hints.has_min);
-    QVERIFY(hints.has_max);
-    QCOMPARE(hints.min_width, window_->width());
-    QCOMPARE(hints.max_width, window_->width());
-    QCOMPARE(hints.min_height, window_->height());
-    QCOMPARE(hints.max_height, window_->height());
+    QCOMPARE(hints.min_width, first.width());
+    QCOMPARE(hints.min_height, first.height());
+    QVERIFY(!hints.has_max || hints.max_width > first.width());
+
+    // A drag of the frame's bottom-right corner enlarges it; the list grows.
+    QRect outer = Outer(window_.get());
+    QRect list_before = Find<QWidget>(window_.get(), kResultList)->geometry();
+    QVERIFY(
+        x_.Drag(outer.right() - 1, outer.bottom() - 1, outer.right() + 150, outer.bottom() + 120));
+    QTRY_VERIFY(window_->width() > first.width() && window_->height() > first.height());
+    QTest::qWait(200);
+    QSize grown = window_->size() - first;
+    QCOMPARE(Find<QWidget>(window_.get(), kResultList)->geometry(),
+             list_before.adjusted(0, 0, grown.width(), grown.height()));
+    QCOMPARE(QSize(x_.ClientBox(XWindowOf(window_.get())).width,
+                   x_.ClientBox(XWindowOf(window_.get())).height),
+             window_->size());
+    // Dragged smaller than the template, it stops at the template's size.
+    outer = Outer(window_.get());
+    QVERIFY(x_.Drag(outer.right() - 1, outer.bottom() - 1, outer.left() + 40, outer.top() + 40));
+    QTRY_COMPARE(window_->size(), first);
   }
 
   void ViewerIsSizedToItsText() {
@@ -189,6 +272,62 @@ class WindowManagerTest : public QObject {
     QCOMPARE(v->placed_box(), (WindowBox{outer.x(), outer.y(), outer.width(), outer.height()}));
   }
 
+  // Regression: at the scale factor 2 a viewer opened wider than the screen,
+  // its scroll bar and title buttons past the edge, and its left edge one
+  // pixel off the place the rules gave. Runs at the process's scale; the
+  // test after it runs it again at 1.5 and 2.
+  void ViewerFitsTheScreenAtThisScale() {
+    fx_->Write("a.DIC", Lines(300));
+    fx_->state.settings.FntSize = 14;
+    Open();
+    SearchFor("head");
+    ViewerWindow* v = OpenViewer(0);
+    QVERIFY(v != nullptr);
+    const qreal scale = v->devicePixelRatioF();
+    QRect logical = window_->screen()->availableGeometry();
+    // The area and the window in the X server's pixels.
+    QRect area(QPoint(qRound(logical.left() * scale), qRound(logical.top() * scale)),
+               QSize(qRound(logical.width() * scale), qRound(logical.height() * scale)));
+    QRect outer = Outer(v);
+    qInfo() << "scale" << scale << "area" << area << "viewer" << outer;
+    QVERIFY2(area.contains(outer), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(outer.x())
+                                                  .arg(outer.y())
+                                                  .arg(outer.width())
+                                                  .arg(outer.height())));
+    // Where the rules put it, in whole width steps, to the pixel.
+    const WindowBox& b = v->placed_box();
+    const ViewerMetrics& m = v->metrics();
+    QCOMPARE((b.width - m.extra_width) % (2 * m.line_height), 0);
+    QCOMPARE(outer.topLeft(), QPoint(qRound(b.x * scale), qRound(b.y * scale)));
+    // The scroll bar is on the screen: its right end is inside the area.
+    QPlainTextEdit* box = v->text_box();
+    QScrollBar* bar = box->verticalScrollBar();
+    QPoint bar_right = bar->mapToGlobal(QPoint(bar->width(), 0));
+    QVERIFY(bar_right.x() <= logical.right() + 1);
+  }
+
+  void ViewerFitsTheScreenAtEveryScale_data() {
+    QTest::addColumn<QString>("scale");
+    QTest::newRow("1.5") << QStringLiteral("1.5");
+    QTest::newRow("2") << QStringLiteral("2");
+  }
+
+  void ViewerFitsTheScreenAtEveryScale() {
+    QFETCH(QString, scale);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("ViewerFitsTheScreenAtThisScale")});
+    QVERIFY(child.waitForFinished(60000));
+    QByteArray out = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
+    QVERIFY2(out.contains("scale " + scale.toLatin1()), out.constData());
+  }
+
   void ViewerSnapsToRowsAndDoubleColumns() {
     fx_->Write("a.DIC", Lines(3));
     Open();
@@ -249,6 +388,101 @@ class WindowManagerTest : public QObject {
       return true;
     }());
     QCOMPARE(x_.WmState(XWindowOf(window_.get())), 1L);
+  }
+
+  // Regression: viewers had no transient-for hint, so a click on the main
+  // window raised it over every viewer.
+  void ViewersStayInFrontOfTheMainWindow() {
+    fx_->Write("a.DIC", Headword("x1") + "\n" + Headword("x2") + "\n");
+    Open();
+    SearchFor("x");
+    QList<XWindow> viewers;
+    for (int r = 0; r < 2; ++r) {
+      ViewerWindow* v = OpenViewer(r);
+      QVERIFY(v != nullptr);
+      viewers << XWindowOf(v);
+    }
+    XWindow main = XWindowOf(window_.get());
+    // Transient for the program's window group.
+    for (XWindow v : viewers) QTRY_COMPARE(x_.TransientFor(v), x_.Root());
+    // A click on the main window's surface, then a pager's activation.
+    X11Probe::Box client = x_.ClientBox(main);
+    QVERIFY(x_.Click(client.x + 5, client.y + client.height - 5));
+    QTRY_VERIFY(window_->isActiveWindow());
+    x_.ActivateWindow(main);
+    QTest::qWait(300);
+    for (XWindow v : viewers) QVERIFY(StackedAbove(v, main));
+    // A viewer minimised alone leaves the main window, and its sibling, up.
+    window_->Viewers()[0]->showMinimized();
+    QTRY_COMPARE(x_.WmState(viewers[0]), 3L);
+    QTest::qWait(200);
+    QCOMPARE(x_.WmState(main), 1L);
+    QCOMPARE(x_.WmState(viewers[1]), 1L);
+  }
+
+  // Regression: the main window and the settings dialog could be minimised
+  // under openbox and then vanished with no panel to bring them back, and a
+  // viewer could be maximised.
+  void TitleBarButtonsAsTheTemplatesSay() {
+    fx_->Write("a.DIC", Lines(3));
+    Open();
+    auto closeOnly = [this](QWidget* w) {
+      XWindow id = XWindowOf(w);
+      std::vector<long> mwm = x_.MotifHints(id);
+      QVERIFY(mwm.size() >= 3);
+      QVERIFY(mwm[0] & kMwmFunctionsGiven);
+      QVERIFY(mwm[0] & kMwmDecorationsGiven);
+      QVERIFY(mwm[1] & kMwmFuncClose);
+      QVERIFY(!(mwm[1] & (kMwmFuncMinimize | kMwmFuncMaximize)));
+      QVERIFY(!(mwm[2] & (kMwmDecorMinimize | kMwmDecorMaximize)));
+      // Openbox draws minimise and maximise buttons whatever the hints say
+      // (maximise for a window that can be resized): their presses do not
+      // take the window away or change its size.
+      StateLog log(w);
+      x_.IconifyWindow(id);
+      QTRY_VERIFY(log.Saw(Qt::WindowMinimized));
+      QTRY_VERIFY(!w->isMinimized());
+      QTRY_COMPARE(x_.WmState(id), 1L);
+      QTest::qWait(300);
+      QCOMPARE(x_.WmState(id), 1L);
+      QRect before = Outer(w);
+      x_.MaximizeWindow(id);
+      QTest::qWait(300);
+      QTRY_VERIFY(!w->isMaximized());
+      QTRY_VERIFY(!Has(x_.AtomNames(id, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT"));
+      QTRY_COMPARE(Outer(w), before);
+    };
+    closeOnly(window_.get());
+    if (QTest::currentTestFailed()) return;
+    bool dialog_checked = false;
+    WithSettingsDialog([&](SettingsDialog* dialog) {
+      QVERIFY(QTest::qWaitForWindowExposed(dialog));
+      QTRY_VERIFY(x_.FrameExtents(XWindowOf(dialog)).y > 0);
+      closeOnly(dialog);
+      dialog_checked = !QTest::currentTestFailed();
+    });
+    QVERIFY(dialog_checked);
+
+    SearchFor("head");
+    ViewerWindow* v = OpenViewer(0);
+    QVERIFY(v != nullptr);
+    XWindow viewer = XWindowOf(v);
+    std::vector<long> mwm = x_.MotifHints(viewer);
+    QVERIFY(mwm.size() >= 3);
+    QVERIFY(mwm[1] & kMwmFuncMinimize);
+    QVERIFY(mwm[1] & kMwmFuncResize);
+    QVERIFY(mwm[1] & kMwmFuncClose);
+    QVERIFY(!(mwm[1] & kMwmFuncMaximize));
+    QVERIFY(mwm[2] & kMwmDecorMinimize);
+    QVERIFY(!(mwm[2] & kMwmDecorMaximize));
+    // A maximise request leaves the viewer at its size.
+    QRect before = Outer(v);
+    StateLog log(v);
+    x_.MaximizeWindow(viewer);
+    QTRY_VERIFY(log.Saw(Qt::WindowMaximized));
+    QTRY_VERIFY(!v->isMaximized());
+    QTRY_VERIFY(!Has(x_.AtomNames(viewer, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT"));
+    QTRY_COMPARE(Outer(v), before);
   }
 
   void MenuKeyShowsTheWindowMenuOutsideTheListAndTermBox() {
@@ -345,6 +579,7 @@ int main(int argc, char** argv) {
   zek::qt::PrepareDisplay();  // as the program does
   QApplication app(argc, argv);
   InstallFontSubstitutions();
+  (void)InstallJapaneseStandardTexts();
   WindowManagerTest test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -31,7 +31,8 @@ class ResultModelTest : public MainWindowFixture {
     auto* header = list()->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionPosition(0) + 5, header->height() / 2));
-    QCOMPARE(model()->SortDir(0), 1);
+    QCOMPARE(model()->SortDir(0), 1);  // turned at the click; the rows follow
+    QTRY_VERIFY(!model()->SortPending());
     QStringList ascending = Headwords();
     // Case and kana count; width does not (xｶﾞ and xガ keep their order).
     QVERIFY(ascending.indexOf(U("xa")) < ascending.indexOf(U("xA")));
@@ -47,6 +48,7 @@ class ResultModelTest : public MainWindowFixture {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionPosition(0) + 5, header->height() / 2));
     QCOMPARE(model()->SortDir(0), 2);
+    QTRY_VERIFY(!model()->SortPending());
     QStringList descending = Headwords();
     for (int r = 0; r + 1 < model()->rowCount(); ++r) {
       QVERIFY(model()->CompareResultRows(r, r + 1, 0) <= 0);
@@ -58,6 +60,7 @@ class ResultModelTest : public MainWindowFixture {
     // Each column keeps its own direction: "file", then "word" again.
     model()->HeaderClicked(1);
     QCOMPARE(model()->SortDir(1), 1);
+    QTRY_VERIFY(!model()->SortPending());
     QVERIFY(model()->Path(0).endsWith(U("a.DIC")));
     QVERIFY(model()->Path(model()->rowCount() - 1).endsWith(U("b.DIC")));
     model()->HeaderClicked(0);
@@ -78,6 +81,7 @@ class ResultModelTest : public MainWindowFixture {
     Open();
     SearchFor("xx");
     model()->HeaderClicked(0);
+    QTRY_VERIFY(!model()->SortPending());
     // The lead byte of 亜 would be the 63rd byte: the cut falls before it,
     // so the first two compare as the 62 bytes alone (equal, before the
     // rest, in their order); the last two differ in their 63rd byte.
@@ -91,10 +95,40 @@ class ResultModelTest : public MainWindowFixture {
     if (QTest::currentTestFailed()) return;
     model()->HeaderClicked(0);
     model()->HeaderClicked(0);  // descending: 辞典 before 辞書
+    QTRY_VERIFY(!model()->SortPending());
     QStringList sorted = Headwords();
     fx_->fs.Open();
     QTRY_VERIFY(!window_->WorkerExists());
     QCOMPARE(Headwords(), sorted + (QStringList{U("辞世"), U("辞退")}));
+  }
+
+  // Sorts run off the UI thread: clicks in a row sort in turn, each on the
+  // order the one before left, and the selection stays with its rows.
+  void ClicksInARowSortInTurnAndKeepTheSelection() {
+    std::string file;
+    for (int i = 0; i < 3000; ++i) {
+      file += Headword(("x" + std::to_string((i * 7919) % 3000)).c_str());
+    }
+    fx_->Write("a.DIC", file);
+    Open();
+    SearchFor("x");
+    QCOMPARE(model()->rowCount(), 3000);
+    int picked = 1234;
+    QString picked_word = model()->Headword(picked);
+    list()->selectionModel()->select(
+        model()->index(picked, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    model()->HeaderClicked(0);  // ascending
+    model()->HeaderClicked(1);  // by file: one file, so the order stays
+    model()->HeaderClicked(0);  // descending
+    QCOMPARE(model()->SortDir(0), 2);
+    QTRY_VERIFY(!model()->SortPending());
+    for (int r = 0; r + 1 < model()->rowCount(); ++r) {
+      QVERIFY(model()->CompareResultRows(r, r + 1, 0) <= 0);
+    }
+    QCOMPARE(Headwords().first(), U("x999"));
+    std::vector<int> selected = list()->SelectedRows();
+    QCOMPARE(selected.size(), std::size_t{1});
+    QCOMPARE(model()->Headword(selected[0]), picked_word);
   }
 };
 

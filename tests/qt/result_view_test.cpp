@@ -58,6 +58,32 @@ class ResultViewTest : public MainWindowFixture {
   }
 
  private slots:
+  // Regression: the list highlighted the whole row; with no full-row
+  // selection only the word cell shows it.
+  void OnlyTheWordCellShowsTheSelection() {
+    ShownList shown({{"w0", 0, 0}, {"w1", 0, 0}, {"w2", 0, 0}});
+    ResultView& view = shown.view;
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    view.setFocus();
+    QTRY_VERIFY(view.hasFocus());
+    view.selectionModel()->setCurrentIndex(
+        shown.model.index(1, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QImage image = view.viewport()->grab().toImage();
+    const QColor base = view.palette().color(QPalette::Active, QPalette::Base);
+    const int h = view.RowHeight();
+    auto shown_selected = [&](int row, int column) {
+      // The cell's last pixels on its row's middle line: past any text.
+      int x =
+          view.horizontalHeader()->sectionViewportPosition(column) + view.columnWidth(column) - 3;
+      return QColor(image.pixel(x, row * h + h / 2)) != base;
+    };
+    QVERIFY(shown_selected(1, 0));
+    QVERIFY(!shown_selected(1, 1));
+    QVERIFY(!shown_selected(0, 0));
+  }
+
   void KeysClicksAndDragsSelectRows() {
     constexpr int kRows = 100;
     std::vector<FoundRow> found;

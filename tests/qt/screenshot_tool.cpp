@@ -19,6 +19,7 @@
 #include "app/qt/program_state.h"
 #include "app/qt/result_model.h"
 #include "app/qt/settings_dialog.h"
+#include "app/qt/standard_texts.h"
 #include "app/qt/viewer_window.h"
 #include "core/text/sjis.h"
 #include "platform/default_file_system.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   zek::qt::PrepareDisplay();  // as the program does
   QApplication app(argc, argv);
   zek::qt::InstallFontSubstitutions();
+  (void)zek::qt::InstallJapaneseStandardTexts();
   QString folder = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(folder);
 

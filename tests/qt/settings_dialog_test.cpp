@@ -2,13 +2,19 @@
 // row limit's reading, the folder box's bytes, the folder and font choosers,
 // and viewers that stay usable while it is open.
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QtTest>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/qt/dialog_layout.h"
+#include "app/qt/font_chooser.h"
 #include "app/qt/owned_modal.h"
 #include "app/qt/viewer_window.h"
 #include "core/settings/settings.h"
@@ -38,6 +44,10 @@ class SettingsDialogTest : public MainWindowFixture {
       QCOMPARE(Find<QPushButton>(dialog, kCancelButton)->geometry(), dlu.Rect(200, 58, 50, 14));
       QCOMPARE(Find<QLineEdit>(dialog, kFolderBox)->text(), U("/old/dir"));
       QCOMPARE(Find<QLineEdit>(dialog, kExtBox)->text(), U(".DIC"));
+      // The boxes without the focus show their text from the start.
+      for (int id : {kExtBox, kRowLimitBox}) {
+        QCOMPARE(Find<QLineEdit>(dialog, id)->cursorPosition(), 0);
+      }
       QCOMPARE(Find<QLineEdit>(dialog, kRowLimitBox)->text(), U("25"));
       QVERIFY(!Find<QCheckBox>(dialog, kFuzzyCheck)->isChecked());
       QVERIFY(Find<QPushButton>(dialog, kOkButton)->isDefault());
@@ -105,7 +115,11 @@ class SettingsDialogTest : public MainWindowFixture {
     Open();
     WithSettingsDialog([&](SettingsDialog* dialog) {
       auto* box = Find<CodePageEdit>(dialog, kRowLimitBox);
-      if (stored == 4294967295u) QCOMPARE(box->text(), U("4294967295"));
+      if (stored == 4294967295u) {
+        QCOMPARE(box->text(), U("4294967295"));
+        // Regression: the box scrolled to show the end of its text.
+        QCOMPARE(box->cursorPosition(), 0);
+      }
       if (!typed.isNull()) box->setText(typed);
       dialog->Ok();
     });
@@ -170,6 +184,74 @@ class SettingsDialogTest : public MainWindowFixture {
     QCOMPARE(std::string(s.FntFace), std::string("IPAGothic"));
     // 13 pixels at the screen's dots per inch, back in points.
     QCOMPARE(s.FntSize, MulDiv(13, 72, LogicalDpiY(window_.get())));
+  }
+
+  // Regression: the chooser listed proportional faces when no face was
+  // stored, and with one stored it offered only faces without kana (the
+  // Japanese ones are "dual" spaced, which a fixed-pitch filter drops), so
+  // OK switched the viewers away from the stored face.
+  void FontChooserOffersTheJapaneseFixedFaces_data() {
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("preselected");
+    QTest::addColumn<int>("stored_size");
+    // No face: the chooser's own default, the face viewers use then.
+    QTest::newRow("no face stored") << QString() << 12 << U("IPAGothic") << 12;
+    QTest::newRow("IPAGothic 14") << U("IPAGothic") << 14 << U("IPAGothic") << 14;
+  }
+
+  void FontChooserOffersTheJapaneseFixedFaces() {
+    QFETCH(QString, face);
+    QFETCH(int, size);
+    QFETCH(QString, preselected);
+    QFETCH(int, stored_size);
+    Settings& s = fx_->state.settings;
+    CopyBounded(s.FntFace, kFaceCapacity, face.toStdString());
+    s.FntSize = size;
+    Open();
+    QStringList offered;
+    QString current;
+    QString size_shown;
+    int check_boxes = -1;
+    int combo_boxes = -1;
+    QString sample_face;
+    WithSettingsDialog([&](SettingsDialog* dialog) {
+      QTimer::singleShot(0, [&] {
+        auto* chooser = dialog->findChild<FontChooser*>();
+        if (chooser == nullptr) return;
+        auto* list = chooser->findChild<QListWidget*>(QStringLiteral("families"));
+        for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
+        current = list->currentItem() != nullptr ? list->currentItem()->text() : QString();
+        size_shown = chooser->findChild<QComboBox*>(QStringLiteral("sizes"))->currentText();
+        check_boxes = static_cast<int>(chooser->findChildren<QCheckBox*>().size());
+        combo_boxes = static_cast<int>(chooser->findChildren<QComboBox*>().size());
+        sample_face =
+            QFontInfo(chooser->findChild<QLabel*>(QStringLiteral("sample"))->font()).family();
+        chooser->accept();  // OK as it opens
+      });
+      Find<QPushButton>(dialog, kFontButton)->click();
+      dialog->reject();
+    });
+    QVERIFY2(offered.contains(U("IPAGothic")), qPrintable(offered.join(U(", "))));
+    for (const QString& other : QFontDatabase::families()) {
+      // Every installed Japanese fixed-pitch face is offered.
+      if (other.contains(U("IPAMincho")) || other.contains(U("Mono CJK"))) {
+        QVERIFY2(offered.contains(other), qPrintable(other));
+      }
+    }
+    for (const char* refused : {"IPAPGothic", "DejaVu Sans", "DejaVu Sans Mono", "C059"}) {
+      QVERIFY2(!offered.contains(U(refused)), refused);
+    }
+    for (const QString& f : offered) QVERIFY(!f.startsWith(QLatin1Char('@')));
+    QCOMPARE(current, preselected);
+    QCOMPARE(size_shown, QString::number(size));
+    QCOMPARE(sample_face, preselected);
+    // Face and size only: no effects, no script.
+    QCOMPARE(check_boxes, 0);
+    QCOMPARE(combo_boxes, 1);
+    // OK without a change keeps the face and the size.
+    QCOMPARE(QString::fromUtf8(s.FntFace), preselected);
+    QCOMPARE(s.FntSize, stored_size);
   }
 
   void ViewersStayUsableWhileTheSettingsDialogIsOpen() {

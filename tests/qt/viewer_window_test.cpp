@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QtTest>
 #include <string>
 
@@ -72,6 +73,90 @@ class ViewerWindowTest : public MainWindowFixture {
     QCOMPARE(model()->rowCount(), 0);
   }
 
+  // Regression: the command entered "字引 (じびき)", a term no headword can
+  // hold once its reading is cut away, so the search listed nothing.
+  void LinkWithAReadingFindsItsEntry() {
+    fx_->Write("a.DIC", Headword("辞書 (じしょ)") + Link("★", "字引 (じびき)") + "\n" +
+                            Headword("字引 (じびき)") + Body("本") + "\n");
+    Open();
+    SearchFor("辞書");
+    window_->OpenRow(0);
+    QTRY_COMPARE(window_->Viewers().size(), 1);
+    QString label;
+    MenuWatcher watcher([&](QMenu* menu) {
+      QAction* link = ActionNamed(menu, kFirstLinkCommand);
+      QVERIFY(link != nullptr);
+      label = link->text();
+      link->trigger();
+      menu->close();
+    });
+    RequestContextMenu(window_->Viewers()[0]->text_box()->viewport(), QPoint(5, 5),
+                       QContextMenuEvent::Mouse);
+    QCOMPARE(label, U("字引 (じびき)"));  // the menu shows the whole target
+    QCOMPARE(term()->Bytes(), Sjis("字引"));
+    QTRY_COMPARE(Headwords(), QStringList{U("字引 (じびき)")});
+    QTRY_VERIFY(!window_->WorkerExists());
+  }
+
+  // Regression: Shift+F10 in a viewer's text box showed no menu.
+  void ShiftF10ShowsTheTextBoxMenu() {
+    fx_->Write("a.DIC", Headword("a") + Link("★", "b") + "\n");
+    Open();
+    SearchFor("a");
+    window_->OpenRow(0);
+    QTRY_COMPARE(window_->Viewers().size(), 1);
+    QPlainTextEdit* box = window_->Viewers()[0]->text_box();
+    box->activateWindow();
+    box->setFocus();
+    bool has_link = false;
+    MenuWatcher watcher([&](QMenu* menu) { has_link = ActionNamed(menu, kFirstLinkCommand); });
+    QTest::keyClick(box, Qt::Key_F10, Qt::ShiftModifier);
+    QVERIFY(has_link);
+  }
+
+  // Regression: the standard texts (the text boxes' menus, the folder
+  // chooser) were English in a program whose own texts are Japanese.
+  void StandardTextsAreJapanese() {
+    auto japanese = [](const char* context, const char* english) {
+      QString t = QCoreApplication::translate(context, english);
+      return t != QLatin1String(english) && t.contains(QRegularExpression(QStringLiteral(
+                                                "[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]")));
+    };
+    QVERIFY(japanese("QWidgetTextControl", "&Copy"));
+    QVERIFY(japanese("QWidgetTextControl", "Select All"));
+    QVERIFY(japanese("QLineEdit", "&Paste"));
+    QVERIFY(japanese("QFileDialog", "Look in:"));
+
+    fx_->Write("a.DIC", Headword("a") + "\n");
+    Open();
+    SearchFor("a");
+    window_->OpenRow(0);
+    QTRY_COMPARE(window_->Viewers().size(), 1);
+    QStringList viewer_items;
+    {
+      MenuWatcher watch([&](QMenu* menu) {
+        for (QAction* a : menu->actions())
+          viewer_items << a->text().section(QLatin1Char('\t'), 0, 0);
+      });
+      RequestContextMenu(window_->Viewers()[0]->text_box()->viewport(), QPoint(5, 5),
+                         QContextMenuEvent::Mouse);
+    }
+    QVERIFY2(viewer_items.contains(QCoreApplication::translate("QWidgetTextControl", "&Copy")),
+             qPrintable(viewer_items.join(U(" | "))));
+    QVERIFY(viewer_items.contains(QCoreApplication::translate("QWidgetTextControl", "Select All")));
+    QStringList term_items;
+    {
+      MenuWatcher watch([&](QMenu* menu) {
+        for (QAction* a : menu->actions()) term_items << a->text().section(QLatin1Char('\t'), 0, 0);
+      });
+      window_->activateWindow();
+      RequestContextMenu(term(), QPoint(5, 5), QContextMenuEvent::Mouse);
+      QTRY_VERIFY(!term_items.isEmpty());  // a text box's menu pops up and returns
+    }
+    QVERIFY2(term_items.contains(QCoreApplication::translate("QLineEdit", "&Paste")),
+             qPrintable(term_items.join(U(" | "))));
+  }
+
   void LinkCommandStartsASearchWithTheBoxesAsTheyStand() {
     fx_->Write("a.DIC", Headword("見出し") + Link("★", "本文だけ") + "\n" + Headword("他") +
                             Body("本文だけにある") + "\n");
@@ -117,7 +202,7 @@ class ViewerWindowTest : public MainWindowFixture {
     QCOMPARE(fx_->fs.Reads("c.DIC"), c_reads);  // stopped before c.DIC
     // Idle again: the link is taken.
     v->LinkCommand(0);
-    QCOMPARE(term()->text(), U("字引 (じびき)"));
+    QCOMPARE(term()->text(), U("字引"));
     QTRY_VERIFY(fx_->fs.Reads("c.DIC") == c_reads + 1 && !window_->WorkerExists());
   }
 

@@ -146,15 +146,113 @@ void X11Probe::CloseWindow(XWindow w) {
   SendToRoot(D(display_), w, "_NET_CLOSE_WINDOW", CurrentTime, 2, 0, 0, 0);
 }
 
+void X11Probe::ActivateWindow(XWindow w) {
+  SendToRoot(D(display_), w, "_NET_ACTIVE_WINDOW", 2, CurrentTime, 0, 0, 0);
+}
+
+void X11Probe::IconifyWindow(XWindow w) {
+  SendToRoot(D(display_), w, "WM_CHANGE_STATE", IconicState, 0, 0, 0, 0);
+}
+
+void X11Probe::MaximizeWindow(XWindow w) {
+  Display* d = D(display_);
+  SendToRoot(d, w, "_NET_WM_STATE", 1 /* add */,
+             static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+             static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 2, 0);
+}
+
+XWindow X11Probe::Root() { return DefaultRootWindow(D(display_)); }
+
+std::vector<XWindow> X11Probe::Stacking() {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::vector<XWindow> out;
+  if (XGetWindowProperty(D(display_), DefaultRootWindow(D(display_)),
+                         XInternAtom(D(display_), "_NET_CLIENT_LIST_STACKING", False), 0, 1024,
+                         False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    auto* windows = reinterpret_cast<Window*>(data);
+    out.assign(windows, windows + count);
+  }
+  if (data != nullptr) XFree(data);
+  return out;
+}
+
+XWindow X11Probe::TransientFor(XWindow w) {
+  Window parent = 0;
+  if (!XGetTransientForHint(D(display_), w, &parent)) return 0;
+  return parent;
+}
+
+std::vector<long> X11Probe::MotifHints(XWindow w) {
+  Atom hints = XInternAtom(D(display_), "_MOTIF_WM_HINTS", False);
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::vector<long> out;
+  if (XGetWindowProperty(D(display_), w, hints, 0, 5, False, hints, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr && format == 32) {
+    auto* v = reinterpret_cast<long*>(data);
+    out.assign(v, v + count);
+  }
+  if (data != nullptr) XFree(data);
+  return out;
+}
+
+std::vector<std::string> X11Probe::AtomNames(XWindow w, const char* property) {
+  Display* d = D(display_);
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::vector<std::string> out;
+  if (XGetWindowProperty(d, w, XInternAtom(d, property, False), 0, 64, False, XA_ATOM, &type,
+                         &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    auto* atoms = reinterpret_cast<Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      char* name = XGetAtomName(d, atoms[i]);
+      if (name != nullptr) {
+        out.emplace_back(name);
+        XFree(name);
+      }
+    }
+  }
+  if (data != nullptr) XFree(data);
+  return out;
+}
+
+namespace {
+
+// libXtst ships without its headers here; its two calls are taken by name.
+struct XTest {
+  int (*motion)(Display*, int, int, int, unsigned long) = nullptr;
+  int (*button)(Display*, unsigned int, Bool, unsigned long) = nullptr;
+};
+
+const XTest* LoadXTest() {
+  static const XTest loaded = [] {
+    XTest t;
+    if (void* xtst = dlopen("libXtst.so.6", RTLD_NOW)) {
+      t.motion = reinterpret_cast<decltype(t.motion)>(dlsym(xtst, "XTestFakeMotionEvent"));
+      t.button = reinterpret_cast<decltype(t.button)>(dlsym(xtst, "XTestFakeButtonEvent"));
+    }
+    return t;
+  }();
+  return loaded.motion != nullptr && loaded.button != nullptr ? &loaded : nullptr;
+}
+
+}  // namespace
+
 bool X11Probe::Drag(int from_x, int from_y, int to_x, int to_y) {
-  // libXtst ships without its headers here; its two calls are taken by name.
-  using Motion = int (*)(Display*, int, int, int, unsigned long);
-  using Button = int (*)(Display*, unsigned int, Bool, unsigned long);
-  static void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
-  if (xtst == nullptr) return false;
-  auto motion = reinterpret_cast<Motion>(dlsym(xtst, "XTestFakeMotionEvent"));
-  auto button = reinterpret_cast<Button>(dlsym(xtst, "XTestFakeButtonEvent"));
-  if (motion == nullptr || button == nullptr) return false;
+  const XTest* xtest = LoadXTest();
+  if (xtest == nullptr) return false;
+  auto motion = xtest->motion;
+  auto button = xtest->button;
   Display* d = D(display_);
   motion(d, -1, from_x, from_y, 0);
   XSync(d, False);
@@ -168,6 +266,23 @@ bool X11Probe::Drag(int from_x, int from_y, int to_x, int to_y) {
     XSync(d, False);
     usleep(20000);
   }
+  button(d, 1, False, 0);
+  XSync(d, False);
+  return true;
+}
+
+bool X11Probe::Click(int x, int y) {
+  const XTest* xtest = LoadXTest();
+  if (xtest == nullptr) return false;
+  auto motion = xtest->motion;
+  auto button = xtest->button;
+  Display* d = D(display_);
+  motion(d, -1, x, y, 0);
+  XSync(d, False);
+  usleep(20000);
+  button(d, 1, True, 0);
+  XSync(d, False);
+  usleep(20000);
   button(d, 1, False, 0);
   XSync(d, False);
   return true;

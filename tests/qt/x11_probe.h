@@ -41,12 +41,31 @@ class X11Probe {
   Box ClientBox(XWindow w);
   // _NET_FRAME_EXTENTS: left, right, top, bottom; all 0 when not set.
   Box FrameExtents(XWindow w);  // x = left, y = top, width = right, height = bottom
-  // A client message to the window manager, as a pager (source 2) sends it.
+  // _NET_CLIENT_LIST_STACKING of the root window: bottom to top.
+  std::vector<XWindow> Stacking();
+  // WM_TRANSIENT_FOR, or 0.
+  XWindow TransientFor(XWindow w);
+  XWindow Root();
+  // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status;
+  // empty when not set.
+  std::vector<long> MotifHints(XWindow w);
+  // Names of the atoms in a window's ATOM list property (_NET_WM_STATE,
+  // _NET_WM_ALLOWED_ACTIONS, _NET_WM_WINDOW_TYPE).
+  std::vector<std::string> AtomNames(XWindow w, const char* property);
+  // Client messages to the window manager, as a pager (source 2) sends them.
   void CloseWindow(XWindow w);
+  void ActivateWindow(XWindow w);
+  // WM_CHANGE_STATE to IconicState: what a minimise button asks for.
+  void IconifyWindow(XWindow w);
+  // _NET_WM_STATE add, both maximised states: what a maximise button asks for.
+  void MaximizeWindow(XWindow w);
   // A drag with the first mouse button from one screen point to another, as
   // the X server's test extension makes it (what a user's hand would do);
   // false when the server has no such extension.
   bool Drag(int from_x, int from_y, int to_x, int to_y);
+  // A click of the first mouse button at a screen point, through the test
+  // extension; false without it.
+  bool Click(int x, int y);
   // A key press and release of the keysym named (e.g. "a", "Return") sent
   // to the window.
   void SendKey(XWindow w, const char* keysym);
