@@ -225,10 +225,16 @@ TEST_F(MainWindowTest, StopWhileRunningKeepsInputsDisabledUntilTheWorkerEnds) {
   EXPECT_FALSE(IsWindowEnabled(program.item(IDC_TERM_BOX)));
   gate_.Release();
   ASSERT_TRUE(program.WaitForSearchEnd());
-  // The stop came while the held file was being opened: the worker
-  // finished the line in hand, its first, and went no further.
-  EXPECT_EQ(program.Column(0),
-            (std::vector<std::string>{Sjis("apple (あっぷる)"), "banana", "grape"}));
+  // The stop came while the held file was being opened. Its first line is
+  // listed when the stop is taken after it (the worker had passed the test
+  // before the file) and not when a scanner thread opened the file ahead
+  // and the worker takes the stop at that test; either is a plain run's
+  // answer for some moment of the click. Nothing after that line, ever.
+  const std::vector<std::string> rows = program.Column(0);
+  const std::vector<std::string> before_b = {Sjis("apple (あっぷる)"), "banana"};
+  std::vector<std::string> with_first_line = before_b;
+  with_first_line.push_back("grape");
+  EXPECT_TRUE(rows == before_b || rows == with_first_line) << ::testing::PrintToString(rows);
   EXPECT_TRUE(IsWindowEnabled(program.item(IDC_TERM_BOX)));
 }
 
