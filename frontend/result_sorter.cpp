@@ -170,12 +170,12 @@ bool ResultSorter::Finished() const {
   return !finished_.empty();
 }
 
-std::optional<std::vector<std::uint32_t>> ResultSorter::TakeFinished() {
+std::optional<SortResult> ResultSorter::TakeFinished() {
   std::lock_guard<std::mutex> lock(mu_);
   if (finished_.empty()) return std::nullopt;
-  std::vector<std::uint32_t> order = std::move(finished_.front());
+  SortResult result = std::move(finished_.front());
   finished_.pop_front();
-  return order;
+  return result;
 }
 
 void ResultSorter::Run(int index) {
@@ -200,7 +200,7 @@ void ResultSorter::Run(int index) {
       // take processors from it. Its user waits for the search as much.
       job.parts = work_.empty() && added_ >= kParallelRows ? static_cast<int>(threads_.size()) : 1;
       lock.unlock();
-      std::vector<std::uint32_t> order = Sort(job, slots, paths, *collator);
+      SortResult order = Sort(job, slots, paths, *collator);
       lock.lock();
       sorting_ = false;
       --busy_;
@@ -248,9 +248,8 @@ void ResultSorter::MakeKeys(Work& work, Arena& arena, const Collator& collator) 
   }
 }
 
-std::vector<std::uint32_t> ResultSorter::Sort(const Job& job, const std::vector<Key*>& slots,
-                                              const std::vector<std::string>& paths,
-                                              const Collator& collator) {
+SortResult ResultSorter::Sort(const Job& job, const std::vector<Key*>& slots,
+                              const std::vector<std::string>& paths, const Collator& collator) {
   const std::uint32_t n = job.rows;
   // The order the sorts before left, then the rows added since.
   std::vector<std::uint32_t> ids = order_;
@@ -331,10 +330,18 @@ std::vector<std::uint32_t> ResultSorter::Sort(const Job& job, const std::vector<
     for (std::uint32_t p = 0; p < n; ++p) places[p] = items[p].place;
   }
 
-  std::vector<std::uint32_t> sorted(n);
-  for (std::uint32_t p = 0; p < n; ++p) sorted[p] = ids[places[p]];
-  order_ = std::move(sorted);
-  return places;
+  // The window gets the new order whole and, for its few remembered places
+  // (selection, current row), where each old place went: nothing on its
+  // thread is proportional to the rows.
+  SortResult result;
+  result.rows.resize(n);
+  result.new_place.resize(n);
+  for (std::uint32_t p = 0; p < n; ++p) {
+    result.rows[p] = ids[places[p]];
+    result.new_place[places[p]] = p;
+  }
+  order_ = result.rows;
+  return result;
 }
 
 }  // namespace zek

@@ -40,6 +40,14 @@
 
 namespace zek {
 
+// A finished sort of the rows present when it was asked for.
+struct SortResult {
+  // For each new place, the row shown there, by its number of arrival.
+  std::vector<std::uint32_t> rows;
+  // For each old place, its new one.
+  std::vector<std::uint32_t> new_place;
+};
+
 struct SorterRow {
   std::string_view word;      // the row's list text of the word column, code page 932
   std::uint32_t dic_row = 0;  // its file's index among the paths added
@@ -76,9 +84,8 @@ class ResultSorter {
   bool Pending() const;
   // A sort has finished and its result waits for TakeFinished.
   bool Finished() const;
-  // The oldest finished sort: for each new place, the old place (of the
-  // rows it covers). Nothing while none has finished.
-  std::optional<std::vector<std::uint32_t>> TakeFinished();
+  // The oldest finished sort; nothing while none has finished.
+  std::optional<SortResult> TakeFinished();
 
  private:
   struct Key {
@@ -105,8 +112,8 @@ class ResultSorter {
   void Run(int index);
   void MakeKeys(Work& work, Arena& arena, const Collator& collator);
   // REQUIRES: the keys of the job's rows are made; `slots` are slots_ then.
-  std::vector<std::uint32_t> Sort(const Job& job, const std::vector<Key*>& slots,
-                                  const std::vector<std::string>& paths, const Collator& collator);
+  SortResult Sort(const Job& job, const std::vector<Key*>& slots,
+                  const std::vector<std::string>& paths, const Collator& collator);
 
   CollatorFactory make_collator_;
   std::function<void()> wake_;
@@ -121,9 +128,9 @@ class ResultSorter {
   std::map<std::uint32_t, std::uint32_t> made_beyond_;  // made ranges past ready_; guarded by mu_
   std::deque<Job> jobs_;                                // guarded by mu_
   bool sorting_ = false;                                // a job runs; guarded by mu_
-  int busy_ = 0;                                     // threads working outside mu_; guarded by mu_
-  std::deque<std::vector<std::uint32_t>> finished_;  // guarded by mu_
-  std::vector<std::string> paths_;                   // guarded by mu_
+  int busy_ = 0;                     // threads working outside mu_; guarded by mu_
+  std::deque<SortResult> finished_;  // guarded by mu_
+  std::vector<std::string> paths_;   // guarded by mu_
   // Keys by id, kSlotKeys to a slot; slots never move. The list changes
   // under mu_; a key is written at AddRows (its dic_row) and by the one
   // thread that makes it, and read by the sorting thread once it is ready.

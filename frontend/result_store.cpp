@@ -21,6 +21,8 @@ void ResultStore::ResetForSearch() {
   if (sorter_) sorter_->Reset();
   sort_dir_ = {kUnsorted, kUnsorted};
   rows_.clear();
+  view_.clear();
+  view_.shrink_to_fit();
   text_blocks_.clear();
   text_block_left_ = 0;
   text_block_next_ = nullptr;
@@ -37,6 +39,7 @@ void ResultStore::Append(std::vector<std::vector<FoundRow>>&& batches, const Dic
       while (r.row >= path_bytes_.size() && path_bytes_.size() < table.rows.size()) {
         path_bytes_.emplace_back(table.rows[path_bytes_.size()].path);
       }
+      if (!view_.empty()) view_.push_back(static_cast<std::uint32_t>(rows_.size()));
       rows_.push_back({StoreText(r.headword), r.row, MakeEntryLocator(r.row, r.offset)});
     }
   }
@@ -48,6 +51,7 @@ void ResultStore::Append(std::vector<std::vector<FoundRow>>&& batches, const Dic
     }
     std::vector<SorterRow> added;
     added.reserve(rows_.size() - first);
+    // New rows are shown at their places of arrival: place i shows row i.
     for (std::size_t i = first; i < rows_.size(); ++i) {
       added.push_back({ListTextCp932(rows_[i].headword), rows_[i].dic_row});
     }
@@ -68,8 +72,20 @@ void ResultStore::RequestSort(int column) {
 
 std::optional<std::vector<std::uint32_t>> ResultStore::TakeFinishedSorts() {
   std::optional<std::vector<std::uint32_t>> moved;
-  while (std::optional<std::vector<std::uint32_t>> order = sorter_->TakeFinished()) {
-    std::vector<std::uint32_t> new_place = ApplySort(*order);
+  while (std::optional<SortResult> sorted = sorter_->TakeFinished()) {
+    // The sorter's places are arrival numbers, which are the indexes in
+    // rows_: its order becomes the view as it is, rows added since after it.
+    std::vector<std::uint32_t> new_place = std::move(sorted->new_place);
+    const std::size_t covered = sorted->rows.size();
+    view_ = std::move(sorted->rows);
+    view_.reserve(rows_.size());
+    for (std::size_t i = covered; i < rows_.size(); ++i) {
+      view_.push_back(static_cast<std::uint32_t>(i));
+    }
+    new_place.reserve(rows_.size());
+    for (std::size_t i = new_place.size(); i < rows_.size(); ++i) {
+      new_place.push_back(static_cast<std::uint32_t>(i));
+    }
     if (moved) {
       for (std::uint32_t& place : *moved) place = new_place[place];
     } else {
@@ -131,27 +147,19 @@ std::vector<std::uint32_t> ResultStore::PlanSort(int column, const Collator& col
 
 std::vector<std::uint32_t> ResultStore::ApplySort(const std::vector<std::uint32_t>& order) {
   std::vector<std::uint32_t> new_place(rows_.size());
-  for (std::size_t i = 0; i < order.size(); ++i)
+  std::vector<std::uint32_t> view(rows_.size());
+  auto shown = [this](std::size_t place) {
+    return view_.empty() ? static_cast<std::uint32_t>(place) : view_[place];
+  };
+  for (std::size_t i = 0; i < order.size(); ++i) {
     new_place[order[i]] = static_cast<std::uint32_t>(i);
+    view[i] = shown(order[i]);
+  }
   for (std::size_t i = order.size(); i < rows_.size(); ++i) {
     new_place[i] = static_cast<std::uint32_t>(i);
+    view[i] = shown(i);
   }
-  // In place, cycle by cycle: a million rows are not copied into a second
-  // list (whose fresh pages alone cost tens of milliseconds).
-  std::vector<bool> placed(order.size(), false);
-  for (std::size_t start = 0; start < order.size(); ++start) {
-    if (placed[start]) continue;
-    ResultRow carried = rows_[start];
-    std::size_t at = start;
-    for (;;) {
-      placed[at] = true;
-      std::size_t from = order[at];
-      if (from == start) break;
-      rows_[at] = rows_[from];
-      at = from;
-    }
-    rows_[at] = carried;
-  }
+  view_ = std::move(view);
   return new_place;
 }
 

@@ -60,7 +60,8 @@ class ResultStore {
   ResultStore& operator=(const ResultStore&) = delete;
 
   std::size_t size() const { return rows_.size(); }
-  const ResultRow& Row(std::size_t row) const { return rows_[row]; }
+  // The row shown at place `row` (0 at the top).
+  const ResultRow& Row(std::size_t row) const { return rows_[view_.empty() ? row : view_[row]]; }
   std::int32_t SortDir(int column) const { return sort_dir_[static_cast<std::size_t>(column)]; }
 
   // The reset when a search starts: SortDir to 0 and 0, then every row out.
@@ -118,8 +119,12 @@ class ResultStore {
 
   NameEncoding path_encoding_;
   // Grows block by block, so a search of millions of rows never holds an old
-  // and a new copy of every row at once.
+  // and a new copy of every row at once. Rows stay in the order they came;
+  // a sort changes only which row each place shows.
   BlockList<ResultRow> rows_;
+  // view_[place] = the index in rows_ of the row shown there; empty while
+  // no sort has been applied (every row at its place of arrival).
+  std::vector<std::uint32_t> view_;
   std::vector<std::unique_ptr<char[]>> text_blocks_;
   std::size_t text_block_left_ = 0;
   char* text_block_next_ = nullptr;

@@ -17,6 +17,7 @@
 
 #include "app/qt/font_factory.h"
 #include "app/qt/texts.h"
+#include "app/qt/window_hints.h"
 #include "frontend/dialog_units.h"
 
 namespace zek::qt {
@@ -70,6 +71,8 @@ FontChooser::FontChooser(QWidget* owner, const std::optional<QFont>& initial)
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("FontChooser"));
   setWindowTitle(Utf8(texts::kFontChooserCaption));
+  // A dialog's title bar: its close button only.
+  RefuseWindowStates(this, Qt::WindowMinimized | Qt::WindowMaximized);
 
   families_ = new QListWidget(this);
   families_->setObjectName(QStringLiteral("families"));

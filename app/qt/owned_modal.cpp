@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "app/qt/window_hints.h"
+
 namespace zek::qt {
 namespace {
 
@@ -79,6 +81,10 @@ int RunOwnedModal(QDialog* dialog, QWidget* owner) {
   QPointer<QDialog> guard(dialog);
   QWidget* owner_window = owner != nullptr ? owner->window() : nullptr;
   dialog->setWindowModality(Qt::NonModal);
+  // A peer of the viewers in front of the main window: marked transient for
+  // the owner alone, it would stay behind every viewer (which window
+  // managers keep in front of all of the group's other windows).
+  KeepInFrontOfGroup(dialog);
   if (owner_window != nullptr) gate.holds.push_back({owner_window, dialog});
 
   QEventLoop loop;

@@ -8,7 +8,9 @@
 //     other window of the group"). Marking them transient for the main
 //     window itself would make window managers that minimise a window's
 //     whole transient tree (openbox) take the main window down with every
-//     viewer minimised;
+//     viewer minimised. The dialogs and message boxes are marked so too:
+//     transient for their owner alone they would stay behind every viewer;
+//     as the viewers' peers they come to the front as they open;
 //   - the title-bar buttons a template leaves out are left out of the Motif
 //     hints by Qt, but some window managers (openbox) draw minimise and
 //     maximise buttons whatever those say. A window therefore refuses the

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -412,6 +413,33 @@ class WindowManagerTest : public QObject {
     x_.ActivateWindow(main);
     QTest::qWait(300);
     for (XWindow v : viewers) QVERIFY(StackedAbove(v, main));
+    // The settings dialog and a message box open in front of the viewers.
+    bool dialog_in_front = false;
+    WithSettingsDialog([&](SettingsDialog* dialog) {
+      QVERIFY(QTest::qWaitForWindowExposed(dialog));
+      dialog_in_front = QTest::qWaitFor(
+          [&] {
+            return StackedAbove(XWindowOf(dialog), viewers[0]) &&
+                   StackedAbove(XWindowOf(dialog), viewers[1]);
+          },
+          5000);
+    });
+    QVERIFY(dialog_in_front);
+    bool box_in_front = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* b = qobject_cast<QMessageBox*>(w); b != nullptr && b->isVisible()) box = b;
+      }
+      if (box == nullptr) return;
+      box_in_front =
+          QTest::qWaitForWindowExposed(box) &&
+          QTest::qWaitFor([&] { return StackedAbove(XWindowOf(box), viewers[1]); }, 5000);
+      box->accept();
+    });
+    messages_.reset();  // a real message box
+    window_->AboutCommand();
+    QVERIFY(box_in_front);
     // A viewer minimised alone leaves the main window, and its sibling, up.
     window_->Viewers()[0]->showMinimized();
     QTRY_COMPARE(x_.WmState(viewers[0]), 3L);

@@ -55,14 +55,16 @@ SizeHints X11Probe::NormalHints(XWindow w) {
   return out;
 }
 
-std::vector<XWindow> X11Probe::Clients() {
+namespace {
+
+// A window list property of the root window.
+std::vector<XWindow> RootWindowList(Display* d, const char* property) {
   Atom type;
   int format;
   unsigned long count, after;
   unsigned char* data = nullptr;
   std::vector<XWindow> out;
-  if (XGetWindowProperty(D(display_), DefaultRootWindow(D(display_)),
-                         XInternAtom(D(display_), "_NET_CLIENT_LIST", False), 0, 1024, False,
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, property, False), 0, 1024, False,
                          XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
       data != nullptr) {
     auto* windows = reinterpret_cast<Window*>(data);
@@ -71,6 +73,10 @@ std::vector<XWindow> X11Probe::Clients() {
   if (data != nullptr) XFree(data);
   return out;
 }
+
+}  // namespace
+
+std::vector<XWindow> X11Probe::Clients() { return RootWindowList(D(display_), "_NET_CLIENT_LIST"); }
 
 std::string X11Probe::Name(XWindow w) {
   Atom type;
@@ -164,20 +170,7 @@ void X11Probe::MaximizeWindow(XWindow w) {
 XWindow X11Probe::Root() { return DefaultRootWindow(D(display_)); }
 
 std::vector<XWindow> X11Probe::Stacking() {
-  Atom type;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  std::vector<XWindow> out;
-  if (XGetWindowProperty(D(display_), DefaultRootWindow(D(display_)),
-                         XInternAtom(D(display_), "_NET_CLIENT_LIST_STACKING", False), 0, 1024,
-                         False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-      data != nullptr) {
-    auto* windows = reinterpret_cast<Window*>(data);
-    out.assign(windows, windows + count);
-  }
-  if (data != nullptr) XFree(data);
-  return out;
+  return RootWindowList(D(display_), "_NET_CLIENT_LIST_STACKING");
 }
 
 XWindow X11Probe::TransientFor(XWindow w) {
@@ -271,22 +264,7 @@ bool X11Probe::Drag(int from_x, int from_y, int to_x, int to_y) {
   return true;
 }
 
-bool X11Probe::Click(int x, int y) {
-  const XTest* xtest = LoadXTest();
-  if (xtest == nullptr) return false;
-  auto motion = xtest->motion;
-  auto button = xtest->button;
-  Display* d = D(display_);
-  motion(d, -1, x, y, 0);
-  XSync(d, False);
-  usleep(20000);
-  button(d, 1, True, 0);
-  XSync(d, False);
-  usleep(20000);
-  button(d, 1, False, 0);
-  XSync(d, False);
-  return true;
-}
+bool X11Probe::Click(int x, int y) { return Drag(x, y, x, y); }
 
 void X11Probe::SendKey(XWindow w, const char* keysym) {
   Display* d = D(display_);
