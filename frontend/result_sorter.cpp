@@ -311,18 +311,24 @@ SortResult ResultSorter::Sort(const Job& job, const std::vector<Key*>& slots,
       std::string_view kb(b.data, b.size);
       return ascending ? ka < kb : kb < ka;
     };
+    // Each part starts and ends at the start of a run. The bounds are found
+    // before any part sorts: looking for them would read the run a
+    // neighbouring part is moving.
+    auto run_start = [&](std::uint32_t i) {
+      while (i > 0 && i < n && items[i].prefix == items[i - 1].prefix) ++i;
+      return i;
+    };
+    std::vector<std::uint32_t> bounds(static_cast<std::size_t>(parts) + 1);
+    for (int part = 0; part <= parts; ++part) {
+      bounds[static_cast<std::size_t>(part)] =
+          run_start(static_cast<std::uint32_t>(std::uint64_t{n} * part / parts));
+    }
     ForEachPart(parts, [&](int part) {
-      // Each part starts and ends at the start of a run.
-      auto run_start = [&](std::uint32_t i) {
-        while (i > 0 && i < n && items[i].prefix == items[i - 1].prefix) ++i;
-        return i;
-      };
-      std::uint32_t i = run_start(static_cast<std::uint32_t>(std::uint64_t{n} * part / parts));
-      std::uint32_t end =
-          run_start(static_cast<std::uint32_t>(std::uint64_t{n} * (part + 1) / parts));
+      std::uint32_t i = bounds[static_cast<std::size_t>(part)];
+      const std::uint32_t end = bounds[static_cast<std::size_t>(part) + 1];
       while (i < end) {
         std::uint32_t j = i + 1;
-        while (j < n && items[j].prefix == items[i].prefix) ++j;
+        while (j < end && items[j].prefix == items[i].prefix) ++j;
         if (j - i > 1) std::stable_sort(items.begin() + i, items.begin() + j, before);
         i = j;
       }
