@@ -19,6 +19,9 @@ Collator::Text TextOf(int column) {
 void ResultStore::ResetForSearch() {
   // First: the sorter's threads may still read the texts freed below.
   if (sorter_) sorter_->Reset();
+  feeding_ = false;
+  fed_rows_ = 0;
+  fed_paths_ = 0;
   sort_dir_ = {kUnsorted, kUnsorted};
   rows_.clear();
   view_.clear();
@@ -32,8 +35,6 @@ void ResultStore::ResetForSearch() {
 void ResultStore::Append(std::vector<std::vector<FoundRow>>&& batches, const DicTable& table) {
   // Rows already listed never move here (an exact reserve() per batch once
   // moved every listed row on each batch, quadratic over millions of rows).
-  const std::size_t first = rows_.size();
-  const std::size_t first_path = path_bytes_.size();
   for (const std::vector<FoundRow>& rows : batches) {
     for (const FoundRow& r : rows) {
       while (r.row >= path_bytes_.size() && path_bytes_.size() < table.rows.size()) {
@@ -43,20 +44,22 @@ void ResultStore::Append(std::vector<std::vector<FoundRow>>&& batches, const Dic
       rows_.push_back({StoreText(r.headword), r.row, MakeEntryLocator(r.row, r.offset)});
     }
   }
-  if (sorter_) {
-    for (std::size_t p = first_path; p < path_bytes_.size(); ++p) {
-      const std::string& path = path_bytes_[p];
-      sorter_->AddPath(path_encoding_ == NameEncoding::kCp932 ? ListTextCp932(path)
-                                                              : ListTextUtf8(path));
-    }
-    std::vector<SorterRow> added;
-    added.reserve(rows_.size() - first);
-    // New rows are shown at their places of arrival: place i shows row i.
-    for (std::size_t i = first; i < rows_.size(); ++i) {
-      added.push_back({ListTextCp932(rows_[i].headword), rows_[i].dic_row});
-    }
-    sorter_->AddRows(added);
+  if (feeding_) FeedSorter();
+}
+
+void ResultStore::FeedSorter() {
+  for (; fed_paths_ < path_bytes_.size(); ++fed_paths_) {
+    const std::string& path = path_bytes_[fed_paths_];
+    sorter_->AddPath(path_encoding_ == NameEncoding::kCp932 ? ListTextCp932(path)
+                                                            : ListTextUtf8(path));
   }
+  std::vector<SorterRow> added;
+  added.reserve(rows_.size() - fed_rows_);
+  // Rows go in their order of arrival: the sorter's numbers are indexes in rows_.
+  for (; fed_rows_ < rows_.size(); ++fed_rows_) {
+    added.push_back({ListTextCp932(rows_[fed_rows_].headword), rows_[fed_rows_].dic_row});
+  }
+  sorter_->AddRows(added);
 }
 
 void ResultStore::SortInBackground(ResultSorter::CollatorFactory make_collator,
@@ -67,6 +70,10 @@ void ResultStore::SortInBackground(ResultSorter::CollatorFactory make_collator,
 void ResultStore::RequestSort(int column) {
   auto& dir = sort_dir_[static_cast<std::size_t>(column)];
   dir = NextSortDir(dir);
+  if (!feeding_) {
+    feeding_ = true;
+    FeedSorter();
+  }
   sorter_->RequestSort(column, dir == kAscending);
 }
 

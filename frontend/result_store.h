@@ -10,7 +10,8 @@
 //
 // Two ways to sort: PlanSort and ApplySort do it at once on the calling
 // thread (a second and more for a million rows); with SortInBackground a
-// ResultSorter makes the keys as rows arrive and sorts on its own threads
+// ResultSorter makes the keys (of the rows so far at the first sort request
+// of a search, then as rows arrive) and sorts on its own threads
 // (RequestSort, then TakeFinishedSorts when it wakes the window).
 #ifndef ZEK_FRONTEND_RESULT_STORE_H_
 #define ZEK_FRONTEND_RESULT_STORE_H_
@@ -132,6 +133,14 @@ class ResultStore {
   std::array<std::int32_t, 2> sort_dir_{0, 0};
   // Declared last: its threads read the text blocks above until it is gone.
   std::unique_ptr<ResultSorter> sorter_;
+  // The sorter gets a search's rows from its first sort request on: its keys
+  // cost about as much memory as the rows themselves, which a list that is
+  // never sorted should not pay (3.4 million rows would take twice the
+  // memory). Rows and paths handed to it so far.
+  void FeedSorter();
+  bool feeding_ = false;
+  std::size_t fed_rows_ = 0;
+  std::size_t fed_paths_ = 0;
 };
 
 }  // namespace zek
