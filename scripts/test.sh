@@ -11,7 +11,9 @@
 #      them longer by hand);
 #   7. the desktop load check: a search listing millions of rows in the real
 #      main window over the 500 MB benchmark corpus (made on first use);
-#   8. the .deb, built and checked unpacked (scripts/check-package.sh).
+#   8. the Windows builds, cross-built and tested under Wine
+#      (scripts/test-win32.sh);
+#   9. the .deb, built and checked unpacked (scripts/check-package.sh).
 # ZEK_FUZZ_SECONDS sets the time per fuzz target (default 20).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,6 +43,8 @@ cmake --build --preset fuzz --parallel "$jobs"
 echo "== load: the desktop program over the benchmark corpus"
 "$root/tests/reliability/desktop_load.sh"
 
+echo "== win32: the Windows builds and their tests under Wine"
 "$root/scripts/test-win32.sh"
+
 echo "== package: the .deb, built, validated and run unpacked"
 "$root/scripts/check-package.sh"
