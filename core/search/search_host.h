@@ -24,9 +24,8 @@
 //      window, scanning threads of the run open and scan the files (large
 //      ones in parts) ahead and queue what the scan would tell the host; the
 //      worker makes those calls in order and tests RunFlag where a plain run
-//      would. Without it
-//      the desktop took 1.54-1.63x the time of zek-search for the same
-//      search; with it 0.94-1.12x.
+//      would. Without it the desktop took 1.54-1.63x the time of
+//      zek-search for the same search; with one reading thread 0.94-1.12x.
 //   2. The bridge's watching (app/qt/search_bridge.cpp). A posted event and
 //      a condition-variable wake per call cost about 30 us each, twice a
 //      step; instead the UI thread watches for the next call 100 us after
