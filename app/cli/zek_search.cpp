@@ -286,6 +286,12 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
       }
       continue;
     }
+    // A short option's value: the rest of its argument, or the next one.
+    auto value_after = [&](std::size_t j) -> std::optional<std::string_view> {
+      if (j + 1 < arg.size()) return arg.substr(j + 1);
+      if (i + 1 < args.size()) return std::string_view(args[++i]);
+      return std::nullopt;
+    };
     for (std::size_t j = 1; j < arg.size(); ++j) {
       char letter = arg[j];
       if (letter == 't') {
@@ -295,30 +301,20 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
       } else if (letter == 'f') {
         options.fzy = true;
       } else if (letter == 'j') {
-        std::string_view value;
-        if (j + 1 < arg.size()) {
-          value = arg.substr(j + 1);
-        } else if (i + 1 < args.size()) {
-          value = args[++i];
-        } else {
-          return fail("option -j needs a count");
-        }
-        if (!take_threads(value)) return fail(bad_threads);
+        std::optional<std::string_view> value = value_after(j);
+        if (!value) return fail("option -j needs a count");
+        if (!take_threads(*value)) return fail(bad_threads);
         break;
       } else if (letter == 'p') {
         options.print_entry = true;
       } else if (letter == 'c') {
         options.count = true;
       } else if (letter == 'd' || letter == 'e') {
-        std::string_view value;
-        if (j + 1 < arg.size()) {
-          value = arg.substr(j + 1);
-        } else if (i + 1 < args.size()) {
-          value = args[++i];
-        } else {
+        std::optional<std::string_view> value = value_after(j);
+        if (!value) {
           return fail(letter == 'd' ? "option -d needs a folder" : "option -e needs an extension");
         }
-        Cp932Result os_text = OsTextFromArgument(value);
+        Cp932Result os_text = OsTextFromArgument(*value);
         const char* what = letter == 'd' ? "-d: DIR" : "-e: EXT";
         if (os_text.status == Cp932Status::kInvalidUtf8) {
           return fail(std::string(what) + " is not valid UTF-8");
