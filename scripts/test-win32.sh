@@ -2,8 +2,10 @@
 # The Windows builds, cross-built with MinGW-w64 and tested under Wine: the
 # presets win32-i686 and win32-x64, each configured, built and run through
 # CTest, then zek-search.exe held against the Linux zek-search (which
-# build-test must hold: scripts/test.sh builds it first). Installs nothing
-# (scripts/install-deps.sh does).
+# build-test must hold: scripts/test.sh builds it first). Last, the Windows
+# zip is made from these builds and checked unpacked
+# (scripts/check-windows-zip.sh). Installs nothing (scripts/install-deps.sh
+# does).
 #
 # One Wine prefix per run, made afresh under build-win32-x64 (its first start
 # takes a while), shared by both presets. Wine takes code page 932 from a
@@ -44,3 +46,6 @@ for preset in win32-i686 win32-x64; do
   echo "== $preset: test under Wine"
   ctest --preset "$preset" --parallel "$jobs"
 done
+
+echo "== windows-zip: made from these builds, checked unpacked"
+ZEK_JOBS=$jobs "$root/scripts/check-windows-zip.sh"

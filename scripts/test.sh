@@ -11,8 +11,8 @@
 #      them longer by hand);
 #   7. the desktop load check: a search listing millions of rows in the real
 #      main window over the 500 MB benchmark corpus (made on first use);
-#   8. the Windows builds, cross-built and tested under Wine
-#      (scripts/test-win32.sh);
+#   8. the Windows builds, cross-built and tested under Wine, and the
+#      Windows zip made from them and checked (scripts/test-win32.sh);
 #   9. the .deb, built and checked unpacked (scripts/check-package.sh).
 # ZEK_FUZZ_SECONDS sets the time per fuzz target (default 20).
 set -euo pipefail
