@@ -7,4 +7,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${ZEK_BUILD_DIR:-"$root/build"}
 out=${1:-"$build/screenshots"}
-"$root/tests/qt/with-display.sh" "$build/tests/qt/zek_qt_screenshots" "$out" "$root/samples/"
+ZEK_ROOT=$root
+source "$root/tests/qt/user-home.sh"
+"$root/tests/qt/with-display.sh" "$build/tests/qt/zek_qt_screenshots" "$out" "$HOME/DIC/"

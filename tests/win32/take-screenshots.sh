@@ -18,7 +18,12 @@ export ZEK_GUI_WINEPREFIX=${ZEK_GUI_WINEPREFIX:-$build/wine-gui-prefix}
 wine=${WINE:-wine}
 mkdir -p "$ZEK_GUI_WINEPREFIX"
 WINEPREFIX=$ZEK_GUI_WINEPREFIX "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
-"$here/run-under-wine.sh" "$wine" "$tool" "Z:$(cd "$here/../../samples" && pwd | tr / '\\')\\" \
+# The samples where the program looks first, C:\DIC\, so the pictures show
+# no path of the build.
+rm -rf "$ZEK_GUI_WINEPREFIX/drive_c/DIC"
+mkdir -p "$ZEK_GUI_WINEPREFIX/drive_c/DIC"
+(cd "$here/../../samples" && find . -name '*.DIC' -exec cp --parents {} "$ZEK_GUI_WINEPREFIX/drive_c/DIC/" \;)
+"$here/run-under-wine.sh" "$wine" "$tool" 'C:\DIC\' \
   "$term" "Z:$(echo "$scratch" | tr / '\\')\\zek"
 mkdir -p "$out"
 for name in search settings; do
