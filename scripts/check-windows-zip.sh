@@ -51,7 +51,7 @@ samples=$(cd "$root/samples" && find . -name '*.DIC' -type f | sed 's|^\./||' | 
   done
   echo "$top/README-en.txt"
   echo "$top/README-ja.txt"
-  sed "s|^|$top/samples/|" <<<"$samples"
+  while read -r sample; do echo "$top/samples/$sample"; done <<<"$samples"
 } | LC_ALL=C sort >"$scratch/expected"
 unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort >"$scratch/listed"
 diff -u "$scratch/expected" "$scratch/listed" || fail "$zip holds other files than those above"
@@ -86,7 +86,7 @@ for arch in x64 x86; do
   for program in zek.exe zek-search.exe; do
     exe="$dir/$arch/$program"
     LC_ALL=C x86_64-w64-mingw32-objdump -f "$exe" | grep -q "file format $format\$" || fail "$arch/$program is not $format"
-    imports=$(LC_ALL=C x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+    imports=$(LC_ALL=C x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort -u)
     [[ -n $imports ]] || fail "$arch/$program imports no DLL (read it with objdump -p)"
     for dll in $imports; do
       [[ $system_dlls == *" $dll "* ]] || fail "$arch/$program needs $dll, which Windows does not bring"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by a script whose pictures show a folder a user would have, not a
 # path of the build: gives it a home of its own holding DIC/, a copy of the
 # sample dictionaries, and points HOME there (the script then names
