@@ -31,6 +31,8 @@ trap 'rm -rf "$scratch"' EXIT
 if [[ -z "${WINEPREFIX:-}" ]]; then
   export WINEPREFIX="$scratch/wineprefix"
   mkdir -p "$WINEPREFIX"
+  # Its server outlives the last program for a while; it goes first.
+  trap 'wineserver -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
 fi
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
