@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstring>
+
 namespace zek::qt::testing {
 namespace {
 
@@ -217,6 +219,36 @@ std::vector<std::string> X11Probe::AtomNames(XWindow w, const char* property) {
   }
   if (data != nullptr) XFree(data);
   return out;
+}
+
+XWindow X11Probe::SupportingWmCheck() {
+  std::vector<XWindow> check = RootWindowList(D(display_), "_NET_SUPPORTING_WM_CHECK");
+  return check.size() == 1 ? check[0] : 0;
+}
+
+void X11Probe::SetSupportingWmCheck(XWindow w) {
+  Display* d = D(display_);
+  Window value = w;
+  XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False),
+                  XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&value), 1);
+  XSync(d, False);
+}
+
+XWindow X11Probe::MakeWmCheckWindow(const char* name) {
+  Display* d = D(display_);
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, 0, 0);
+  XChangeProperty(d, w, XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(&w), 1);
+  XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False),
+                  8, PropModeReplace, reinterpret_cast<const unsigned char*>(name),
+                  static_cast<int>(strlen(name)));
+  XSync(d, False);
+  return w;
+}
+
+void X11Probe::DestroyWindow(XWindow w) {
+  XDestroyWindow(D(display_), w);
+  XSync(D(display_), False);
 }
 
 namespace {
