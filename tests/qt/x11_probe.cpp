@@ -257,6 +257,7 @@ namespace {
 struct XTest {
   int (*motion)(Display*, int, int, int, unsigned long) = nullptr;
   int (*button)(Display*, unsigned int, Bool, unsigned long) = nullptr;
+  int (*key)(Display*, unsigned int, Bool, unsigned long) = nullptr;
 };
 
 const XTest* LoadXTest() {
@@ -265,10 +266,12 @@ const XTest* LoadXTest() {
     if (void* xtst = dlopen("libXtst.so.6", RTLD_NOW)) {
       t.motion = reinterpret_cast<decltype(t.motion)>(dlsym(xtst, "XTestFakeMotionEvent"));
       t.button = reinterpret_cast<decltype(t.button)>(dlsym(xtst, "XTestFakeButtonEvent"));
+      t.key = reinterpret_cast<decltype(t.key)>(dlsym(xtst, "XTestFakeKeyEvent"));
     }
     return t;
   }();
-  return loaded.motion != nullptr && loaded.button != nullptr ? &loaded : nullptr;
+  return loaded.motion != nullptr && loaded.button != nullptr && loaded.key != nullptr ? &loaded
+                                                                                       : nullptr;
 }
 
 }  // namespace
@@ -297,6 +300,21 @@ bool X11Probe::Drag(int from_x, int from_y, int to_x, int to_y) {
 }
 
 bool X11Probe::Click(int x, int y) { return Drag(x, y, x, y); }
+
+bool X11Probe::PressKey(const char* keysym, const char* modifier) {
+  const XTest* xtest = LoadXTest();
+  if (xtest == nullptr) return false;
+  Display* d = D(display_);
+  KeyCode code = XKeysymToKeycode(d, XStringToKeysym(keysym));
+  KeyCode held = modifier != nullptr ? XKeysymToKeycode(d, XStringToKeysym(modifier)) : 0;
+  if (code == 0 || (modifier != nullptr && held == 0)) return false;
+  if (held != 0) xtest->key(d, held, True, 0);
+  xtest->key(d, code, True, 0);
+  xtest->key(d, code, False, 0);
+  if (held != 0) xtest->key(d, held, False, 0);
+  XSync(d, False);
+  return true;
+}
 
 void X11Probe::SendKey(XWindow w, const char* keysym) {
   Display* d = D(display_);

@@ -74,6 +74,11 @@ class X11Probe {
   // A click of the first mouse button at a screen point, through the test
   // extension; false without it.
   bool Click(int x, int y);
+  // A key press and release of the keysym named (e.g. "a", "space"), as
+  // the keyboard makes it: through the test extension, to the window with
+  // the input focus, with the key `modifier` names (e.g. "Control_L") held
+  // when given; false without the extension.
+  bool PressKey(const char* keysym, const char* modifier = nullptr);
   // A key press and release of the keysym named (e.g. "a", "Return") sent
   // to the window.
   void SendKey(XWindow w, const char* keysym);
