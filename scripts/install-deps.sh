@@ -8,6 +8,7 @@ packages=(
   libicu-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   xvfb xauth openbox x11-utils libx11-dev fonts-ipafont-gothic
+  dbus-daemon ibus ibus-anthy
   clang libclang-rt-14-dev clang-format
   ripgrep edict enamdict
   python3 dpkg-dev fakeroot file lintian desktop-file-utils appstream librsvg2-bin

@@ -12,14 +12,19 @@
 //     transient for their owner alone they would stay behind every viewer;
 //     as the viewers' peers they come to the front as they open;
 //   - the title-bar buttons a template leaves out are left out of the Motif
-//     hints by Qt, but some window managers (openbox) draw minimise and
-//     maximise buttons whatever those say. A window therefore refuses the
-//     states it has no button for: a minimised main window or settings
-//     dialog is restored at once (there is no panel to bring it back), a
-//     maximised viewer goes back to its size.
+//     hints by Qt, which most window managers follow. Openbox does not read
+//     their minimise and maximise bits: it takes both buttons off only a
+//     window typed a toolbar or a menu, so a window without a minimise
+//     button (the main window, the dialogs) is typed a toolbar there. A
+//     viewer, which keeps its minimise button and its sizing border, cannot
+//     lose the maximise button under openbox. A window therefore also
+//     refuses the states it has no button for, whatever asks for them: a
+//     minimised main window or settings dialog is restored at once (there
+//     is no panel to bring it back), a maximised viewer goes back to its
+//     size.
 //
-// UI thread only. On platforms other than X11 the transient mark does
-// nothing.
+// UI thread only. On platforms other than X11 the transient mark and the
+// window type do nothing.
 #ifndef ZEK_APP_QT_WINDOW_HINTS_H_
 #define ZEK_APP_QT_WINDOW_HINTS_H_
 
@@ -34,7 +39,9 @@ namespace zek::qt {
 void KeepInFrontOfGroup(QWidget* window);
 
 // Whenever `window` enters one of the `refused` states (Qt::WindowMinimized,
-// Qt::WindowMaximized), it leaves it again.
+// Qt::WindowMaximized), it leaves it again. A window that refuses the
+// minimised state is also typed for openbox as above, from its next showing
+// on.
 void RefuseWindowStates(QWidget* window, Qt::WindowStates refused);
 
 }  // namespace zek::qt

@@ -450,11 +450,13 @@ class WindowManagerTest : public QObject {
 
   // Regression: the main window and the settings dialog could be minimised
   // under openbox and then vanished with no panel to bring them back, and a
-  // viewer could be maximised.
+  // viewer could be maximised. The buttons are read from what openbox
+  // allows each window (its _NET_WM_ALLOWED_ACTIONS, which its title bar
+  // and its window menu follow).
   void TitleBarButtonsAsTheTemplatesSay() {
     fx_->Write("a.DIC", Lines(3));
     Open();
-    auto closeOnly = [this](QWidget* w) {
+    auto closeOnly = [this](QWidget* w, bool resizable) {
       XWindow id = XWindowOf(w);
       std::vector<long> mwm = x_.MotifHints(id);
       QVERIFY(mwm.size() >= 3);
@@ -463,16 +465,22 @@ class WindowManagerTest : public QObject {
       QVERIFY(mwm[1] & kMwmFuncClose);
       QVERIFY(!(mwm[1] & (kMwmFuncMinimize | kMwmFuncMaximize)));
       QVERIFY(!(mwm[2] & (kMwmDecorMinimize | kMwmDecorMaximize)));
-      // Openbox draws minimise and maximise buttons whatever the hints say
-      // (maximise for a window that can be resized): their presses do not
-      // take the window away or change its size.
-      StateLog log(w);
+      std::vector<std::string> allowed = x_.AtomNames(id, "_NET_WM_ALLOWED_ACTIONS");
+      QVERIFY(Has(allowed, "_NET_WM_ACTION_CLOSE"));
+      QVERIFY(Has(allowed, "_NET_WM_ACTION_MOVE"));
+      QVERIFY(!Has(allowed, "_NET_WM_ACTION_MINIMIZE"));
+      QVERIFY(!Has(allowed, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+      QVERIFY(!Has(allowed, "_NET_WM_ACTION_MAXIMIZE_VERT"));
+      QCOMPARE(Has(allowed, "_NET_WM_ACTION_RESIZE"), resizable);
+      // Still framed with a title bar, and focused by the window manager.
+      QVERIFY(x_.FrameExtents(id).y > 0);
+      QTRY_VERIFY(w->isActiveWindow());
+      // A pager's minimise or maximise request does not take the window
+      // away or change its size.
       x_.IconifyWindow(id);
-      QTRY_VERIFY(log.Saw(Qt::WindowMinimized));
+      QTest::qWait(300);
       QTRY_VERIFY(!w->isMinimized());
       QTRY_COMPARE(x_.WmState(id), 1L);
-      QTest::qWait(300);
-      QCOMPARE(x_.WmState(id), 1L);
       QRect before = Outer(w);
       x_.MaximizeWindow(id);
       QTest::qWait(300);
@@ -480,13 +488,13 @@ class WindowManagerTest : public QObject {
       QTRY_VERIFY(!Has(x_.AtomNames(id, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT"));
       QTRY_COMPARE(Outer(w), before);
     };
-    closeOnly(window_.get());
+    closeOnly(window_.get(), true);
     if (QTest::currentTestFailed()) return;
     bool dialog_checked = false;
     WithSettingsDialog([&](SettingsDialog* dialog) {
       QVERIFY(QTest::qWaitForWindowExposed(dialog));
       QTRY_VERIFY(x_.FrameExtents(XWindowOf(dialog)).y > 0);
-      closeOnly(dialog);
+      closeOnly(dialog, false);
       dialog_checked = !QTest::currentTestFailed();
     });
     QVERIFY(dialog_checked);
@@ -503,7 +511,14 @@ class WindowManagerTest : public QObject {
     QVERIFY(!(mwm[1] & kMwmFuncMaximize));
     QVERIFY(mwm[2] & kMwmDecorMinimize);
     QVERIFY(!(mwm[2] & kMwmDecorMaximize));
-    // A maximise request leaves the viewer at its size.
+    std::vector<std::string> allowed = x_.AtomNames(viewer, "_NET_WM_ALLOWED_ACTIONS");
+    for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_RESIZE",
+                               "_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_CLOSE"}) {
+      QVERIFY2(Has(allowed, action), action);
+    }
+    // Openbox gives a window it can move and resize a maximise button
+    // whatever its hints say: a maximise request leaves the viewer at its
+    // size.
     QRect before = Outer(v);
     StateLog log(v);
     x_.MaximizeWindow(viewer);
@@ -511,6 +526,37 @@ class WindowManagerTest : public QObject {
     QTRY_VERIFY(!v->isMaximized());
     QTRY_VERIFY(!Has(x_.AtomNames(viewer, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT"));
     QTRY_COMPARE(Outer(v), before);
+  }
+
+  // The toolbar type that takes openbox's minimise and maximise buttons off
+  // goes on only where openbox manages the screen: other window managers
+  // read the Motif hints and keep the window's own type. (The screen's
+  // manager is told by the root window's check window, stood in for here.)
+  void WindowTypeLeftAloneForOtherWindowManagers_data() {
+    QTest::addColumn<QByteArray>("manager");
+    QTest::addColumn<bool>("toolbar");
+    QTest::newRow("openbox") << QByteArray("Openbox") << true;
+    QTest::newRow("another") << QByteArray("Another WM") << false;
+  }
+
+  void WindowTypeLeftAloneForOtherWindowManagers() {
+    QFETCH(QByteArray, manager);
+    QFETCH(bool, toolbar);
+    XWindow real_check = x_.SupportingWmCheck();
+    QVERIFY(real_check != 0);
+    XWindow stand_in = x_.MakeWmCheckWindow(manager.constData());
+    x_.SetSupportingWmCheck(stand_in);
+    window_ = std::make_unique<MainWindow>(fx_->state);
+    window_->show();
+    bool exposed = QTest::qWaitForWindowExposed(window_.get());
+    std::vector<std::string> types = x_.AtomNames(XWindowOf(window_.get()), "_NET_WM_WINDOW_TYPE");
+    x_.SetSupportingWmCheck(real_check);
+    x_.DestroyWindow(stand_in);
+    QVERIFY(exposed);
+    QVERIFY(!types.empty());
+    QCOMPARE(types.front() == "_NET_WM_WINDOW_TYPE_TOOLBAR", toolbar);
+    // Qt's own types stay, after it.
+    QVERIFY(Has(types, "_NET_WM_WINDOW_TYPE_DIALOG"));
   }
 
   void MenuKeyShowsTheWindowMenuOutsideTheListAndTermBox() {

@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstring>
+
 namespace zek::qt::testing {
 namespace {
 
@@ -219,12 +221,43 @@ std::vector<std::string> X11Probe::AtomNames(XWindow w, const char* property) {
   return out;
 }
 
+XWindow X11Probe::SupportingWmCheck() {
+  std::vector<XWindow> check = RootWindowList(D(display_), "_NET_SUPPORTING_WM_CHECK");
+  return check.size() == 1 ? check[0] : 0;
+}
+
+void X11Probe::SetSupportingWmCheck(XWindow w) {
+  Display* d = D(display_);
+  Window value = w;
+  XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False),
+                  XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&value), 1);
+  XSync(d, False);
+}
+
+XWindow X11Probe::MakeWmCheckWindow(const char* name) {
+  Display* d = D(display_);
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, 0, 0);
+  XChangeProperty(d, w, XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(&w), 1);
+  XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False),
+                  8, PropModeReplace, reinterpret_cast<const unsigned char*>(name),
+                  static_cast<int>(strlen(name)));
+  XSync(d, False);
+  return w;
+}
+
+void X11Probe::DestroyWindow(XWindow w) {
+  XDestroyWindow(D(display_), w);
+  XSync(D(display_), False);
+}
+
 namespace {
 
 // libXtst ships without its headers here; its two calls are taken by name.
 struct XTest {
   int (*motion)(Display*, int, int, int, unsigned long) = nullptr;
   int (*button)(Display*, unsigned int, Bool, unsigned long) = nullptr;
+  int (*key)(Display*, unsigned int, Bool, unsigned long) = nullptr;
 };
 
 const XTest* LoadXTest() {
@@ -233,10 +266,12 @@ const XTest* LoadXTest() {
     if (void* xtst = dlopen("libXtst.so.6", RTLD_NOW)) {
       t.motion = reinterpret_cast<decltype(t.motion)>(dlsym(xtst, "XTestFakeMotionEvent"));
       t.button = reinterpret_cast<decltype(t.button)>(dlsym(xtst, "XTestFakeButtonEvent"));
+      t.key = reinterpret_cast<decltype(t.key)>(dlsym(xtst, "XTestFakeKeyEvent"));
     }
     return t;
   }();
-  return loaded.motion != nullptr && loaded.button != nullptr ? &loaded : nullptr;
+  return loaded.motion != nullptr && loaded.button != nullptr && loaded.key != nullptr ? &loaded
+                                                                                       : nullptr;
 }
 
 }  // namespace
@@ -265,6 +300,21 @@ bool X11Probe::Drag(int from_x, int from_y, int to_x, int to_y) {
 }
 
 bool X11Probe::Click(int x, int y) { return Drag(x, y, x, y); }
+
+bool X11Probe::PressKey(const char* keysym, const char* modifier) {
+  const XTest* xtest = LoadXTest();
+  if (xtest == nullptr) return false;
+  Display* d = D(display_);
+  KeyCode code = XKeysymToKeycode(d, XStringToKeysym(keysym));
+  KeyCode held = modifier != nullptr ? XKeysymToKeycode(d, XStringToKeysym(modifier)) : 0;
+  if (code == 0 || (modifier != nullptr && held == 0)) return false;
+  if (held != 0) xtest->key(d, held, True, 0);
+  xtest->key(d, code, True, 0);
+  xtest->key(d, code, False, 0);
+  if (held != 0) xtest->key(d, held, False, 0);
+  XSync(d, False);
+  return true;
+}
 
 void X11Probe::SendKey(XWindow w, const char* keysym) {
   Display* d = D(display_);

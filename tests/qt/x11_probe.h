@@ -52,6 +52,14 @@ class X11Probe {
   // Names of the atoms in a window's ATOM list property (_NET_WM_STATE,
   // _NET_WM_ALLOWED_ACTIONS, _NET_WM_WINDOW_TYPE).
   std::vector<std::string> AtomNames(XWindow w, const char* property);
+  // The root window's _NET_SUPPORTING_WM_CHECK, or 0; and its setting.
+  XWindow SupportingWmCheck();
+  void SetSupportingWmCheck(XWindow w);
+  // An unmapped window that names itself `name` as a window manager's check
+  // window does (its own _NET_SUPPORTING_WM_CHECK and _NET_WM_NAME), and
+  // its removal.
+  XWindow MakeWmCheckWindow(const char* name);
+  void DestroyWindow(XWindow w);
   // Client messages to the window manager, as a pager (source 2) sends them.
   void CloseWindow(XWindow w);
   void ActivateWindow(XWindow w);
@@ -66,6 +74,11 @@ class X11Probe {
   // A click of the first mouse button at a screen point, through the test
   // extension; false without it.
   bool Click(int x, int y);
+  // A key press and release of the keysym named (e.g. "a", "space"), as
+  // the keyboard makes it: through the test extension, to the window with
+  // the input focus, with the key `modifier` names (e.g. "Control_L") held
+  // when given; false without the extension.
+  bool PressKey(const char* keysym, const char* modifier = nullptr);
   // A key press and release of the keysym named (e.g. "a", "Return") sent
   // to the window.
   void SendKey(XWindow w, const char* keysym);
