@@ -21,6 +21,12 @@ using namespace zek::qt::testing;
 class ViewerWindowTest : public MainWindowFixture {
   Q_OBJECT
 
+  // One of the link commands 500-531 (the menu has other items after them).
+  static bool IsLinkCommand(const QAction* a) {
+    int id = a->objectName().toInt();
+    return id >= kFirstLinkCommand && id < kFirstLinkCommand + static_cast<int>(kMaxViewerLinks);
+  }
+
  private slots:
   void ViewerShowsTheEntryAndItsLinks() {
     std::string file = Headword("辞書 (じしょ)") + Body("言葉の本") + Link("★", "字引 (じびき)") +
@@ -51,7 +57,7 @@ class ViewerWindowTest : public MainWindowFixture {
       // The links follow the standard items and one separator.
       QList<QAction*> actions = menu->actions();
       for (qsizetype i = 0; i < actions.size(); ++i) {
-        if (actions[i]->objectName().toInt() < kFirstLinkCommand) continue;
+        if (!IsLinkCommand(actions[i])) continue;
         if (labels.isEmpty()) QVERIFY(i > 0 && actions[i - 1]->isSeparator());
         labels << actions[i]->text();
         names << actions[i]->objectName();
@@ -247,7 +253,7 @@ class ViewerWindowTest : public MainWindowFixture {
     QStringList names;
     MenuWatcher watcher([&](QMenu* menu) {
       for (QAction* a : menu->actions()) {
-        if (a->objectName().toInt() >= 500) names << a->objectName();
+        if (IsLinkCommand(a)) names << a->objectName();
       }
     });
     RequestContextMenu(box->viewport(), QPoint(5, 5), QContextMenuEvent::Mouse);
