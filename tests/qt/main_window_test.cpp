@@ -262,7 +262,8 @@ class MainWindowTest : public MainWindowFixture {
     search()->click();
     QTRY_VERIFY(fx_->fs.IsHeld());
     QCOMPARE(summary->text(), QString());
-    search()->click();  // STOP
+    QTRY_COMPARE(model()->rowCount(), 2);  // a.DIC's
+    search()->click();                     // STOP
     fx_->fs.Open();
     QTRY_VERIFY(!window_->WorkerExists());
     QRegularExpression stopped(U("^中止 · 2件 · \\d/3ファイル · \\d+\\.\\d\\d秒$"));
