@@ -47,6 +47,7 @@ struct ViewerOptions {
   std::uint32_t MxL = 0;
 };
 
+class ViewerMarker;
 class ViewerTextBox;
 
 class ViewerWindow final : public QWidget {
@@ -92,7 +93,7 @@ class ViewerWindow final : public QWidget {
   ViewerEntry entry_;
   ViewerOptions options_;
   ViewerCommands commands_;
-  std::vector<ShownSpan> marks_;  // positions in the text box's document
+  ViewerMarker* marker_ = nullptr;  // owned by the text box's document
   ViewerTextBox* text_box_ = nullptr;
   std::optional<QFont> font_;
   ViewerMetrics metrics_;

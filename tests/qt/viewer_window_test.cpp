@@ -10,7 +10,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTextCursor>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 #include <string>
 
@@ -32,18 +33,27 @@ class ViewerWindowTest : public MainWindowFixture {
     return id >= kFirstLinkCommand && id < kFirstLinkCommand + static_cast<int>(kMaxViewerLinks);
   }
 
-  // What each mark of a viewer covers, in order, as "line:column text".
+  // What each mark of a viewer covers, in order, as "line:column text", as
+  // the text box lays its lines out.
   static QStringList Marks(ViewerWindow* v) {
     QStringList out;
-    for (const QTextEdit::ExtraSelection& s : v->text_box()->extraSelections()) {
-      QTextCursor start(s.cursor.document());
-      start.setPosition(s.cursor.selectionStart());
-      out << QStringLiteral("%1:%2 %3")
-                 .arg(start.blockNumber())
-                 .arg(start.positionInBlock())
-                 .arg(s.cursor.selectedText());
+    for (QTextBlock b = v->text_box()->document()->begin(); b.isValid(); b = b.next()) {
+      for (const QTextLayout::FormatRange& r : b.layout()->formats()) {
+        out << QStringLiteral("%1:%2 %3")
+                   .arg(b.blockNumber())
+                   .arg(r.start)
+                   .arg(b.text().mid(r.start, r.length));
+      }
     }
     return out;
+  }
+
+  // The format the first mark is drawn in.
+  static QTextCharFormat FirstMarkFormat(ViewerWindow* v) {
+    for (QTextBlock b = v->text_box()->document()->begin(); b.isValid(); b = b.next()) {
+      if (!b.layout()->formats().isEmpty()) return b.layout()->formats().first().format;
+    }
+    return {};
   }
 
   // Opens row `row` and returns its viewer.
@@ -370,8 +380,8 @@ class ViewerWindowTest : public MainWindowFixture {
     ViewerWindow* v = OpenViewerOfRow(0);
     QVERIFY(v != nullptr);
     QPlainTextEdit* box = v->text_box();
-    QCOMPARE(box->extraSelections().size(), 1);
-    QTextCharFormat light = box->extraSelections()[0].format;
+    QCOMPARE(Marks(v), QStringList{U("0:1 辞")});
+    QTextCharFormat light = FirstMarkFormat(v);
     QVERIFY(light.hasProperty(QTextFormat::BackgroundBrush));
     QVERIFY(light.background().color() != box->palette().color(QPalette::Base));
     QVERIFY(light.background().color() != box->palette().color(QPalette::Highlight));
@@ -383,8 +393,7 @@ class ViewerWindowTest : public MainWindowFixture {
     dark.setColor(QPalette::Highlight, QColor(0, 255, 255));
     dark.setColor(QPalette::HighlightedText, Qt::black);
     box->setPalette(dark);
-    QCOMPARE(box->extraSelections().size(), 1);
-    QTextCharFormat contrast = box->extraSelections()[0].format;
+    QTextCharFormat contrast = FirstMarkFormat(v);
     QCOMPARE(contrast.background().color(), QColor(0, 255, 255));
     QCOMPARE(contrast.foreground().color(), QColor(Qt::black));
     QCOMPARE(Marks(v), QStringList{U("0:1 辞")});
