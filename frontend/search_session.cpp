@@ -9,6 +9,14 @@
 
 namespace zek {
 
+SearchJob MakeSearchJob(const SearchInputs& inputs) {
+  SearchJob job;
+  CopyBounded(job.SearchTerm, sizeof job.SearchTerm, inputs.term);
+  job.settings = inputs.settings;
+  job.links_only = inputs.links_only;
+  return job;
+}
+
 struct SearchSession::Worker {
   std::thread thread;
   SearchJob job;
@@ -54,8 +62,7 @@ SearchOutcome SearchSession::RequestSearch(
   std::shared_ptr<SearchHost> host = prepare();
 
   auto worker = std::make_unique<Worker>();
-  CopyBounded(worker->job.SearchTerm, sizeof worker->job.SearchTerm, inputs.term);
-  worker->job.settings = inputs.settings;
+  worker->job = MakeSearchJob(inputs);
   Worker* w = worker.get();
   SearchHost* h = host.get();
   {

@@ -60,11 +60,17 @@ inline constexpr std::chrono::milliseconds kWorkerExitWait{2000};
 inline constexpr std::chrono::milliseconds kLateStopGrace{500};
 
 // What a Search command read from the window: the term (code page 932, at
-// most 79 bytes) and the settings the run is to copy.
+// most 79 bytes), the settings the run is to copy and the run's mode.
 struct SearchInputs {
   std::string term;
   Settings settings;
+  bool links_only = false;  // SearchJob::links_only: what links to the term
 };
+
+// The job a run of `inputs` is given: the term cut to the job's capacity at
+// a character, the settings and the mode. A window works out from it what
+// the run matched (MatchRulesOf, frontend/match_spans.h).
+SearchJob MakeSearchJob(const SearchInputs& inputs);
 
 enum class SearchOutcome {
   kStopRequested,  // a worker existed: it was asked to stop, nothing else

@@ -34,7 +34,13 @@ enum Id : int {
   kMinimizeAllCommand = 203,
   // "ZEKPOPUP", the result list's context menu.
   kOpenCommand = 211,
+  kCopyCommand = 212,
+  // A viewer's search for what links to its word, after its link commands
+  // 500-531.
+  kLinksHereCommand = 540,
   kStatusLine = 900,
+  // The status line's second part: what the last run found.
+  kRunSummary = 901,
 };
 
 inline QString IdName(int id) { return QString::number(id); }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 #include "app/qt/code_page_edit.h"
 #include "app/qt/context_menu_key.h"
 #include "app/qt/dialog_layout.h"
+#include "app/qt/entry_view_text.h"
 #include "app/qt/font_factory.h"
 #include "app/qt/ids.h"
 #include "app/qt/owned_modal.h"
@@ -96,6 +98,9 @@ void MainWindow::BuildControls() {
       new CodePageEdit(CodePageEdit::Encoding::kCp932, static_cast<int>(kTermCapacity - 1), this);
   term_box_->setObjectName(IdName(kTermBox));
   term_box_->setGeometry(dlu.Rect(46, 8, 128, 13));
+  // Up, Down and Escape step through the history; an edit ends the stepping.
+  term_box_->installEventFilter(this);
+  connect(term_box_, &QLineEdit::textEdited, this, [this] { state_.history.StopStepping(); });
 
   txt_check_ = new QCheckBox(Utf8(texts::kTxtCheck), this);
   txt_check_->setObjectName(IdName(kTxtCheck));
@@ -134,6 +139,9 @@ void MainWindow::BuildControls() {
   list_->setGeometry(list_rect_);
   connect(list_, &ResultView::OpenRowRequested, this, &MainWindow::OpenRow);
   connect(list_, &ResultView::OpenSelectedRequested, this, &MainWindow::OpenSelectedRows);
+  connect(list_, &ResultView::CopyRequested, this, [this](bool whole_entries) {
+    CopySelectedRows(whole_entries ? CopyWhat::kEntries : CopyWhat::kHeadwords);
+  });
   connect(list_, &ResultView::HeaderClickRequested, this, [this](int column) {
     if (bridge_) bridge_->DeliverQueuedRows();  // a sort reorders every row found
     model_->HeaderClicked(column);
@@ -151,8 +159,15 @@ void MainWindow::BuildControls() {
   status_line_->setSizeGripEnabled(false);
   status_text_ = new StatusText(Utf8(kIdleTextUtf8), status_line_);
   status_line_->addWidget(status_text_, 1);
+  // The second part, at the right edge: what the last run found.
+  run_summary_ = new QLabel(status_line_);
+  run_summary_->setObjectName(IdName(kRunSummary));
+  status_line_->addPermanentWidget(run_summary_);
   status_font_ = MakeFont(status_line_, {}, 9, 400);
-  if (status_font_) status_text_->setFont(*status_font_);
+  if (status_font_) {
+    status_text_->setFont(*status_font_);
+    run_summary_->setFont(*status_font_);
+  }
   FollowSize();
 }
 
@@ -176,15 +191,24 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 bool MainWindow::WorkerExists() const { return state_.session.WorkerExists(); }
 
 void MainWindow::SearchCommand(bool began_during_search) {
+  RunSearchCommand(began_during_search, false);
+}
+
+void MainWindow::RunSearchCommand(bool began_during_search, bool links_only) {
+  SearchInputs inputs;
   SearchOutcome outcome = state_.session.RequestSearch(
-      [this] {
+      [&] {
         std::string term = term_box_->Bytes(kTermCapacity - 1);
         state_.settings.Txt = txt_check_->isChecked() ? 1 : 0;
         state_.settings.Lnk = lnk_check_->isChecked() ? 1 : 0;
-        return SearchInputs{std::move(term), state_.settings};
+        inputs = SearchInputs{std::move(term), state_.settings, links_only};
+        return inputs;
       },
-      [this] {
+      [&] {
         model_->ResetForSearch();
+        list_rules_ = MatchRulesOf(MakeSearchJob(inputs));
+        state_.history.Add(inputs.term);
+        run_summary_->clear();
         bridge_ = std::make_shared<SearchBridge>(this, static_cast<SearchUi*>(this));
         return bridge_;
       },
@@ -252,15 +276,22 @@ void MainWindow::OpenSelectedRows() {
 
 void MainWindow::OpenViewer(const QString& title, EntryLocator locator) {
   ViewerEntry entry = OpenViewerEntry(state_.table, locator, state_.fs);
+  // Every row in the list was listed by the run whose rules these are.
+  std::vector<MatchSpan> marks = EntryMatchSpans(entry.text, list_rules_);
   ViewerOptions options;
   options.face = state_.settings.FntFace;
   options.size = state_.settings.FntSize;
   options.MxL = state_.settings.MxL;
   QPointer<MainWindow> self(this);
-  auto* viewer =
-      new ViewerWindow(this, title, std::move(entry), options, [self](const std::string& target) {
-        if (self) self->LinkCommand(target);
-      });
+  ViewerCommands commands;
+  commands.link = [self](const std::string& target) {
+    if (self) self->LinkCommand(target);
+  };
+  commands.links_here = [self](const std::string& headword) {
+    if (self) self->LinksHereCommand(headword);
+  };
+  auto* viewer = new ViewerWindow(this, title, std::move(entry), options, std::move(marks),
+                                  std::move(commands));
   viewer->show();
 }
 
@@ -269,6 +300,32 @@ void MainWindow::LinkCommand(const std::string& target) {
   term_box_->SetBytes(LinkCommandText(target));
   QMetaObject::invokeMethod(
       this, [this] { SearchCommand(); }, Qt::QueuedConnection);
+}
+
+void MainWindow::LinksHereCommand(const std::string& headword) {
+  if (!state_.session.MayTakeLinkCommand()) return;
+  // A link names its target without the reading, so the headword is cut
+  // as a link target is before it is looked for among the targets.
+  term_box_->SetBytes(LinkCommandText(headword));
+  QMetaObject::invokeMethod(
+      this, [this] { RunSearchCommand(false, true); }, Qt::QueuedConnection);
+}
+
+void MainWindow::CopySelectedRows(CopyWhat what) {
+  std::vector<int> rows = list_->SelectedRows();
+  if (rows.empty()) return;  // the clipboard keeps what it holds
+  QStringList pieces;
+  for (int row : rows) {
+    if (what == CopyWhat::kHeadwords) {
+      pieces << model_->Headword(row);
+    } else {
+      // Each entry's text ends with its last line's break, so one more
+      // gives the empty line between two entries.
+      ViewerEntry entry = OpenViewerEntry(state_.table, model_->Row(row).locator, state_.fs);
+      pieces << EntryViewText(entry.text).text;
+    }
+  }
+  QGuiApplication::clipboard()->setText(pieces.join(u'\n'));
 }
 
 // --- The worker's calls (UI thread) ------------------------------------------
@@ -310,13 +367,44 @@ void MainWindow::AddResults(std::vector<std::vector<FoundRow>>&& batches) {
 
 void MainWindow::ShowIdleText() { status_text_->setText(Utf8(kIdleTextUtf8)); }
 
+void MainWindow::ShowRunSummary(const QString& text) { run_summary_->setText(text); }
+
 // --- Events -------------------------------------------------------------------
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == search_button_ && event->type() == QEvent::MouseButtonPress) {
     pointer_press_ = true;  // the button's pressed() follows, if it takes the press
   }
+  if (watched == term_box_ && event->type() == QEvent::KeyPress &&
+      TermBoxHistoryKey(static_cast<QKeyEvent*>(event))) {
+    return true;
+  }
   return QDialog::eventFilter(watched, event);
+}
+
+bool MainWindow::TermBoxHistoryKey(QKeyEvent* event) {
+  if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  std::optional<std::string> shown;
+  switch (event->key()) {
+    case Qt::Key_Up:
+      shown = state_.history.Older(term_box_->Bytes());
+      break;
+    case Qt::Key_Down:
+      shown = state_.history.Newer();
+      break;
+    case Qt::Key_Escape:
+      // Not stepping: Escape goes on to the window, which ignores it.
+      shown = state_.history.Restore();
+      if (!shown) return false;
+      break;
+    default:
+      return false;
+  }
+  if (shown) {
+    term_box_->SetBytes(*shown);
+    term_box_->end(false);  // ready to be added to
+  }
+  return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -324,6 +412,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   state_.settings.Txt = txt_check_->isChecked() ? 1 : 0;
   state_.settings.Lnk = lnk_check_->isChecked() ? 1 : 0;
   status_text_->setFont(QFont());
+  run_summary_->setFont(QFont());
   status_font_.reset();
   // From here no call of a running worker touches the window.
   StopWorkerForExit();

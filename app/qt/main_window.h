@@ -6,6 +6,13 @@
 // thread and serves the worker's calls (SearchUi), opens viewers, runs the
 // settings dialog, and offers close-all, minimise-all and the About box in
 // its own context menu (X11 window managers own the title-bar menu).
+// Beyond those: the term box steps through the terms searched before (Up,
+// Down, and Escape back to what was typed; ProgramState::history), the
+// status line's second part at its right edge tells what the last run found
+// until the next one starts, viewers mark what the run that listed their
+// entry matched and can search for what links to their word, and the list's
+// selected rows can be copied (Ctrl+C and "コピー(&C)" their headwords,
+// Ctrl+Shift+C their entries).
 // It opens at the template's size and never gets smaller; the user may
 // enlarge it by its border, and then the list and the status line grow.
 //
@@ -25,8 +32,11 @@
 
 #include "app/qt/search_bridge.h"
 #include "core/dictionary/dic_format.h"
+#include "frontend/match_spans.h"
 
 class QCheckBox;
+class QKeyEvent;
+class QLabel;
 class QPushButton;
 class QStatusBar;
 class QTimer;
@@ -67,6 +77,15 @@ class MainWindow final : public QDialog, private SearchUi {
   // A viewer's link command: ignored while a worker exists; otherwise the
   // target goes into the term box as its bytes and a Search command is posted.
   void LinkCommand(const std::string& target);
+  // A viewer's "この語へのリンクを検索(&B)": as a link command, with the
+  // headword cut as a link target is, and the search posted matches link
+  // targets alone. The check boxes stay as they are.
+  void LinksHereCommand(const std::string& headword);
+
+  // The selected rows, top first, to the clipboard: their headwords one a
+  // line, or their entries as viewers show them with an empty line between.
+  enum class CopyWhat { kHeadwords, kEntries };
+  void CopySelectedRows(CopyWhat what);
 
   // A worker has been started and has not finished its end sequence.
   bool WorkerExists() const;
@@ -104,7 +123,12 @@ class MainWindow final : public QDialog, private SearchUi {
   void RepaintNow() override;
   void AddResults(std::vector<std::vector<FoundRow>>&& batches) override;
   void ShowIdleText() override;
+  void ShowRunSummary(const QString& text) override;
 
+  // The Search command, for a run of either mode.
+  void RunSearchCommand(bool began_during_search, bool links_only);
+  // Up, Down and Escape in the term box; false for any other key.
+  bool TermBoxHistoryKey(QKeyEvent* event);
   void BuildControls();
   // Lays the list and the status line out for the window's size.
   void FollowSize();
@@ -122,12 +146,15 @@ class MainWindow final : public QDialog, private SearchUi {
   ResultModel* model_ = nullptr;
   QStatusBar* status_line_ = nullptr;
   StatusText* status_text_ = nullptr;
+  QLabel* run_summary_ = nullptr;  // the status line's second part
   std::optional<QFont> status_font_;
   // Whether the Search button's last press was aimed at "STOP": its click,
   // at the release, is then the stop the user pressed for.
   bool search_pressed_during_run_ = false;
   bool pointer_press_ = false;  // the press now under way is the pointer's
 
+  // What the run that listed the rows now in the list matched.
+  MatchRules list_rules_;
   // The current run's host; the session keeps it too until its worker ends.
   std::shared_ptr<SearchBridge> bridge_;
   // Takes the rows a running search has found into the list, every

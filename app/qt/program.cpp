@@ -10,7 +10,9 @@
 #include "app/qt/standard_texts.h"
 #include "core/settings/settings.h"
 #include "core/version.h"
+#include "frontend/term_history.h"
 #include "platform/default_file_system.h"
+#include "platform/term_history_file.h"
 #include "platform/user_settings.h"
 
 namespace zek::qt {
@@ -44,6 +46,17 @@ int AnswerArguments(char** argv) {
 
 }  // namespace
 
+std::string LoadTermHistory(ProgramState& state) {
+  std::string bytes = ReadTermHistoryFile();
+  state.history = TermHistory(ParseTermHistory(bytes));
+  return bytes;
+}
+
+void SaveTermHistory(const ProgramState& state, std::string_view loaded) {
+  std::string bytes = FormatTermHistory(state.history);
+  if (bytes != loaded) (void)WriteTermHistoryFile(bytes);
+}
+
 void PrepareDisplay() {
   // A search repaints the status line at every progress step, thousands of
   // times a second, and waits for each. With shared-memory images the X11
@@ -69,6 +82,7 @@ int RunProgram(int argc, char** argv) {
   ProgramState state(DefaultFileSystem());
   std::unique_ptr<SettingsStore> store = NewUserSettingsStore(SettingsAccess::kReadWrite);
   (void)SettingsLoad(state.settings, *store, DefaultDicDir());
+  const std::string history_loaded = LoadTermHistory(state);
 
   // Kept past the exit's wait: a worker still blocked then goes with the
   // process, never with a freed window or table under it.
@@ -77,9 +91,12 @@ int RunProgram(int argc, char** argv) {
   window->show();
   app.exec();
 
-  int code =
-      FinishAfterClose([&] { (void)SettingsSave(state.settings, *store); },
-                       [&](std::chrono::milliseconds t) { return window->WaitForWorker(t); });
+  int code = FinishAfterClose(
+      [&] {
+        (void)SettingsSave(state.settings, *store);
+        SaveTermHistory(state, history_loaded);
+      },
+      [&](std::chrono::milliseconds t) { return window->WaitForWorker(t); });
   delete window;
   return code;
 }

@@ -1,17 +1,29 @@
-// The program entry of zek: settings loaded, the main window run until it is
-// closed, settings saved, exit code 0.
+// The program entry of zek: settings and the term history loaded, the main
+// window run until it is closed, both saved, exit code 0.
 #ifndef ZEK_APP_QT_PROGRAM_H_
 #define ZEK_APP_QT_PROGRAM_H_
+
+#include <string>
+#include <string_view>
 
 #include "frontend/search_session.h"
 
 namespace zek::qt {
+
+struct ProgramState;
 
 // Runs the whole program. Command-line arguments are not looked at.
 int RunProgram(int argc, char** argv);
 
 // How the program talks to the display; before the QApplication exists.
 void PrepareDisplay();
+
+// The term box's history across runs (platform/term_history_file.h): read
+// into `state` at start, returning the file's bytes; written back once, at
+// exit with the settings, and only when it differs from those bytes (a run
+// without a search writes nothing, and no search waits for a disk).
+std::string LoadTermHistory(ProgramState& state);
+void SaveTermHistory(const ProgramState& state, std::string_view loaded);
 
 // The exit's policy is every window program's: frontend/search_session.h.
 using zek::FinishAfterClose;

@@ -97,6 +97,18 @@ void ResultView::keyPressEvent(QKeyEvent* event) {
     OpenFirstSelected();
     return;
   }
+  // Before the view's own Ctrl+C, which would copy the current cell alone.
+  if (event->key() == Qt::Key_C &&
+      event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+    event->accept();
+    emit CopyRequested(true);
+    return;
+  }
+  if (event->matches(QKeySequence::Copy)) {
+    event->accept();
+    emit CopyRequested(false);
+    return;
+  }
   QAbstractItemView::keyPressEvent(event);
 }
 
@@ -131,11 +143,14 @@ void ResultView::contextMenuEvent(QContextMenuEvent* event) {
   QAction* open = menu.addAction(QString::fromUtf8(texts::kOpen));
   open->setObjectName(IdName(kOpenCommand));
   menu.setDefaultAction(open);
-  bool chosen = false;
-  connect(open, &QAction::triggered, &menu, [&chosen] { chosen = true; });
+  QAction* copy = menu.addAction(QString::fromUtf8(texts::kCopy));
+  copy->setObjectName(IdName(kCopyCommand));
+  QAction* chosen = nullptr;
+  connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction* a) { chosen = a; });
   menu.exec(event->globalPos());
-  // Command 211 once the menu has closed.
-  if (chosen) emit OpenSelectedRequested();
+  // The command once the menu has closed.
+  if (chosen == open) emit OpenSelectedRequested();
+  if (chosen == copy) emit CopyRequested(false);
 }
 
 bool ResultView::event(QEvent* event) {

@@ -1,9 +1,10 @@
 // ResultView: control 106, the result list as the user works it: header
 // clicks sort (the result list's rules), and the opening gestures:
 // a double-click (also below the last row) and Enter open the first selected
-// row counted from the top; the context menu "ZEKPOPUP" with its one item
+// row counted from the top; the context menu "ZEKPOPUP" with its item
 // "開く(&O)" (command 211, shown bold as the default) opens every selected
-// row. UI thread only.
+// row. Its item "コピー(&C)" (212) and Ctrl+C copy the selected rows'
+// headwords, Ctrl+Shift+C their whole entries. UI thread only.
 //
 // Rows all have one height, so the view keeps nothing per row: a table
 // view's row header would hold a record for every one of millions of rows
@@ -48,6 +49,9 @@ class ResultView final : public QAbstractItemView {
   void OpenRowRequested(int row);
   // Command 211 from the context menu: open every selected row.
   void OpenSelectedRequested();
+  // Command 212 or Ctrl+C (the headwords), Ctrl+Shift+C (whole entries):
+  // copy the selected rows.
+  void CopyRequested(bool whole_entries);
   // A click on the header of a column (the list's LVN_COLUMNCLICK).
   void HeaderClickRequested(int column);
 

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "frontend/run_summary_text.h"
+
 namespace zek::qt {
 
 namespace {
@@ -225,6 +227,11 @@ void SearchBridge::Repaint() {
 
 void SearchBridge::ShowIdleText() {
   RunOnUi([](SearchUi& ui) { ui.ShowIdleText(); });
+}
+
+void SearchBridge::ShowRunSummary(const RunSummary& summary) {
+  QString text = QString::fromStdString(RunSummaryText(summary));
+  RunOnUi([text](SearchUi& ui) { ui.ShowRunSummary(text); });
 }
 
 void SearchBridge::AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) {

@@ -45,6 +45,8 @@ class SearchUi {
   // Rows in the order found, in batches.
   virtual void AddResults(std::vector<std::vector<FoundRow>>&& batches) = 0;
   virtual void ShowIdleText() = 0;
+  // What the run did, worded (RunSummaryText); after the run's end sequence.
+  virtual void ShowRunSummary(const QString& text) = 0;
 };
 
 class SearchBridge final : public SearchHost {
@@ -73,6 +75,7 @@ class SearchBridge final : public SearchHost {
   void Repaint() override;
   void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override;
   void ShowIdleText() override;
+  void ShowRunSummary(const RunSummary& summary) override;
 
   // UI thread: the rows found so far, into the window now (its tick, and
   // before a sort).

@@ -25,6 +25,10 @@ inline constexpr char kAboutCaption[] = "バージョン情報";
 inline constexpr char kAboutText[] = "ZEK version." ZEK_ABOUT_VERSION "\nCopyright (C) Qo.\n";
 
 inline constexpr char kOpen[] = "開く(&O)";
+inline constexpr char kCopy[] = "コピー(&C)";
+
+// A viewer's search for the entries that link to the word it shows.
+inline constexpr char kLinksHere[] = "この語へのリンクを検索(&B)";
 
 // The viewer windows' class: SweepViewers finds them by it.
 inline constexpr char kViewerClass[] = "ZEKWNDTXT";

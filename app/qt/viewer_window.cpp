@@ -7,8 +7,12 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "app/qt/context_menu_key.h"
@@ -16,6 +20,7 @@
 #include "app/qt/ids.h"
 #include "app/qt/texts.h"
 #include "app/qt/window_hints.h"
+#include "core/dictionary/dic_format.h"
 #include "platform/cp932.h"
 
 namespace zek::qt {
@@ -24,6 +29,30 @@ namespace {
 QString Decode(std::string_view cp932) {
   std::string utf8 = Cp932ToUtf8(cp932);
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// What matched is drawn on a highlighter's yellow: black text on it keeps a
+// contrast of about 16:1, and it stands apart from a white page.
+QColor MarkColour() { return QColor(255, 224, 96); }
+// Below this contrast with the text a palette's text colour would not read
+// on the mark (WCAG's level for body text): a dark or high-contrast palette,
+// whose own highlight colours are made for it.
+constexpr double kReadableContrast = 4.5;
+
+// WCAG's relative luminance and contrast ratio.
+double Luminance(const QColor& colour) {
+  auto linear = [](int channel) {
+    double v = channel / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  QColor c = colour.toRgb();
+  return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+  double la = Luminance(a);
+  double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The real advance from one line of the text box to the next, as its
@@ -52,6 +81,44 @@ QMargins FrameOf(const QWidget* w) {
 
 }  // namespace
 
+// Draws the marks as formats of each line's layout, leaving the document's
+// text and formats alone. A highlighter, rather than the text box's extra
+// selections, which cost a layout query each: a full entry of 31,000 marks
+// (65 KB of "の", searched for with ＋テキスト) opened in 150-200 ms that way
+// and opens in 4-6 ms this way.
+class ViewerMarker final : public QSyntaxHighlighter {
+ public:
+  // REQUIRES: `marks` in order, apart, positions of `document`.
+  ViewerMarker(QTextDocument* document, std::vector<ShownSpan> marks)
+      : QSyntaxHighlighter(static_cast<QObject*>(nullptr)), marks_(std::move(marks)) {
+    setParent(document);
+    if (!marks_.empty()) setDocument(document);
+  }
+
+  // Draws every mark in `format`, at once.
+  void Show(const QTextCharFormat& format) {
+    format_ = format;
+    if (document() != nullptr) rehighlight();
+  }
+
+ protected:
+  void highlightBlock(const QString& /*text*/) override {
+    const qsizetype start = currentBlock().position();
+    const qsizetype end = start + currentBlock().length();
+    auto first = std::lower_bound(marks_.begin(), marks_.end(), start,
+                                  [](const ShownSpan& m, qsizetype at) { return m.end <= at; });
+    for (auto m = first; m != marks_.end() && m->begin < end; ++m) {
+      qsizetype b = std::max(m->begin, start);
+      qsizetype e = std::min(m->end, end);
+      setFormat(static_cast<int>(b - start), static_cast<int>(e - b), format_);
+    }
+  }
+
+ private:
+  std::vector<ShownSpan> marks_;
+  QTextCharFormat format_;
+};
+
 class ViewerTextBox final : public QPlainTextEdit {
  public:
   explicit ViewerTextBox(ViewerWindow* viewer) : QPlainTextEdit(viewer), viewer_(viewer) {}
@@ -67,17 +134,29 @@ class ViewerTextBox final : public QPlainTextEdit {
   }
 
   void contextMenuEvent(QContextMenuEvent* event) override {
-    // The standard read-only items, then the link commands.
+    // The standard read-only items, the link commands, then the search for
+    // what links here.
     QMenu* menu = createStandardContextMenu(event->pos());
     viewer_->AddLinkActions(menu);
+    menu->addSeparator();
+    QAction* links_here = menu->addAction(QString::fromUtf8(texts::kLinksHere));
+    links_here->setObjectName(IdName(kLinksHereCommand));
     int chosen = -1;
-    connect(menu, &QMenu::triggered, menu, [&chosen](QAction* a) {
+    bool links_here_chosen = false;
+    connect(menu, &QMenu::triggered, menu, [&](QAction* a) {
       if (a->property("zek_link").isValid()) chosen = a->property("zek_link").toInt();
+      if (a == links_here) links_here_chosen = true;
     });
     menu->exec(event->globalPos());
     delete menu;
-    // The link command once the menu has closed.
+    // The command once the menu has closed.
     if (chosen >= 0) viewer_->LinkCommand(chosen);
+    if (links_here_chosen) viewer_->LinksHereCommand();
+  }
+
+  void changeEvent(QEvent* event) override {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) viewer_->ShowMarks();
   }
 
  private:
@@ -85,13 +164,14 @@ class ViewerTextBox final : public QPlainTextEdit {
 };
 
 ViewerWindow::ViewerWindow(QWidget* owner, const QString& title, ViewerEntry entry,
-                           const ViewerOptions& options, LinkHandler on_link)
+                           const ViewerOptions& options, std::vector<MatchSpan> marks,
+                           ViewerCommands commands)
     : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                          Qt::WindowCloseButtonHint),
       entry_(std::move(entry)),
       options_(options),
-      on_link_(std::move(on_link)) {
+      commands_(std::move(commands)) {
   setObjectName(QLatin1String(texts::kViewerClass));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(title);
@@ -116,9 +196,10 @@ ViewerWindow::ViewerWindow(QWidget* owner, const QString& title, ViewerEntry ent
 
   font_ = MakeFont(text_box_, options_.face, options_.size, 400);
   if (font_) text_box_->setFont(*font_);
-  QString text = Decode(entry_.text);
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  text_box_->setPlainText(text);
+  EntryView view = EntryViewText(entry_.text, marks);
+  text_box_->setPlainText(view.text);
+  marker_ = new ViewerMarker(text_box_->document(), std::move(view.marks));
+  ShowMarks();
   text_box_->moveCursor(QTextCursor::Start);
   text_box_->setFocus(Qt::OtherFocusReason);
 
@@ -255,7 +336,31 @@ void ViewerWindow::AddLinkActions(QMenu* menu) {
 
 void ViewerWindow::LinkCommand(int n) {
   if (n < 0 || static_cast<std::size_t>(n) >= entry_.links.size()) return;
-  if (on_link_) on_link_(entry_.links[static_cast<std::size_t>(n)].target);
+  if (commands_.link) commands_.link(entry_.links[static_cast<std::size_t>(n)].target);
+}
+
+void ViewerWindow::LinksHereCommand() {
+  if (commands_.links_here) commands_.links_here(Headword());
+}
+
+std::string ViewerWindow::Headword() const {
+  std::string_view text = entry_.text;
+  std::string_view first = text.substr(0, text.find("\r\n"));
+  if (ClassifyLine(first) != LineKind::kHeadword) return std::string();
+  return std::string(HeadwordOf(first));
+}
+
+void ViewerWindow::ShowMarks() {
+  if (marker_ == nullptr) return;  // a palette change while the box is made
+  const QPalette& palette = text_box_->palette();
+  QTextCharFormat format;
+  if (Contrast(MarkColour(), palette.color(QPalette::Text)) >= kReadableContrast) {
+    format.setBackground(MarkColour());
+  } else {
+    format.setBackground(palette.brush(QPalette::Highlight));
+    format.setForeground(palette.brush(QPalette::HighlightedText));
+  }
+  marker_->Show(format);
 }
 
 void ViewerWindow::closeEvent(QCloseEvent* event) {

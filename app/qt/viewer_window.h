@@ -1,6 +1,10 @@
 // ViewerWindow: a window of the class "ZEKWNDTXT" showing one entry as
 // read-only text, with the entry's "★" and "◆" link targets as link
-// commands 500-531 in its text box's context menu.
+// commands 500-531 in its text box's context menu, and after them
+// "この語へのリンクを検索(&B)", a search for the entries that link to the
+// entry's headword. What the run that listed the entry matched is marked
+// with a background colour that leaves the text readable (under a palette
+// whose text would not be, the palette's own highlight colours).
 //
 // A top-level window owned by the main window: in front of it and gone with
 // it. It sizes itself to its text when it is made (40 line heights wide, at
@@ -19,11 +23,23 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/qt/entry_view_text.h"
 #include "frontend/entry_text.h"
+#include "frontend/match_spans.h"
 #include "frontend/viewer_geometry.h"
 
 namespace zek::qt {
+
+// What a viewer's commands hand to the main window.
+struct ViewerCommands {
+  // A link command: the link's target.
+  std::function<void(const std::string& target)> link;
+  // "この語へのリンクを検索(&B)": the headword of the entry shown (code page
+  // 932, its suffix included; empty for an entry that could not be read).
+  std::function<void(const std::string& headword)> links_here;
+};
 
 struct ViewerOptions {
   std::string face;        // FntFace, UTF-8; empty: the default face
@@ -31,21 +47,25 @@ struct ViewerOptions {
   std::uint32_t MxL = 0;
 };
 
+class ViewerMarker;
 class ViewerTextBox;
 
 class ViewerWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  using LinkHandler = std::function<void(const std::string& target)>;
-
+  // `marks`: what matched, in the bytes of `entry.text` (EntryMatchSpans).
   ViewerWindow(QWidget* owner, const QString& title, ViewerEntry entry,
-               const ViewerOptions& options, LinkHandler on_link);
+               const ViewerOptions& options, std::vector<MatchSpan> marks, ViewerCommands commands);
   ~ViewerWindow() override;
 
   // Link command 500 + n: hands link n's target to the main window; nothing
   // when there is no such link.
   void LinkCommand(int n);
+  // "この語へのリンクを検索(&B)": hands the entry's headword to the main window.
+  void LinksHereCommand();
+  // The headword of the entry shown; empty when it has none.
+  std::string Headword() const;
 
   QPlainTextEdit* text_box() const;
   const ViewerEntry& entry() const { return entry_; }
@@ -67,10 +87,13 @@ class ViewerWindow final : public QWidget {
   void Place(const QMargins& frame);
   void CheckFrame();
   void AddLinkActions(QMenu* menu);
+  // The marks drawn in the colours the text box's palette calls for.
+  void ShowMarks();
 
   ViewerEntry entry_;
   ViewerOptions options_;
-  LinkHandler on_link_;
+  ViewerCommands commands_;
+  ViewerMarker* marker_ = nullptr;  // owned by the text box's document
   ViewerTextBox* text_box_ = nullptr;
   std::optional<QFont> font_;
   ViewerMetrics metrics_;

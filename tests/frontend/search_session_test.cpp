@@ -69,6 +69,24 @@ TEST_F(ThreadedSearchSessionTest, ARunGoesToItsEndAndTheNextOneStartsAfterIt) {
   EXPECT_EQ(session_.RunFlag().load(), 0);
 }
 
+// The mode reaches the worker's job: a links-only run lists the entry whose
+// link names the term, not the entry whose headword is the term.
+TEST_F(ThreadedSearchSessionTest, ALinksOnlyRequestRunsALinksOnlyJob) {
+  fs_.AddFile("/d/b.DIC", "#pear\n        \x81\x9agrape\n");
+  for (bool links_only : {false, true}) {
+    auto host = std::make_shared<testing::RecordingHost>();
+    SearchInputs inputs = Inputs("grape");
+    inputs.links_only = links_only;
+    EXPECT_EQ(MakeSearchJob(inputs).links_only, links_only);
+    ASSERT_EQ(session_.RequestSearch([&] { return inputs; }, [&] { return host; }),
+              SearchOutcome::kStarted);
+    ASSERT_TRUE(session_.WaitForWorker(seconds(30)));
+    ASSERT_EQ(host->Results().size(), 1u) << links_only;
+    EXPECT_NE(host->Results()[0].find(links_only ? "pear" : "grape"), std::string::npos)
+        << host->Results()[0];
+  }
+}
+
 TEST_F(ThreadedSearchSessionTest, WhileAWorkerExistsSearchOnlyStopsAndLinksAreRefused) {
   auto host = std::make_shared<HeldHost>();
   ASSERT_EQ(session_.RequestSearch([&] { return Inputs("apple"); }, [&] { return host; }),

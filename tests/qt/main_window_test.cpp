@@ -14,6 +14,7 @@
 
 #include "app/qt/dialog_layout.h"
 #include "app/qt/search_bridge.h"
+#include "app/qt/status_text.h"
 #include "app/qt/viewer_window.h"
 #include "core/search/messages.h"
 #include "tests/qt/main_window_fixture.h"
@@ -232,6 +233,42 @@ class MainWindowTest : public MainWindowFixture {
     QCOMPARE(model()->rowCount(), 2);  // b.DIC's first line does not match
     QCOMPARE(fx_->fs.Reads("c.DIC"), 0);
     QCOMPARE(fx_->fs.Reads("a.DIC"), 1);
+  }
+
+  // The status line's second part, at its right edge, tells what the last
+  // run found once it has ended, stopped or not, and is empty from the next
+  // start on; the first part keeps IdleText.
+  void StatusLineTellsWhatTheLastRunFound() {
+    WriteThreeFiles();
+    Open();
+    auto* line = Find<QStatusBar>(window_.get(), kStatusLine);
+    auto* summary = Find<QLabel>(window_.get(), kRunSummary);
+    QVERIFY(summary != nullptr);
+    QCOMPARE(summary->text(), QString());
+    SearchFor("辞");
+    QRegularExpression finished(U("^4件 · 3/3ファイル · \\d+\\.\\d\\d秒$"));
+    QVERIFY2(finished.match(summary->text()).hasMatch(), qPrintable(summary->text()));
+    QCOMPARE(Status(), U(kIdleTextUtf8));
+    QVERIFY(summary->isVisible());
+    QRect first = line->findChild<StatusText*>()->geometry();
+    QVERIFY(summary->geometry().left() >= first.right());
+    QVERIFY2(
+        line->width() - summary->geometry().right() < 10,
+        qPrintable(QStringLiteral("%1 of %2").arg(summary->geometry().right()).arg(line->width())));
+
+    fx_->fs.Close("b.DIC");
+    term()->clear();
+    Type(term(), U("辞"));
+    search()->click();
+    QTRY_VERIFY(fx_->fs.IsHeld());
+    QCOMPARE(summary->text(), QString());
+    QTRY_COMPARE(model()->rowCount(), 2);  // a.DIC's
+    search()->click();                     // STOP
+    fx_->fs.Open();
+    QTRY_VERIFY(!window_->WorkerExists());
+    QRegularExpression stopped(U("^中止 · 2件 · \\d/3ファイル · \\d+\\.\\d\\d秒$"));
+    QVERIFY2(stopped.match(summary->text()).hasMatch(), qPrintable(summary->text()));
+    QCOMPARE(Status(), U(kIdleTextUtf8));
   }
 
   // Regression: a click on STOP that reached the window just after the run

@@ -1,8 +1,9 @@
 // The result list's view: its own geometry and selection over a list longer
 // than a page, what assistive tools see, and in the main window the
-// gestures that open rows and the list's context menu.
+// gestures that open rows, the list's context menu, and copying rows.
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
@@ -272,6 +273,59 @@ class ResultViewTest : public MainWindowFixture {
     // The header: neither the list's menu nor the window's.
     QCOMPARE(OpenedMenuName(list()->horizontalHeader(), QPoint(5, 5), QContextMenuEvent::Mouse),
              QStringLiteral("(none)"));
+  }
+
+  // The selected rows to the clipboard, top first: their headwords one a
+  // line (Ctrl+C, "コピー(&C)" after "開く(&O)"), or their whole entries as
+  // viewers show them, an empty line between (Ctrl+Shift+C).
+  void CopyTakesTheSelectedRowsTopFirst_data() {
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QString>("copied");
+    const QString headwords = U("辞書 (じしょ)\n辞退");
+    QTest::newRow("Ctrl+C") << U("ctrl+c") << headwords;
+    QTest::newRow("コピー(&C)") << U("menu") << headwords;
+    QTest::newRow("Ctrl+Shift+C") << U("ctrl+shift+c")
+                                  << U("#辞書 (じしょ)\n        言葉の本\n        ★字引 (じびき)\n"
+                                       "        ◆辞典\n        →事典\n\n#辞退\n");
+  }
+
+  void CopyTakesTheSelectedRowsTopFirst() {
+    QFETCH(QString, gesture);
+    QFETCH(QString, copied);
+    WriteThreeFiles();
+    Open();
+    SearchFor("辞");
+    QCOMPARE(model()->rowCount(), 4);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(U("kept"));
+    list()->setFocus();
+    // Nothing selected: the clipboard keeps what it holds.
+    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), U("kept"));
+
+    auto* sel = list()->selectionModel();
+    for (int r : {3, 0}) {  // the lower row first
+      sel->select(model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    if (gesture == U("ctrl+c")) {
+      QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+    } else if (gesture == U("ctrl+shift+c")) {
+      QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    } else {
+      QPoint on_row0 = list()->visualRect(model()->index(0, 0)).center();
+      QStringList items;
+      MenuWatcher watcher([&](QMenu* menu) {
+        for (QAction* a : menu->actions()) items << a->text();
+        QAction* copy = ActionNamed(menu, kCopyCommand);
+        QVERIFY(copy != nullptr);
+        copy->trigger();
+        menu->close();
+      });
+      RequestContextMenu(list()->viewport(), on_row0, QContextMenuEvent::Mouse);
+      QCOMPARE(items, (QStringList{U("開く(&O)"), U("コピー(&C)")}));
+      QCOMPARE(window_->Viewers().size(), 0);
+    }
+    QCOMPARE(clipboard->text(), copied);
   }
 };
 

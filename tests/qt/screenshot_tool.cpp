@@ -1,6 +1,8 @@
 // zek_qt_screenshots FOLDER SAMPLES: runs the desktop program's windows on
-// the sample dictionaries, searches, opens a viewer and the settings dialog,
-// and saves screenshots of the whole screen into FOLDER. Run it on a virtual
+// the sample dictionaries, searches, opens a viewer, searches again fuzzily
+// for the status line's summary and a viewer's marks, opens the settings
+// dialog, and saves screenshots of the screen (and of the main window alone)
+// into FOLDER. Run it on a virtual
 // display with a window manager: tests/qt/with-display.sh.
 #include <QApplication>
 #include <QCheckBox>
@@ -53,6 +55,24 @@ bool Save(const QString& folder, const QString& name) {
   return ok;
 }
 
+// The main window alone, frame and title bar included.
+bool SaveWindow(const QWidget* window, const QString& folder, const QString& name) {
+  QRect frame = window->frameGeometry();
+  QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(),
+                                                              frame.width(), frame.height());
+  QString path = QDir(folder).filePath(name);
+  bool ok = shot.save(path);
+  std::printf("%s %s (%dx%d)\n", ok ? "saved" : "FAILED", qPrintable(path), shot.width(),
+              shot.height());
+  return ok;
+}
+
+// The marks' screenshot: a term in half-width kana, and an entry where it
+// stands as hiragana in the headword and the body (and in the reading, which
+// is not matched).
+constexpr char kMarkedTerm[] = "ｶﾅ";
+constexpr char kMarkedEntry[] = "かな漢字変換 (かなかんじへんかん)";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +109,32 @@ int main(int argc, char** argv) {
   window.OpenRow(0);
   Wait(1000);
   Save(folder, QStringLiteral("viewer.png"));
+  window.SweepViewers(zek::qt::MainWindow::SweepAction::kClose);
+
+  // A fuzzy search of body text and links too: the status line's summary,
+  // and a viewer marking each form the term matched in.
+  state.settings.Fzy = 1;
+  window.findChild<QCheckBox*>(QStringLiteral("102"))->setChecked(true);
+  term->setText(QString::fromUtf8(kMarkedTerm));
+  window.findChild<QPushButton*>(QStringLiteral("104"))->click();
+  if (!WaitFor([&] { return !window.WorkerExists() && window.result_model()->rowCount() > 0; })) {
+    std::fprintf(stderr, "no results\n");
+    return 1;
+  }
+  Wait(300);
+  SaveWindow(&window, folder, QStringLiteral("status-summary.png"));
+  int marked_row = -1;
+  for (int r = 0; r < window.result_model()->rowCount(); ++r) {
+    if (window.result_model()->Headword(r) == QString::fromUtf8(kMarkedEntry)) marked_row = r;
+  }
+  if (marked_row < 0) {
+    std::fprintf(stderr, "%s not listed\n", kMarkedEntry);
+    return 1;
+  }
+  window.OpenRow(marked_row);
+  Wait(1000);
+  Save(folder, QStringLiteral("viewer-marks.png"));
+  window.SweepViewers(zek::qt::MainWindow::SweepAction::kClose);
 
   QTimer::singleShot(1000, [&] {
     Save(folder, QStringLiteral("settings.png"));

@@ -49,6 +49,7 @@ class SearchBridgeTest : public QObject {
       Note(QStringLiteral("rows ") + heads.join(u','));
     }
     void ShowIdleText() override { Note(QStringLiteral("idle")); }
+    void ShowRunSummary(const QString& t) override { Note(QStringLiteral("summary ") + t); }
   };
 
  private slots:
@@ -68,15 +69,22 @@ class SearchBridgeTest : public QObject {
       bridge.AddResult("c", 1, 0);
       bridge.EnableInputs(1);
       bridge.ShowIdleText();
+      RunSummary summary;
+      summary.entries_listed = 3;
+      summary.files_total = 2;
+      summary.files_scanned = 2;
+      summary.elapsed = std::chrono::milliseconds(1250);
+      bridge.ShowRunSummary(summary);
     });
-    QTRY_COMPARE(ui.calls.size(), 6);
+    QTRY_COMPARE(ui.calls.size(), 7);
     worker.join();
     QVERIFY(!returned_early);
     QVERIFY(ui.all_on_ui_thread);
     // The progress step leaves the rows queued; the end sequence takes them.
     QCOMPARE(ui.calls, (QStringList{QStringLiteral("enable 0"), QStringLiteral("status   1% x"),
                                     QStringLiteral("repaint"), QStringLiteral("rows a,b,c"),
-                                    QStringLiteral("enable 1"), QStringLiteral("idle")}));
+                                    QStringLiteral("enable 1"), QStringLiteral("idle"),
+                                    U("summary 3件 · 2/2ファイル · 1.25秒")}));
   }
 
   // Thousands of steps, as a fast search makes them: every call carried out

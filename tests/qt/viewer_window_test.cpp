@@ -1,6 +1,7 @@
 // Viewers opened from the result list: the entry's text and caption, the
-// links in the text box's menu and the searches their commands start, and a
-// viewer whose file is gone.
+// links in the text box's menu and the searches their commands start, the
+// marks on what the listing run matched, the search for what links to the
+// entry, and a viewer whose file is gone.
 #include "app/qt/viewer_window.h"
 
 #include <unistd.h>
@@ -9,17 +10,80 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 #include <string>
 
+#include "platform/cp932.h"
 #include "tests/qt/main_window_fixture.h"
 
 using namespace zek;
 using namespace zek::qt;
 using namespace zek::qt::testing;
 
+Q_DECLARE_METATYPE(std::string)
+
 class ViewerWindowTest : public MainWindowFixture {
   Q_OBJECT
+
+  // One of the link commands 500-531 (the menu has other items after them).
+  static bool IsLinkCommand(const QAction* a) {
+    int id = a->objectName().toInt();
+    return id >= kFirstLinkCommand && id < kFirstLinkCommand + static_cast<int>(kMaxViewerLinks);
+  }
+
+  // What each mark of a viewer covers, in order, as "line:column text", as
+  // the text box lays its lines out.
+  static QStringList Marks(ViewerWindow* v) {
+    QStringList out;
+    for (QTextBlock b = v->text_box()->document()->begin(); b.isValid(); b = b.next()) {
+      for (const QTextLayout::FormatRange& r : b.layout()->formats()) {
+        out << QStringLiteral("%1:%2 %3")
+                   .arg(b.blockNumber())
+                   .arg(r.start)
+                   .arg(b.text().mid(r.start, r.length));
+      }
+    }
+    return out;
+  }
+
+  // The format the first mark is drawn in.
+  static QTextCharFormat FirstMarkFormat(ViewerWindow* v) {
+    for (QTextBlock b = v->text_box()->document()->begin(); b.isValid(); b = b.next()) {
+      if (!b.layout()->formats().isEmpty()) return b.layout()->formats().first().format;
+    }
+    return {};
+  }
+
+  // Opens row `row` and returns its viewer.
+  ViewerWindow* OpenViewerOfRow(int row) {
+    qsizetype before = window_->Viewers().size();
+    window_->OpenRow(row);
+    if (window_->Viewers().size() != before + 1) return nullptr;
+    return window_->Viewers().last();
+  }
+
+  // Chooses "この語へのリンクを検索(&B)" in the viewer's text box menu, checking
+  // it follows the link commands and a separator.
+  static void ChooseLinksHere(ViewerWindow* v) {
+    bool after_separator = false;
+    bool last = false;
+    MenuWatcher watcher([&](QMenu* menu) {
+      QAction* item = ActionNamed(menu, kLinksHereCommand);
+      QVERIFY(item != nullptr);
+      QCOMPARE(item->text(), U("この語へのリンクを検索(&B)"));
+      QList<QAction*> actions = menu->actions();
+      qsizetype i = actions.indexOf(item);
+      after_separator = i > 0 && actions[i - 1]->isSeparator();
+      last = i == actions.size() - 1;
+      item->trigger();
+      menu->close();
+    });
+    RequestContextMenu(v->text_box()->viewport(), QPoint(5, 5), QContextMenuEvent::Mouse);
+    QVERIFY(after_separator);
+    QVERIFY(last);
+  }
 
  private slots:
   void ViewerShowsTheEntryAndItsLinks() {
@@ -51,7 +115,7 @@ class ViewerWindowTest : public MainWindowFixture {
       // The links follow the standard items and one separator.
       QList<QAction*> actions = menu->actions();
       for (qsizetype i = 0; i < actions.size(); ++i) {
-        if (actions[i]->objectName().toInt() < kFirstLinkCommand) continue;
+        if (!IsLinkCommand(actions[i])) continue;
         if (labels.isEmpty()) QVERIFY(i > 0 && actions[i - 1]->isSeparator());
         labels << actions[i]->text();
         names << actions[i]->objectName();
@@ -247,7 +311,7 @@ class ViewerWindowTest : public MainWindowFixture {
     QStringList names;
     MenuWatcher watcher([&](QMenu* menu) {
       for (QAction* a : menu->actions()) {
-        if (a->objectName().toInt() >= 500) names << a->objectName();
+        if (IsLinkCommand(a)) names << a->objectName();
       }
     });
     RequestContextMenu(box->viewport(), QPoint(5, 5), QContextMenuEvent::Mouse);
@@ -255,6 +319,147 @@ class ViewerWindowTest : public MainWindowFixture {
     QCOMPARE(names.first(), QStringLiteral("500"));
     QCOMPARE(names.last(), QStringLiteral("531"));
     QVERIFY(box->toPlainText().contains(U("t32")));
+  }
+
+  // The run's own rules: the headword without its reading, link targets and
+  // body text only when the run matched them, folded when it was fuzzy.
+  void MarksShowWhatTheListingRunMatched_data() {
+    QTest::addColumn<std::string>("file");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<bool>("txt");
+    QTest::addColumn<bool>("lnk");
+    QTest::addColumn<bool>("fuzzy");
+    QTest::addColumn<QStringList>("marks");
+
+    const std::string dictionary =
+        Headword("辞書 (じしょ)") + Body("辞書の本") + Link("★", "辞書 (じしょ)") + "\n";
+    QTest::newRow("exact, headword only")
+        << dictionary << U("辞書") << false << false << false << QStringList{U("0:1 辞書")};
+    QTest::newRow("exact, body text too")
+        << dictionary << U("辞書") << true << false << false
+        << QStringList{U("0:1 辞書"), U("1:8 辞書"), U("2:9 辞書")};
+    QTest::newRow("exact, link targets too")
+        << dictionary << U("辞") << false << true << false << QStringList{U("0:1 辞"), U("2:9 辞")};
+    const std::string school =
+        Headword("ガッコウ (学校)") + Body("がっこう と ｶﾞｯｺｳ と ガッコウ") + "\n";
+    QTest::newRow("fuzzy: ｶﾞｯｺｳ marks every form")
+        << school << U("ｶﾞｯｺｳ") << true << false << true
+        << QStringList{U("0:1 ガッコウ"), U("1:8 がっこう"), U("1:15 ｶﾞｯｺｳ"), U("1:23 ガッコウ")};
+    QTest::newRow("exact: only the same form")
+        << school << U("ｶﾞｯｺｳ") << true << false << false << QStringList{U("1:15 ｶﾞｯｺｳ")};
+  }
+
+  void MarksShowWhatTheListingRunMatched() {
+    QFETCH(std::string, file);
+    QFETCH(QString, term);
+    QFETCH(bool, txt);
+    QFETCH(bool, lnk);
+    QFETCH(bool, fuzzy);
+    QFETCH(QStringList, marks);
+    fx_->Write("a.DIC", file);
+    fx_->state.settings.Fzy = fuzzy ? 1 : 0;
+    Open();
+    Find<QCheckBox>(window_.get(), kTxtCheck)->setChecked(txt);
+    Find<QCheckBox>(window_.get(), kLnkCheck)->setChecked(lnk);
+    SearchFor(term.toUtf8().constData());
+    QCOMPARE(model()->rowCount(), 1);
+    ViewerWindow* v = OpenViewerOfRow(0);
+    QVERIFY(v != nullptr);
+    QCOMPARE(Marks(v), marks);
+    // The marks are drawn over the text, which stays as it was.
+    QCOMPARE(v->text_box()->toPlainText(),
+             QString::fromStdString(Cp932ToUtf8(v->entry().text)).replace(U("\r\n"), U("\n")));
+  }
+
+  // Readable on a light page, and under a palette whose text would not read
+  // on that colour, the palette's own highlight colours.
+  void MarkColoursFollowThePalette() {
+    fx_->Write("a.DIC", Headword("辞書") + "\n");
+    Open();
+    SearchFor("辞");
+    ViewerWindow* v = OpenViewerOfRow(0);
+    QVERIFY(v != nullptr);
+    QPlainTextEdit* box = v->text_box();
+    QCOMPARE(Marks(v), QStringList{U("0:1 辞")});
+    QTextCharFormat light = FirstMarkFormat(v);
+    QVERIFY(light.hasProperty(QTextFormat::BackgroundBrush));
+    QVERIFY(light.background().color() != box->palette().color(QPalette::Base));
+    QVERIFY(light.background().color() != box->palette().color(QPalette::Highlight));
+    QVERIFY(!light.hasProperty(QTextFormat::ForegroundBrush));  // the text keeps its colour
+
+    QPalette dark = box->palette();
+    dark.setColor(QPalette::Base, Qt::black);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(0, 255, 255));
+    dark.setColor(QPalette::HighlightedText, Qt::black);
+    box->setPalette(dark);
+    QTextCharFormat contrast = FirstMarkFormat(v);
+    QCOMPARE(contrast.background().color(), QColor(0, 255, 255));
+    QCOMPARE(contrast.foreground().color(), QColor(Qt::black));
+    QCOMPARE(Marks(v), QStringList{U("0:1 辞")});
+  }
+
+  // The search for what links to the entry: link lines that hold the
+  // headword (its reading cut) list their entries; a headword or body text
+  // that holds it does not, whatever the check boxes say, and they stay as
+  // the user set them.
+  void LinksHereListsTheEntriesThatLinkToTheWord() {
+    fx_->Write("a.DIC", Headword("辞書 (じしょ)") + Body("言葉の本") + "\n");
+    fx_->Write("b.DIC", Headword("字引") + Link("★", "辞書 (じしょ)") + "\n" + Headword("本") +
+                            Link("◆", "国語辞書") + "\n" + Headword("用例") + Link("→", "辞書") +
+                            "\n");
+    fx_->Write("c.DIC", Headword("辞書体") + Body("辞書の形") + Link("★", "字引") + "\n");
+    Open();
+    auto* txt = Find<QCheckBox>(window_.get(), kTxtCheck);
+    auto* lnk = Find<QCheckBox>(window_.get(), kLnkCheck);
+    txt->setChecked(true);
+    lnk->setChecked(false);
+    SearchFor("言葉");
+    QCOMPARE(Headwords(), QStringList{U("辞書 (じしょ)")});
+    ViewerWindow* v = OpenViewerOfRow(0);
+    QVERIFY(v != nullptr);
+    QCOMPARE(v->Headword(), Sjis("辞書 (じしょ)"));
+
+    ChooseLinksHere(v);
+    QCOMPARE(term()->Bytes(), Sjis("辞書"));
+    QTRY_COMPARE(Headwords(), (QStringList{U("字引"), U("本"), U("用例")}));
+    QTRY_VERIFY(!window_->WorkerExists());
+    QVERIFY(txt->isChecked());
+    QVERIFY(!lnk->isChecked());
+    QCOMPARE(fx_->state.settings.Txt, 1);
+    QCOMPARE(fx_->state.settings.Lnk, 0);
+
+    // A viewer opened from this list marks the term where the run found it:
+    // in the link line, not in the headword.
+    ViewerWindow* linking = OpenViewerOfRow(0);
+    QVERIFY(linking != nullptr);
+    QCOMPARE(Marks(linking), QStringList{U("1:9 辞書")});
+  }
+
+  void LinksHereIsRefusedWhileAWorkerExists() {
+    WriteThreeFiles();
+    Open();
+    SearchFor("辞典");
+    ViewerWindow* v = OpenViewerOfRow(0);
+    QVERIFY(v != nullptr);
+
+    term()->clear();
+    Type(term(), U("辞"));
+    fx_->fs.Close("b.DIC");
+    search()->click();
+    QTRY_VERIFY(fx_->fs.IsHeld());
+    v->LinksHereCommand();  // Running
+    search()->click();      // Stopping
+    v->LinksHereCommand();
+    QTest::qWait(30);
+    QCOMPARE(term()->text(), U("辞"));
+    fx_->fs.Open();
+    QTRY_VERIFY(!window_->WorkerExists());
+    // Idle again: taken. a.DIC's 辞書 links to 辞典 with "◆".
+    v->LinksHereCommand();
+    QCOMPARE(term()->text(), U("辞典"));
+    QTRY_COMPARE(Headwords(), QStringList{U("辞書 (じしょ)")});
+    QTRY_VERIFY(!window_->WorkerExists());
   }
 
   void FailedOpenGivesAnEmptyViewer() {
