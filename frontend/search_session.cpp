@@ -56,6 +56,7 @@ SearchOutcome SearchSession::RequestSearch(
   auto worker = std::make_unique<Worker>();
   CopyBounded(worker->job.SearchTerm, sizeof worker->job.SearchTerm, inputs.term);
   worker->job.settings = inputs.settings;
+  worker->job.links_only = inputs.links_only;
   Worker* w = worker.get();
   SearchHost* h = host.get();
   {

@@ -60,10 +60,11 @@ inline constexpr std::chrono::milliseconds kWorkerExitWait{2000};
 inline constexpr std::chrono::milliseconds kLateStopGrace{500};
 
 // What a Search command read from the window: the term (code page 932, at
-// most 79 bytes) and the settings the run is to copy.
+// most 79 bytes), the settings the run is to copy, and the run's mode.
 struct SearchInputs {
   std::string term;
   Settings settings;
+  bool links_only = false;  // a search for what links to the term (SearchJob::links_only)
 };
 
 enum class SearchOutcome {
