@@ -12,10 +12,6 @@ namespace {
 constexpr UINT_PTR kMarksSubclass = 2;
 // The marks of a text box, also kept as a window property, for MarksOf.
 constexpr char kMarksProperty[] = "ZekMarks";
-// A pale yellow under black: the text stays as readable as on the box's own
-// background.
-constexpr COLORREF kMarkBackground = RGB(255, 232, 120);
-constexpr COLORREF kMarkText = RGB(0, 0, 0);
 
 struct Marks {
   std::vector<MarkRange> ranges;

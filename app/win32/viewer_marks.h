@@ -17,6 +17,11 @@
 
 namespace zek::win32 {
 
+// The marks' colours without a high-contrast theme: a pale yellow under
+// black, so the text stays as readable as on the box's own background.
+inline constexpr COLORREF kMarkBackground = RGB(255, 232, 120);
+inline constexpr COLORREF kMarkText = RGB(0, 0, 0);
+
 // Characters [begin, end) of the text box's text, in its UTF-16 units.
 struct MarkRange {
   std::size_t begin = 0;
