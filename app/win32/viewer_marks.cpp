@@ -15,6 +15,7 @@ constexpr char kMarksProperty[] = "ZekMarks";
 
 struct Marks {
   std::vector<MarkRange> ranges;
+  std::wstring text;  // the box's text, fixed once the viewer is made
   DWORD selection_start = 0;
   DWORD selection_end = 0;
 };
@@ -74,11 +75,8 @@ std::size_t DrawLinePart(HWND box, HDC dc, const std::wstring& text, std::size_t
 }
 
 void PaintMarks(HWND box, const Marks& marks) {
-  if (marks.ranges.empty()) return;
-  const int length = GetWindowTextLengthW(box);
-  if (length <= 0) return;
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(box, text.data(), length + 1)));
+  const std::wstring& text = marks.text;
+  if (marks.ranges.empty() || text.empty()) return;
 
   // Only what is on view: from the first shown line to one past the last.
   RECT format{};
@@ -172,7 +170,12 @@ LRESULT CALLBACK MarksProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam,
 
 void AttachMarks(HWND text_box, std::vector<MarkRange> ranges) {
   if (text_box == nullptr || ranges.empty()) return;
-  auto* marks = new Marks{std::move(ranges)};
+  auto* marks = new Marks;
+  marks->ranges = std::move(ranges);
+  const int length = GetWindowTextLengthW(text_box);
+  marks->text.resize(static_cast<std::size_t>(std::max(length, 0)) + 1);
+  marks->text.resize(static_cast<std::size_t>(
+      GetWindowTextW(text_box, marks->text.data(), static_cast<int>(marks->text.size()))));
   SelectionMoved(text_box, *marks);
   if (!SetWindowSubclass(text_box, &MarksProc, kMarksSubclass,
                          reinterpret_cast<DWORD_PTR>(marks))) {

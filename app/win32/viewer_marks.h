@@ -29,8 +29,8 @@ struct MarkRange {
   friend bool operator==(const MarkRange&, const MarkRange&) = default;
 };
 
-// Marks `ranges` (in order, apart) in the Unicode edit control `text_box`
-// for as long as it lives.
+// Marks `ranges` (in order, apart) in the Unicode edit control `text_box`,
+// whose text stays as it is now, for as long as it lives.
 void AttachMarks(HWND text_box, std::vector<MarkRange> ranges);
 
 // The ranges a text box marks; none for one without marks.
