@@ -69,6 +69,20 @@ TEST_F(ThreadedSearchSessionTest, ARunGoesToItsEndAndTheNextOneStartsAfterIt) {
   EXPECT_EQ(session_.RunFlag().load(), 0);
 }
 
+TEST_F(ThreadedSearchSessionTest, ASearchCommandCanAskForALinksOnlyRun) {
+  fs_.AddFile("/d/b.DIC", "#vine\n        \x81\x9Agrape\n");
+  for (bool links_only : {false, true}) {
+    auto host = std::make_shared<testing::RecordingHost>();
+    SearchInputs inputs = Inputs("grape");
+    inputs.links_only = links_only;
+    ASSERT_EQ(session_.RequestSearch([&] { return inputs; }, [&] { return host; }),
+              SearchOutcome::kStarted);
+    ASSERT_TRUE(session_.WaitForWorker(seconds(30)));
+    ASSERT_EQ(host->Results().size(), 1u) << links_only;
+    EXPECT_NE(host->Results()[0].find(links_only ? "vine" : "grape"), std::string::npos);
+  }
+}
+
 TEST_F(ThreadedSearchSessionTest, WhileAWorkerExistsSearchOnlyStopsAndLinksAreRefused) {
   auto host = std::make_shared<HeldHost>();
   ASSERT_EQ(session_.RequestSearch([&] { return Inputs("apple"); }, [&] { return host; }),
