@@ -401,15 +401,15 @@ void MainWindow::CopyRows(bool whole_entries) {
   bool first = true;
   for (int row : list_.SelectedRows()) {
     if (static_cast<std::size_t>(row) >= list_.store().size()) continue;
+    // Between two headwords a line break; between two entries, whose every
+    // line ends in CR LF as a viewer shows it, an empty line.
+    if (!first) text += "\r\n";
+    first = false;
     if (whole_entries) {
-      // Each entry as a viewer shows it, every line ending in CR LF.
-      if (!first) text += "\r\n";
       text += OpenViewerEntry(state_.table, list_.Locator(row), state_.fs).text;
     } else {
-      if (!first) text += "\r\n";
       text += list_.store().Row(static_cast<std::size_t>(row)).headword;
     }
-    first = false;
   }
   if (first) return;  // nothing selected: the clipboard keeps what it holds
   PutTextOnClipboard(window_, text);
