@@ -3,6 +3,9 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
+
+#include "app/win32/clipboard.h"
 #include "app/win32/font_factory.h"
 #include "app/win32/program.h"
 #include "app/win32/resource_ids.h"
@@ -11,13 +14,24 @@
 #include "app/win32/viewer_window.h"
 #include "app/win32/window_host.h"
 #include "core/search/messages.h"
+#include "core/search/search_run.h"
 #include "core/text/sjis.h"
+#include "frontend/entry_text.h"
+#include "platform/term_history_file.h"
 
 namespace zek::win32 {
 namespace {
 
 constexpr int kClassNameChars = 50;
 constexpr UINT_PTR kListSubclass = 1;
+constexpr UINT_PTR kTermBoxSubclass = 3;
+// Room either side of the run summary in its part of the status line.
+constexpr int kSummaryPadding = 12;
+// The summary's part takes at most this share (in per cent) of the line, so
+// the first part's text keeps a place to start in.
+constexpr int kSummaryMaxShare = 60;
+
+bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 // Enter in the result list is the list's own (it opens the first selected
 // row), not the dialog's: the default button's Search would empty the list
@@ -84,6 +98,9 @@ void MainWindow::Open(HWND window) {
   search_button_ = GetDlgItem(window_, IDC_SEARCH_BUTTON);
   HWND list = GetDlgItem(window_, IDC_RESULT_LIST);
   SetWindowSubclass(list, &ListKeys, kListSubclass, 0);
+  history_ = TermHistory(ParseTermHistory(ReadTermHistoryFile()));
+  SetWindowSubclass(term_box_, &MainWindow::TermBoxKeys, kTermBoxSubclass,
+                    reinterpret_cast<DWORD_PTR>(this));
 
   HMENU menu = GetSystemMenu(window_, FALSE);
   AppendMenuA(menu, MF_STRING, IDM_CLOSE_ALL, texts::kCloseAll);
@@ -106,7 +123,15 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       // By the identifier alone; every command counts as handled.
       switch (LOWORD(wparam)) {
         case IDC_SEARCH_BUTTON:
-          SearchCommand();
+          SearchCommand(false);
+          break;
+        case IDM_SEARCH_LINKS_HERE:
+          SearchCommand(true);
+          break;
+        case IDC_TERM_BOX:
+          // An edit of the user's (or a viewer's link command) ends the
+          // stepping through the history; the text stands.
+          if (HIWORD(wparam) == EN_CHANGE && !showing_history_) history_.StopStepping();
           break;
         case IDC_CONFIG_BUTTON:
           ConfigCommand();
@@ -116,6 +141,9 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
           break;
         case IDM_OPEN:
           OpenSelectedRows();
+          break;
+        case IDM_COPY:
+          CopyRows(false);
           break;
         default:  // 2 (Escape) among them: nothing
           break;
@@ -156,23 +184,36 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case kRepaintMessage:
       UpdateWindow(status_line_);
       return TRUE;
+    case kRunSummaryMessage:
+      ShowRunSummary(reinterpret_cast<const wchar_t*>(lparam));
+      return TRUE;
     default:
       return FALSE;
   }
 }
 
-void MainWindow::SearchCommand() {
+void MainWindow::SearchCommand(bool links_only) {
+  SearchInputs inputs;
   SearchOutcome outcome = state_.session.RequestSearch(
-      [this] {
+      [&] {
         char term[kTermCapacity] = "";
         GetDlgItemTextA(window_, IDC_TERM_BOX, term, kTermCapacity);
         state_.settings.Txt = IsDlgButtonChecked(window_, IDC_TXT_CHECK) == BST_CHECKED ? 1 : 0;
         state_.settings.Lnk = IsDlgButtonChecked(window_, IDC_LNK_CHECK) == BST_CHECKED ? 1 : 0;
-        return SearchInputs{std::string(term, static_cast<std::size_t>(lstrlenA(term))),
-                            state_.settings};
+        inputs = SearchInputs{std::string(term, static_cast<std::size_t>(lstrlenA(term))),
+                              state_.settings, links_only};
+        return inputs;
       },
-      [this] {
+      [&] {
         list_.ResetForSearch();
+        // The rows from now on are this run's: viewers opened from them mark
+        // what it matches, as its worker's job will hold it.
+        SearchJob job;
+        CopyBounded(job.SearchTerm, sizeof job.SearchTerm, inputs.term);
+        job.settings = inputs.settings;
+        job.links_only = inputs.links_only;
+        list_rules_ = MatchRulesOf(job);
+        ClearRunSummary();
         if (host_) host_->Close();
         host_ = std::make_shared<WindowHost>(window_, search_button_, status_line_);
         return host_;
@@ -181,7 +222,83 @@ void MainWindow::SearchCommand() {
     MessageBoxA(window_, kEmptyTermCp932, kMessageCaption, MB_OK);
   } else if (outcome == SearchOutcome::kStarted) {
     SetTimer(window_, kRowTimer, static_cast<UINT>(WindowHost::kRowTick.count()), nullptr);
+    history_.Add(inputs.term);
+    (void)WriteTermHistoryFile(FormatTermHistory(history_));
   }
+}
+
+void MainWindow::ShowRunSummary(const wchar_t* text) {
+  if (text == nullptr) return;
+  RECT bar{};
+  GetClientRect(status_line_, &bar);
+  HDC dc = GetDC(status_line_);
+  HGDIOBJ old = status_font_ != nullptr ? SelectObject(dc, status_font_) : nullptr;
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+  if (old != nullptr) SelectObject(dc, old);
+  ReleaseDC(status_line_, dc);
+  const int width = std::min<int>(size.cx + kSummaryPadding, bar.right * kSummaryMaxShare / 100);
+  int parts[2] = {bar.right - width, -1};
+  SendMessageA(status_line_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+  SendMessageW(status_line_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(text));
+}
+
+void MainWindow::ClearRunSummary() {
+  int whole = -1;
+  SendMessageW(status_line_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(L""));
+  SendMessageA(status_line_, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(&whole));
+}
+
+LRESULT CALLBACK MainWindow::TermBoxKeys(HWND box, UINT message, WPARAM wparam, LPARAM lparam,
+                                         UINT_PTR, DWORD_PTR data) {
+  auto* self = reinterpret_cast<MainWindow*>(data);
+  switch (message) {
+    case WM_GETDLGCODE:
+      // The dialog takes Escape for its cancel command unless the box asks
+      // for it: it does while stepping, so Escape brings back what was typed.
+      if (lparam != 0 && self->history_.stepping()) {
+        const MSG* msg = reinterpret_cast<const MSG*>(lparam);
+        if ((msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && msg->wParam == VK_ESCAPE) {
+          return DefSubclassProc(box, message, wparam, lparam) | DLGC_WANTMESSAGE;
+        }
+      }
+      break;
+    case WM_KEYDOWN:
+      if (KeyDown(VK_CONTROL) || KeyDown(VK_MENU)) break;
+      if (wparam == VK_UP) {
+        char typed[kTermCapacity] = "";
+        GetWindowTextA(box, typed, kTermCapacity);
+        self->ShowHistoryTerm(self->history_.Older(typed));
+        return 0;
+      }
+      if (wparam == VK_DOWN) {
+        self->ShowHistoryTerm(self->history_.Newer());
+        return 0;
+      }
+      if (wparam == VK_ESCAPE) {
+        self->ShowHistoryTerm(self->history_.Restore());
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (wparam == VK_ESCAPE) return 0;  // the key's work is done at WM_KEYDOWN
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(box, &MainWindow::TermBoxKeys, kTermBoxSubclass);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(box, message, wparam, lparam);
+}
+
+void MainWindow::ShowHistoryTerm(const std::optional<std::string>& term) {
+  if (!term) return;
+  showing_history_ = true;
+  SetWindowTextA(term_box_, term->c_str());
+  showing_history_ = false;
+  const auto end = static_cast<WPARAM>(term->size());
+  SendMessageA(term_box_, EM_SETSEL, end, static_cast<LPARAM>(end));
 }
 
 void MainWindow::TakeRows() {
@@ -234,6 +351,13 @@ INT_PTR MainWindow::Notify(const NMHDR& header) {
       TakeRows();  // a sort orders every row found so far
       list_.HeaderClicked(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
       break;
+    case LVN_KEYDOWN: {
+      const auto& key = reinterpret_cast<const NMLVKEYDOWN&>(header);
+      if (key.wVKey == 'C' && KeyDown(VK_CONTROL) && !KeyDown(VK_MENU)) {
+        CopyRows(KeyDown(VK_SHIFT));
+      }
+      break;
+    }
     case NM_DBLCLK:
     case NM_RETURN:
       OpenRow(list_.FirstSelectedRow());
@@ -268,7 +392,27 @@ INT_PTR MainWindow::ContextMenu(HWND from, LPARAM point) {
 
 void MainWindow::OpenRow(int row) {
   if (row < 0 || static_cast<std::size_t>(row) >= list_.store().size()) return;
-  OpenViewer(state_, window_, list_.Title(row).c_str(), list_.Locator(row));
+  OpenViewer(state_, window_, list_.Title(row).c_str(), list_.Locator(row),
+             list_rules_ ? &*list_rules_ : nullptr);
+}
+
+void MainWindow::CopyRows(bool whole_entries) {
+  std::string text;
+  bool first = true;
+  for (int row : list_.SelectedRows()) {
+    if (static_cast<std::size_t>(row) >= list_.store().size()) continue;
+    // Between two headwords a line break; between two entries, whose every
+    // line ends in CR LF as a viewer shows it, an empty line.
+    if (!first) text += "\r\n";
+    first = false;
+    if (whole_entries) {
+      text += OpenViewerEntry(state_.table, list_.Locator(row), state_.fs).text;
+    } else {
+      text += list_.store().Row(static_cast<std::size_t>(row)).headword;
+    }
+  }
+  if (first) return;  // nothing selected: the clipboard keeps what it holds
+  PutTextOnClipboard(window_, text);
 }
 
 void MainWindow::OpenSelectedRows() {

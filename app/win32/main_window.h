@@ -2,9 +2,12 @@
 // end is the program's. It holds the term box (101), the check boxes 102
 // and 103, the Search button 104 ("STOP" while a search runs), the Config
 // button 105, the result list 106 and the status line 900; starts searches
-// through the SearchSession, serves the worker's sent messages, opens
-// viewers, runs the settings dialog, and adds close-all, minimise-all and
-// the About box to its window menu.
+// through the SearchSession (and, for a viewer, searches for what links to
+// a word), serves the worker's sent messages, shows what each run did in the
+// status line's second part, opens viewers that mark what the run matched,
+// copies the selected rows, steps through the terms searched before in the
+// term box (kept in the history file), runs the settings dialog, and adds
+// close-all, minimise-all and the About box to its window menu.
 //
 // UI thread only.
 #ifndef ZEK_APP_WIN32_MAIN_WINDOW_H_
@@ -13,8 +16,12 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/win32/result_list.h"
+#include "frontend/match_spans.h"
+#include "frontend/term_history.h"
 
 namespace zek::win32 {
 
@@ -43,7 +50,8 @@ class MainWindow {
   INT_PTR Handle(UINT message, WPARAM wparam, LPARAM lparam);
 
   void Open(HWND window);
-  void SearchCommand();
+  // `links_only`: the search a viewer's "この語へのリンクを検索(&B)" asks for.
+  void SearchCommand(bool links_only);
   void EnableInputs(int value);
   void ConfigCommand();
   void AboutCommand();
@@ -54,6 +62,19 @@ class MainWindow {
   void TakeRows();
   void OpenRow(int row);
   void OpenSelectedRows();
+  // The selected rows on the clipboard, top first: their headwords one a
+  // line, or their whole entries, an empty line between two.
+  void CopyRows(bool whole_entries);
+
+  // The status line's second part: what the last run did (UTF-16), or
+  // nothing, when the line has one part again.
+  void ShowRunSummary(const wchar_t* text);
+  void ClearRunSummary();
+
+  // The term box's keys: Up, Down and, while stepping, Escape.
+  static LRESULT CALLBACK TermBoxKeys(HWND box, UINT message, WPARAM wparam, LPARAM lparam,
+                                      UINT_PTR id, DWORD_PTR data);
+  void ShowHistoryTerm(const std::optional<std::string>& term);
 
   ProgramState& state_;
   HWND window_ = nullptr;
@@ -62,6 +83,10 @@ class MainWindow {
   HWND status_line_ = nullptr;
   HFONT status_font_ = nullptr;
   ResultList list_;
+  // The rules of the run that listed the rows, for the viewers they open.
+  std::optional<MatchRules> list_rules_;
+  TermHistory history_;
+  bool showing_history_ = false;  // the term box's text is being set from the history
   // The current run's host; the session keeps it too until its worker ends.
   std::shared_ptr<WindowHost> host_;
 };

@@ -12,6 +12,9 @@
 #define IDC_CONFIG_BUTTON 105
 #define IDC_RESULT_LIST 106
 #define IDM_ENABLE_INPUTS 109
+/* Posted by a viewer's "この語へのリンクを検索(&B)": a search for what links to
+   the term in the term box. */
+#define IDM_SEARCH_LINKS_HERE 108
 #define IDC_STATUS_LINE 900
 
 /* "ZEKCFG", the settings dialog. */
@@ -24,8 +27,10 @@
 #define IDC_FUZZY_CHECK 116
 #define IDC_FONT_BUTTON 117
 
-/* A viewer's text box. */
+/* A viewer's text box, and its window-menu command after the link
+   commands 500-531: a search for what links to the entry. */
 #define IDC_VIEWER_TEXT 121
+#define IDM_LINKS_HERE 540
 
 /* The main window's window-menu additions. */
 #define IDM_ABOUT 201
@@ -34,5 +39,6 @@
 
 /* "ZEKPOPUP", the result list's context menu. */
 #define IDM_OPEN 211
+#define IDM_COPY 212
 
 #endif /* ZEK_APP_WIN32_RESOURCE_IDS_H_ */

@@ -27,6 +27,11 @@ inline constexpr char kFolderChooserTitle[] =
     "\x83t\x83H\x83\x8B\x83_"
     "\x82\xF0\x91I\x91\xF0\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42";
 
+// この語へのリンクを検索(&B)
+inline constexpr char kLinksHere[] =
+    "\x82\xB1\x82\xCC\x8C\xEA\x82\xD6\x82\xCC\x83\x8A\x83\x93\x83N\x82\xF0\x8C\x9F"
+    "\x8D\xF5(&B)";
+
 inline constexpr char kAboutText[] = "ZEK version." ZEK_ABOUT_VERSION "\nCopyright (C) Qo.\n";
 inline constexpr char kWordColumn[] = "word";
 inline constexpr char kFileColumn[] = "file";

@@ -1,13 +1,18 @@
 #include "app/win32/viewer_window.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/win32/font_factory.h"
 #include "app/win32/program.h"
 #include "app/win32/resource_ids.h"
 #include "app/win32/texts.h"
+#include "app/win32/viewer_marks.h"
+#include "app/win32/wide_text.h"
 #include "frontend/entry_text.h"
+#include "frontend/match_spans.h"
 #include "frontend/viewer_geometry.h"
 
 namespace zek::win32 {
@@ -23,12 +28,16 @@ constexpr int kCaretPos = 1;
 struct ViewerRequest {
   ProgramState* state = nullptr;
   EntryLocator locator = 0;
+  const MatchRules* marks = nullptr;
 };
 
 struct ViewerState {
   ProgramState* state = nullptr;
   HWND text_box = nullptr;
   std::vector<ViewerLink> links;  // link command n enters links[n].target
+  // What "この語へのリンクを検索(&B)" searches for: the headword as a link
+  // command would enter it; empty for a viewer without an entry.
+  std::string links_here_term;
   HFONT font = nullptr;
   std::int32_t extra_width = 0;
   std::int32_t extra_height = 0;
@@ -38,6 +47,12 @@ struct ViewerState {
 
 ViewerState* StateOf(HWND viewer) {
   return reinterpret_cast<ViewerState*>(GetWindowLongPtrA(viewer, GWLP_USERDATA));
+}
+
+// The headword of a viewer's text: its first line without the "#".
+std::string_view HeadwordOfEntry(std::string_view text) {
+  if (text.empty() || text.front() != '#') return {};
+  return HeadwordOf(text.substr(0, text.find("\r\n")));
 }
 
 std::int32_t LineHeight(HWND viewer, const Settings& settings) {
@@ -66,13 +81,29 @@ void Make(HWND viewer, const ViewerRequest& request) {
     AppendMenuA(menu, MF_STRING, kFirstLinkCommand + n, entry.links[n].label.c_str());
   }
   self->links = std::move(entry.links);
+  self->links_here_term = std::string(LinkCommandText(HeadwordOfEntry(entry.text)));
+  if (!self->links_here_term.empty()) {
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, IDM_LINKS_HERE, texts::kLinksHere);
+  }
 
+  // A Unicode control: its character positions are then the same on every
+  // system, which the marks need (an ANSI one counts bytes on some, UTF-16
+  // units on others).
+  const WideText wide = WideFromCp932(entry.text);
   RECT client{};
   GetClientRect(viewer, &client);
-  self->text_box = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", entry.text.c_str(), kTextBoxStyle, 0,
+  self->text_box = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", wide.text.c_str(), kTextBoxStyle, 0,
                                    0, client.right, client.bottom, viewer,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_VIEWER_TEXT)),
                                    state.instance, nullptr);
+  if (request.marks != nullptr) {
+    std::vector<MarkRange> ranges;
+    for (const MatchSpan& span : EntryMatchSpans(entry.text, *request.marks)) {
+      ranges.push_back({wide.unit_at[span.begin], wide.unit_at[span.end]});
+    }
+    AttachMarks(self->text_box, std::move(ranges));
+  }
   self->font = MakeFont(self->text_box, settings.FntFace, settings.FntSize, FW_NORMAL);
   SendMessageA(self->text_box, WM_SETFONT, reinterpret_cast<WPARAM>(self->font), TRUE);
   SetFocus(self->text_box);
@@ -123,6 +154,15 @@ void LinkCommand(HWND viewer, const ViewerState& self, std::size_t n) {
   PostMessageA(main_window, WM_COMMAND, IDC_SEARCH_BUTTON, 0);
 }
 
+void LinksHereCommand(HWND viewer, const ViewerState& self) {
+  // Refused as a link command is, for the same reasons.
+  if (!self.state->session.MayTakeLinkCommand()) return;
+  if (self.links_here_term.empty()) return;
+  HWND main_window = GetWindow(viewer, GW_OWNER);
+  SetWindowTextA(GetDlgItem(main_window, IDC_TERM_BOX), self.links_here_term.c_str());
+  PostMessageA(main_window, WM_COMMAND, IDM_SEARCH_LINKS_HERE, 0);
+}
+
 void CloseCommand(HWND viewer, ViewerState& self) {
   SendMessageA(self.text_box, WM_SETFONT, 0, TRUE);
   if (self.font != nullptr) DeleteObject(self.font);
@@ -151,6 +191,10 @@ LRESULT CALLBACK ViewerProc(HWND viewer, UINT message, WPARAM wparam, LPARAM lpa
       if (wparam >= static_cast<WPARAM>(kFirstLinkCommand) &&
           wparam < static_cast<WPARAM>(kFirstLinkCommand + kMaxViewerLinks)) {
         LinkCommand(viewer, *self, wparam - kFirstLinkCommand);
+        return 0;
+      }
+      if (wparam == IDM_LINKS_HERE) {
+        LinksHereCommand(viewer, *self);
         return 0;
       }
       if (wparam == SC_CLOSE) {
@@ -186,10 +230,11 @@ bool RegisterViewerClass(HINSTANCE instance) {
   return RegisterClassExA(&wc) != 0;
 }
 
-void OpenViewer(ProgramState& state, HWND owner, const char* title, EntryLocator locator) {
+void OpenViewer(ProgramState& state, HWND owner, const char* title, EntryLocator locator,
+                const MatchRules* marks) {
   RECT outer{};
   GetWindowRect(owner, &outer);
-  ViewerRequest request{&state, locator};
+  ViewerRequest request{&state, locator, marks};
   HWND viewer = CreateWindowExA(
       0, texts::kViewerClass, title, kViewerStyle, outer.left + GetSystemMetrics(SM_CXDLGFRAME),
       outer.top + GetSystemMetrics(SM_CYCAPTION), 0, 0, owner, nullptr, state.instance, &request);

@@ -2,7 +2,9 @@
 // per opened entry. A viewer reads its entry again from the dictionary file
 // when it is made, shows it in a read-only text box, sizes itself to the
 // text, offers the entry's "★" and "◆" targets as link commands 500-531 in
-// its window menu, and snaps its size to whole rows while it is resized.
+// its window menu, then a search for what links to the entry, marks what the
+// run that listed it matched, and snaps its size to whole rows while it is
+// resized.
 //
 // UI thread only. Each viewer keeps its own state with its window.
 #ifndef ZEK_APP_WIN32_VIEWER_WINDOW_H_
@@ -12,6 +14,10 @@
 
 #include "core/dictionary/dic_format.h"
 
+namespace zek {
+struct MatchRules;
+}
+
 namespace zek::win32 {
 
 struct ProgramState;
@@ -20,8 +26,10 @@ struct ProgramState;
 bool RegisterViewerClass(HINSTANCE instance);
 
 // A viewer of the entry at `locator`, owned by the main window `owner`, with
-// `title` (code page 932) as its caption.
-void OpenViewer(ProgramState& state, HWND owner, const char* title, EntryLocator locator);
+// `title` (code page 932) as its caption; with `marks`, the spans of the
+// entry those rules match are marked (the rules of the run that listed it).
+void OpenViewer(ProgramState& state, HWND owner, const char* title, EntryLocator locator,
+                const MatchRules* marks = nullptr);
 
 }  // namespace zek::win32
 

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "app/win32/resource_ids.h"
+#include "app/win32/wide_text.h"
 #include "core/search/messages.h"
+#include "frontend/run_summary_text.h"
 
 namespace zek::win32 {
 
@@ -61,6 +63,13 @@ void WindowHost::AddResult(std::string_view headword, std::uint32_t row, std::ui
 
 void WindowHost::ShowIdleText() {
   SendAfterRows(status_line_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(kIdleTextCp932));
+}
+
+void WindowHost::ShowRunSummary(const RunSummary& summary) {
+  // Its separators have no code page 932 form: the status line takes it as
+  // UTF-16.
+  const std::wstring text = WideFromUtf8(RunSummaryText(summary));
+  SendAfterRows(main_window_, kRunSummaryMessage, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 std::vector<std::vector<FoundRow>> WindowHost::TakeRows() {

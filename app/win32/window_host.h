@@ -41,6 +41,9 @@ enum : UINT {
   kNoDictionaryMessage = WM_APP + 2,
   // The status line painted now.
   kRepaintMessage = WM_APP + 3,
+  // The run's summary (lparam: a terminated UTF-16 text) in the status
+  // line's second part.
+  kRunSummaryMessage = WM_APP + 4,
 };
 
 // The main window's timer that takes the queued rows during a search.
@@ -66,6 +69,7 @@ class WindowHost final : public SearchHost {
   void Repaint() override;
   void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override;
   void ShowIdleText() override;
+  void ShowRunSummary(const RunSummary& summary) override;
 
   // UI thread: the rows found so far, in order, in batches.
   std::vector<std::vector<FoundRow>> TakeRows();

@@ -1,6 +1,7 @@
 // The main search window "ZEKDLG": its template, its opening state, the
 // Search/STOP command with the worker's sent messages, the window-menu
-// commands and closing, during a search too.
+// commands and closing, during a search too; the run summary in the status
+// line and the term box's history.
 // The system headers need <windows.h> before them.
 // clang-format off
 #include <windows.h>
@@ -8,6 +9,8 @@
 // clang-format on
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "app/win32/resource_ids.h"
 #include "app/win32/texts.h"
@@ -323,6 +326,120 @@ TEST_F(MainWindowTest, SweepViewersMinimisesThenClosesThisProgramsViewers) {
   ASSERT_EQ(program.Viewers().size(), 1u);
   ASSERT_TRUE(program.Close());
   EXPECT_TRUE(program.Viewers().empty());
+}
+
+std::wstring StatusPart(HWND status, int part) {
+  const LRESULT length = SendMessageW(status, SB_GETTEXTLENGTHW, part, 0);
+  std::wstring text(static_cast<std::size_t>(LOWORD(length)) + 1, L'\0');
+  SendMessageW(status, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(LOWORD(length));
+  return text;
+}
+
+int StatusParts(HWND status) { return static_cast<int>(SendMessageW(status, SB_GETPARTS, 0, 0)); }
+
+bool StartsWith(const std::wstring& text, const std::wstring& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+TEST_F(MainWindowTest, RunSummaryStandsInASecondPartUntilTheNextRunStarts) {
+  ProgramDriver program(gate_, SearchSettings());
+  HWND status = program.item(IDC_STATUS_LINE);
+  EXPECT_EQ(StatusParts(status), 1);
+
+  ASSERT_TRUE(program.Search("a"));
+  ASSERT_TRUE(WaitUntil([&] { return StatusParts(status) == 2; }));
+  const std::wstring finished = StatusPart(status, 1);
+  EXPECT_TRUE(StartsWith(finished, L"4件 \u00B7 2/2ファイル \u00B7 ")) << finished.size();
+  EXPECT_EQ(finished.back(), L'秒');
+  // The first part keeps its own text, and the second ends at the right edge.
+  EXPECT_EQ(StatusText(status), kIdleTextCp932);
+  int edges[2] = {};
+  SendMessageW(status, SB_GETPARTS, 2, reinterpret_cast<LPARAM>(edges));
+  EXPECT_EQ(edges[1], -1);
+  EXPECT_GT(edges[0], 0);
+
+  // The next run clears it as it starts; a stopped one says so.
+  HeldReads held(gate_, "b.DIC");
+  SetWindowTextA(program.item(IDC_TERM_BOX), "a");
+  program.PressSearch();
+  ASSERT_TRUE(gate_.WaitUntilHeld(std::chrono::seconds(10)));
+  EXPECT_EQ(StatusParts(status), 1);
+  program.PressSearch();
+  program.RunOnUi([] {});
+  gate_.Release();
+  ASSERT_TRUE(program.WaitForSearchEnd());
+  ASSERT_TRUE(WaitUntil([&] { return StatusParts(status) == 2; }));
+  EXPECT_TRUE(StartsWith(StatusPart(status, 1), L"中止 \u00B7 "));
+
+  // A run that finds nothing still tells what it scanned.
+  ASSERT_TRUE(program.Search("nothing here"));
+  ASSERT_TRUE(WaitUntil([&] { return StatusParts(status) == 2; }));
+  EXPECT_TRUE(StartsWith(StatusPart(status, 1), L"0件 \u00B7 2/2ファイル \u00B7 "));
+}
+
+class TermHistoryTest : public MainWindowTest {
+ protected:
+  // A key as the dialog's message loop gets it in the term box.
+  static void Key(ProgramDriver& program, WPARAM key) {
+    HWND term = program.item(IDC_TERM_BOX);
+    PostMessageA(term, WM_KEYDOWN, key, 0);
+    PostMessageA(term, WM_KEYUP, key, 0);
+    program.RunOnUi([] {});
+  }
+  static std::string Term(ProgramDriver& program) { return WindowText(program.item(IDC_TERM_BOX)); }
+  std::string HistoryFile() const {
+    return zek::testing::ReadFileBytes(app_data_.path() + "ZEK\\history.txt");
+  }
+
+  zek::testing::TempDir app_data_;
+};
+
+TEST_F(TermHistoryTest, UpDownAndEscapeStepThroughTheTermsSearchedBefore) {
+  ProgramDriver program(gate_, SearchSettings(), app_data_.path());
+  for (const char* term : {"apple", "banana", "banana", "cherry"}) {
+    ASSERT_TRUE(program.Search(term));
+  }
+  SetWindowTextA(program.item(IDC_TERM_BOX), "ch");
+  struct Step {
+    WPARAM key;
+    const char* shows;
+  } steps[] = {
+      {VK_UP, "cherry"},   {VK_UP, "banana"},  // a term searched twice in a row is kept once
+      {VK_UP, "apple"},    {VK_UP, "apple"},   // the oldest stays
+      {VK_DOWN, "banana"}, {VK_ESCAPE, "ch"},  // back to what was typed
+      {VK_ESCAPE, "ch"},                       // not stepping: the dialog's, which does nothing
+      {VK_UP, "cherry"},   {VK_DOWN, "ch"},    // past the newest: what was typed
+  };
+  for (const Step& step : steps) {
+    Key(program, step.key);
+    EXPECT_EQ(Term(program), step.shows) << step.key;
+  }
+  EXPECT_TRUE(IsWindow(program.main()));
+
+  // Typing ends the stepping and the text stands.
+  Key(program, VK_UP);
+  PostMessageA(program.item(IDC_TERM_BOX), WM_CHAR, 'x', 0);
+  Key(program, VK_ESCAPE);
+  EXPECT_EQ(Term(program), "cherryx");
+}
+
+TEST_F(TermHistoryTest, TheHistoryIsKeptInItsFileAcrossRuns) {
+  {
+    ProgramDriver program(gate_, SearchSettings(), app_data_.path());
+    ASSERT_TRUE(program.Search("apple"));
+    ASSERT_TRUE(program.Search(Sjis("りんご")));
+    // An empty term starts nothing and is not kept.
+    SetWindowTextA(program.item(IDC_TERM_BOX), "");
+    program.PressSearch();
+    EXPECT_EQ(DismissBox(program, kMessageCaption), kEmptyTermCp932);
+  }
+  EXPECT_EQ(HistoryFile(), Sjis("りんご\napple\n"));
+  ProgramDriver program(gate_, SearchSettings(), app_data_.path());
+  Key(program, VK_UP);
+  EXPECT_EQ(Term(program), Sjis("りんご"));
+  Key(program, VK_UP);
+  EXPECT_EQ(Term(program), "apple");
 }
 
 }  // namespace

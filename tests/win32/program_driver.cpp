@@ -115,8 +115,11 @@ bool GateFileSystem::ReadWholeFile(const char* path, std::unique_ptr<char[]>* da
   return real_.ReadWholeFile(path, data, size);
 }
 
-ProgramDriver::ProgramDriver(FileSystem& fs, const Settings& settings) {
+ProgramDriver::ProgramDriver(FileSystem& fs, const Settings& settings,
+                             const std::string& app_data) {
   RegisterClassesOnce();
+  SetEnvironmentVariableA("APPDATA",
+                          app_data.empty() ? own_app_data_.path().c_str() : app_data.c_str());
   ui_ = std::thread([this, &fs, settings] { UiMain(fs, settings); });
   {
     std::unique_lock<std::mutex> lock(mu_);

@@ -69,8 +69,11 @@ class HeldReads {
 class ProgramDriver {
  public:
   // Starts the UI thread; `settings` are the record's values when the main
-  // window opens. Returns once the window is open.
-  explicit ProgramDriver(FileSystem& fs, const Settings& settings = Settings());
+  // window opens. Returns once the window is open. The user's application
+  // data folder (where the term history is kept) is `app_data`, or one of
+  // the driver's own, empty, when that is empty.
+  explicit ProgramDriver(FileSystem& fs, const Settings& settings = Settings(),
+                         const std::string& app_data = std::string());
   // Closes the main window if it is still open and waits for the UI thread.
   ~ProgramDriver();
   ProgramDriver(const ProgramDriver&) = delete;
@@ -114,6 +117,7 @@ class ProgramDriver {
  private:
   void UiMain(FileSystem& fs, Settings settings);
 
+  zek::testing::TempDir own_app_data_;
   std::unique_ptr<ProgramState> state_;
   std::thread ui_;
   DWORD ui_thread_id_ = 0;

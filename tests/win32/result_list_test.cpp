@@ -1,7 +1,7 @@
 // The result list: a virtual list view over the result store. Its columns,
 // the texts it shows, header clicks and their stable sort, the selection
-// through a sort, and opening rows (double-click, Enter, "開く(&O)", the
-// context menu).
+// through a sort, opening rows (double-click, Enter, "開く(&O)", the
+// context menu) and copying them (Ctrl+C, Ctrl+Shift+C, "コピー(&C)").
 // The system headers need <windows.h> before them.
 // clang-format off
 #include <windows.h>
@@ -9,6 +9,10 @@
 // clang-format on
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <cwchar>
+#include <string>
 
 #include "app/win32/resource_ids.h"
 #include "app/win32/texts.h"
@@ -216,12 +220,15 @@ TEST_F(ResultListTest, ContextMenuOnARowOffersOpenInBold) {
   ASSERT_NE(popup, nullptr);
   auto menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(GetMenuItemCount(menu), 1);
+  EXPECT_EQ(GetMenuItemCount(menu), 2);
   EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(IDM_OPEN));
   EXPECT_EQ(GetMenuDefaultItem(menu, FALSE, 0), static_cast<UINT>(IDM_OPEN));
   char text[32] = "";
   GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
   EXPECT_EQ(std::string(text), Sjis("開く(&O)"));
+  EXPECT_EQ(GetMenuItemID(menu, 1), static_cast<UINT>(IDM_COPY));
+  GetMenuStringA(menu, 1, text, sizeof text, MF_BYPOSITION);
+  EXPECT_EQ(std::string(text), Sjis("コピー(&C)"));
   // Dismissed: nothing opens.
   program.RunOnUi([] { EndMenu(); });
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(popup); }));
@@ -240,6 +247,111 @@ TEST_F(ResultListTest, ContextMenuOnARowOffersOpenInBold) {
     EXPECT_TRUE(SendMessageTimeoutA(program.main(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list),
                                     at, SMTO_NORMAL, 3000, &result));
   }
+}
+
+// The clipboard's text in a format, or "(none)".
+std::wstring ClipboardUnicode() {
+  std::wstring text = L"(none)";
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = p;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+std::string ClipboardBytes() {
+  std::string text = "(none)";
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const auto* p = static_cast<const char*>(GlobalLock(data))) {
+      text = p;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+void PutOnClipboard(const wchar_t* text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const std::size_t bytes = (std::wcslen(text) + 1) * sizeof(wchar_t);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  std::memcpy(GlobalLock(block), text, bytes);
+  GlobalUnlock(block);
+  SetClipboardData(CF_UNICODETEXT, block);
+  CloseClipboard();
+}
+
+class CopyTest : public ResultListTest {
+ protected:
+  CopyTest() {
+    dics_.Add("c.DIC",
+              "#ガッコウ (がっこう)\n"
+              "        学校\n"
+              "        ★キョウシツ\n"
+              "\n"
+              "#キョウシツ\n"
+              "        教室\n");
+  }
+
+  // A key pressed in the list with Ctrl (and Shift) held, as the UI thread
+  // sees the keyboard.
+  static void PressInList(ProgramDriver& program, WPARAM key, bool shift) {
+    auto hold = [&](BYTE state) {
+      program.RunOnUi([&] {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = state;
+        keys[VK_SHIFT] = shift ? state : 0;
+        SetKeyboardState(keys);
+      });
+    };
+    hold(0x80);
+    SendMessageA(program.item(IDC_RESULT_LIST), WM_KEYDOWN, key, 0);
+    hold(0);
+  }
+};
+
+TEST_F(CopyTest, CopiesTheSelectedRowsHeadwordsOrEntriesTopFirst) {
+  ProgramDriver program(gate_, dics_.SearchSettings());
+  ASSERT_TRUE(program.Search(Sjis("ウ")));
+  ASSERT_EQ(program.Column(0), (Rows{Sjis("ガッコウ (がっこう)"), Sjis("キョウシツ")}));
+  program.SelectRows({1, 0});
+
+  PressInList(program, 'C', false);
+  EXPECT_EQ(ClipboardUnicode(), L"ガッコウ (がっこう)\r\nキョウシツ");
+  EXPECT_EQ(ClipboardBytes(), Sjis("ガッコウ (がっこう)\r\nキョウシツ"));
+
+  // Whole entries as a viewer shows them, an empty line between two.
+  PressInList(program, 'C', true);
+  const wchar_t entries[] =
+      L"#ガッコウ (がっこう)\r\n        学校\r\n        ★キョウシツ\r\n"
+      L"\r\n"
+      L"#キョウシツ\r\n        教室\r\n";
+  EXPECT_EQ(ClipboardUnicode(), entries);
+
+  // The context menu's "コピー(&C)": the headwords again; one row alone.
+  program.SelectRows({1});
+  SendMessageA(program.main(), WM_COMMAND, IDM_COPY, 0);
+  EXPECT_EQ(ClipboardUnicode(), L"キョウシツ");
+}
+
+TEST_F(CopyTest, WithoutCtrlOrASelectionTheClipboardKeepsItsText) {
+  ProgramDriver program(gate_, dics_.SearchSettings());
+  ASSERT_TRUE(program.Search(Sjis("ウ")));
+  PutOnClipboard(L"kept");
+  program.SelectRows({0});
+  SendMessageA(program.item(IDC_RESULT_LIST), WM_KEYDOWN, 'C', 0);
+  EXPECT_EQ(ClipboardUnicode(), L"kept");
+  program.SelectRows({});
+  PressInList(program, 'C', false);
+  SendMessageA(program.main(), WM_COMMAND, IDM_COPY, 0);
+  EXPECT_EQ(ClipboardUnicode(), L"kept");
 }
 
 }  // namespace

@@ -1,12 +1,19 @@
 // Viewer windows "ZEKWNDTXT": the entry's text and link commands, the size
 // and place a viewer is made with, WM_SIZING's snapping, link commands that
-// start a search, and the close command.
+// start a search, the close command, the marks of what the run matched and
+// the search for what links to an entry.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <cwchar>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/win32/resource_ids.h"
 #include "app/win32/texts.h"
+#include "app/win32/viewer_marks.h"
 #include "frontend/viewer_geometry.h"
 #include "platform/default_file_system.h"
 #include "tests/win32/program_driver.h"
@@ -25,6 +32,13 @@ std::string ManyLinks() {
   std::string text = "#many\n";
   for (int i = 0; i < 33; ++i) text += "        ★t" + std::to_string(i) + "\n";
   return text;
+}
+
+bool IsSeparator(HMENU menu, int position) {
+  MENUITEMINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_FTYPE;
+  return GetMenuItemInfoA(menu, position, TRUE, &info) && (info.fType & MFT_SEPARATOR) != 0;
 }
 
 class ViewerWindowTest : public ::testing::Test {
@@ -86,19 +100,21 @@ TEST_F(ViewerWindowTest, ShowsTheEntryAndOffersItsLinks) {
   EXPECT_EQ(WindowText(text_box), Sjis("#head\r\n        first line\r\n        ★banana\r\n"
                                        "        →not a link\r\n        ◆cherry\r\n"));
 
+  // Separator, the two link commands; then separator, the search for what
+  // links here.
   HMENU menu = GetSystemMenu(viewer, FALSE);
-  const int n = GetMenuItemCount(menu);
+  const int n = GetMenuItemCount(menu) - 2;
   ASSERT_GE(n, 3);
   EXPECT_EQ(GetMenuItemID(menu, n - 2), 500u);
   EXPECT_EQ(GetMenuItemID(menu, n - 1), 501u);
   char label[64] = "";
   GetMenuStringA(menu, n - 1, label, sizeof label, MF_BYPOSITION);
   EXPECT_EQ(std::string(label), "cherry");
-  MENUITEMINFOA info{};
-  info.cbSize = sizeof info;
-  info.fMask = MIIM_FTYPE;
-  GetMenuItemInfoA(menu, n - 3, TRUE, &info);
-  EXPECT_TRUE(info.fType & MFT_SEPARATOR);
+  EXPECT_TRUE(IsSeparator(menu, n - 3));
+  EXPECT_TRUE(IsSeparator(menu, n));
+  EXPECT_EQ(GetMenuItemID(menu, n + 1), static_cast<UINT>(IDM_LINKS_HERE));
+  GetMenuStringA(menu, n + 1, label, sizeof label, MF_BYPOSITION);
+  EXPECT_STREQ(label, texts::kLinksHere);
 }
 
 TEST_F(ViewerWindowTest, ThirtyThreeLinkLinesGiveThirtyTwoCommands) {
@@ -106,14 +122,11 @@ TEST_F(ViewerWindowTest, ThirtyThreeLinkLinesGiveThirtyTwoCommands) {
   HWND viewer = OpenFirst(program, "many");
   ASSERT_NE(viewer, nullptr);
   HMENU menu = GetSystemMenu(viewer, FALSE);
-  const int n = GetMenuItemCount(menu);
+  const int n = GetMenuItemCount(menu) - 2;  // before the search for what links here
   EXPECT_EQ(GetMenuItemID(menu, n - 1), 531u);
   EXPECT_EQ(GetMenuItemID(menu, n - 32), 500u);
-  MENUITEMINFOA info{};
-  info.cbSize = sizeof info;
-  info.fMask = MIIM_FTYPE;
-  GetMenuItemInfoA(menu, n - 33, TRUE, &info);
-  EXPECT_TRUE(info.fType & MFT_SEPARATOR);
+  EXPECT_TRUE(IsSeparator(menu, n - 33));
+  EXPECT_EQ(GetMenuItemID(menu, n + 1), static_cast<UINT>(IDM_LINKS_HERE));
 }
 
 TEST_F(ViewerWindowTest, IsSizedForItsRowsAtMostMxL) {
@@ -210,6 +223,185 @@ TEST_F(ViewerWindowTest, CloseCommandClosesOnlyThatViewer) {
   EXPECT_FALSE(IsWindow(viewers[0]));
   EXPECT_TRUE(IsWindow(viewers[1]));
   EXPECT_NE(GetDlgItem(viewers[1], IDC_VIEWER_TEXT), nullptr);
+}
+
+// What links to ガッコウ, and what does not: its own headword, a body line.
+const char kSchool[] =
+    "#ガッコウ (がっこう)\n"
+    "        がっこうへ行く\n"
+    "        ★ガッコウ\n"
+    "#生徒\n"
+    "        ★ガッコウ\n"
+    "#教室\n"
+    "        ガッコウの部屋\n"
+    "#先生\n"
+    "        ◆ガッコウ (がっこう)\n"
+    "#通学\n"
+    "        →ガッコウ\n";
+
+// The text box's text as the control holds it (UTF-16).
+std::wstring BoxText(HWND viewer) {
+  HWND box = GetDlgItem(viewer, IDC_VIEWER_TEXT);
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(box, text.data(), text.size())));
+  return text;
+}
+
+class ViewerMarksTest : public ViewerWindowTest {
+ protected:
+  ViewerMarksTest() { dics_.Add("s.DIC", kSchool); }
+
+  // The one viewer besides `old`.
+  static HWND NewViewer(ProgramDriver& program, HWND old) {
+    std::vector<HWND> viewers = program.Viewers();
+    if (viewers.size() != 2) return nullptr;
+    return viewers[0] == old ? viewers[1] : viewers[0];
+  }
+
+  // A search of `term` with `settings`' Txt, Lnk and Fzy, and a viewer of
+  // its first row.
+  HWND OpenFirstWith(std::unique_ptr<ProgramDriver>& program, Settings settings, const char* term) {
+    const Settings base = dics_.SearchSettings();
+    std::memcpy(settings.DicDir, base.DicDir, sizeof settings.DicDir);
+    program = std::make_unique<ProgramDriver>(gate_, settings);
+    return OpenFirst(*program, Sjis(term).c_str());
+  }
+};
+
+TEST_F(ViewerMarksTest, MarksWhatTheRunMatchedUnderItsRules) {
+  struct Case {
+    const char* name;
+    std::int32_t Txt, Lnk, Fzy;
+    const char* term;
+    // The marked texts in order, each the first of its line (0: the
+    // headword line) after the line's first 8 units.
+    std::vector<std::pair<int, const wchar_t*>> marked;
+  } cases[] = {
+      // The headword alone, its reading left out.
+      {"exact", 0, 0, 0, "ガッコウ", {{0, L"ガッコウ"}}},
+      // Body text takes the link line too while targets are not matched.
+      {"text", 1, 0, 0, "ガッコウ", {{0, L"ガッコウ"}, {2, L"ガッコウ"}}},
+      // Half-width voiced katakana fold to what they match, both bytes of ｶﾞ.
+      {"fuzzy", 1, 0, 1, "ｶﾞｯｺｳ", {{0, L"ガッコウ"}, {1, L"がっこう"}, {2, L"ガッコウ"}}},
+      {"fuzzy links", 0, 1, 1, "ｶﾞｯｺｳ", {{0, L"ガッコウ"}, {2, L"ガッコウ"}}},
+  };
+  for (const Case& c : cases) {
+    Settings settings;
+    settings.Txt = c.Txt;
+    settings.Lnk = c.Lnk;
+    settings.Fzy = c.Fzy;
+    std::unique_ptr<ProgramDriver> program;
+    HWND viewer = OpenFirstWith(program, settings, c.term);
+    ASSERT_NE(viewer, nullptr) << c.name;
+    const std::wstring text = BoxText(viewer);
+    std::vector<MarkRange> want;
+    for (const auto& [line, word] : c.marked) {
+      std::size_t from = 0;
+      for (int n = 0; n < line; ++n) from = text.find(L"\r\n", from) + 2;
+      const std::size_t at = text.find(word, line == 0 ? 0 : from + 8);
+      ASSERT_NE(at, std::wstring::npos) << c.name;
+      want.push_back({at, at + std::wcslen(word)});
+    }
+    std::vector<MarkRange> got;
+    program->RunOnUi([&] { got = MarksOf(GetDlgItem(viewer, IDC_VIEWER_TEXT)); });
+    EXPECT_EQ(got, want) << c.name;
+  }
+}
+
+TEST_F(ViewerMarksTest, MarksArePaintedBehindTheirCharactersOnly) {
+  Settings settings;
+  settings.Fzy = 1;
+  std::unique_ptr<ProgramDriver> program;
+  HWND viewer = OpenFirstWith(program, settings, "ｶﾞｯｺｳ");
+  ASSERT_NE(viewer, nullptr);
+  HWND box = GetDlgItem(viewer, IDC_VIEWER_TEXT);
+  // The share of a character's cell in the marks' colour, as painted.
+  auto marked_share = [&](std::size_t i) {
+    double share = 0;
+    program->RunOnUi([&] {
+      RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      LRESULT at = SendMessageW(box, EM_POSFROMCHAR, i, 0);
+      LRESULT next = SendMessageW(box, EM_POSFROMCHAR, i + 1, 0);
+      const int x = LOWORD(at), y = HIWORD(at), w = LOWORD(next) - x;
+      const int h = LineHeight(viewer);
+      HDC dc = GetDC(box);
+      int hits = 0;
+      for (int dy = 0; dy < h; ++dy) {
+        for (int dx = 0; dx < w; ++dx) hits += GetPixel(dc, x + dx, y + dy) == kMarkBackground;
+      }
+      ReleaseDC(box, dc);
+      share = w > 0 && h > 0 ? static_cast<double>(hits) / (w * h) : 0;
+    });
+    return share;
+  };
+  // "#ガッコウ (がっこう)": the mark covers ガ and ウ, neither "#" nor the reading.
+  EXPECT_GT(marked_share(1), 0.5);
+  EXPECT_GT(marked_share(4), 0.5);
+  EXPECT_EQ(marked_share(0), 0);
+  EXPECT_EQ(marked_share(7), 0);
+}
+
+TEST_F(ViewerMarksTest, SearchForWhatLinksHereListsTheLinkingEntries) {
+  Settings settings;
+  settings.Txt = 1;  // left as the user set it, and not applied to the run
+  std::unique_ptr<ProgramDriver> program;
+  HWND viewer = OpenFirstWith(program, settings, "ガッコウ");
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_EQ(WindowText(viewer), Sjis("ガッコウ (がっこう)"));
+  SendMessageA(viewer, WM_SYSCOMMAND, IDM_LINKS_HERE, 0);
+  program->RunOnUi([] {});
+  // The headword without its reading.
+  EXPECT_EQ(WindowText(program->item(IDC_TERM_BOX)), Sjis("ガッコウ"));
+  ASSERT_TRUE(program->WaitForSearchEnd());
+  // The entry itself links to its headword; the body line of 教室 lists nothing.
+  EXPECT_EQ(program->Column(0), (std::vector<std::string>{Sjis("ガッコウ (がっこう)"), Sjis("生徒"),
+                                                          Sjis("先生"), Sjis("通学")}));
+  EXPECT_EQ(IsDlgButtonChecked(program->main(), IDC_TXT_CHECK), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(program->main(), IDC_LNK_CHECK), BST_UNCHECKED);
+  EXPECT_EQ(program->SettingsNow().Txt, 1);
+  EXPECT_EQ(program->SettingsNow().Lnk, 0);
+
+  // A viewer of such a row marks the link target alone, its reading left out.
+  program->SelectRows({2});
+  SendMessageA(program->main(), WM_COMMAND, IDM_OPEN, 0);
+  HWND linking = NewViewer(*program, viewer);
+  ASSERT_NE(linking, nullptr);
+  ASSERT_EQ(WindowText(linking), Sjis("先生"));
+  const std::wstring text = BoxText(linking);
+  const std::size_t at = text.find(L"ガッコウ");
+  std::vector<MarkRange> got;
+  program->RunOnUi([&] { got = MarksOf(GetDlgItem(linking, IDC_VIEWER_TEXT)); });
+  EXPECT_EQ(got, (std::vector<MarkRange>{{at, at + 4}}));
+
+  // Refused while a search exists, like a link command.
+  HeldReads held(gate_, "s.DIC");
+  SetWindowTextA(program->item(IDC_TERM_BOX), "x");
+  program->PressSearch();
+  ASSERT_TRUE(gate_.WaitUntilHeld(std::chrono::seconds(10)));
+  SendMessageA(viewer, WM_SYSCOMMAND, IDM_LINKS_HERE, 0);
+  program->RunOnUi([] {});
+  EXPECT_EQ(WindowText(program->item(IDC_TERM_BOX)), "x");
+  gate_.Release();
+  ASSERT_TRUE(program->WaitForSearchEnd());
+}
+
+TEST_F(ViewerMarksTest, AViewerWithoutAnEntryOffersNoSearch) {
+  std::unique_ptr<ProgramDriver> program;
+  HWND viewer = OpenFirstWith(program, Settings(), "ガッコウ");
+  ASSERT_NE(viewer, nullptr);
+  const int with_entry = GetMenuItemCount(GetSystemMenu(viewer, FALSE));
+  // The file is gone by the time the next viewer reads it.
+  program->SelectRows({0});
+  ASSERT_TRUE(DeleteFileA((dics_.path() + "s.DIC").c_str()));
+  SendMessageA(program->main(), WM_COMMAND, IDM_OPEN, 0);
+  HWND empty = NewViewer(*program, viewer);
+  ASSERT_NE(empty, nullptr);
+  // No separator and no link commands: the window menu as the system made it.
+  EXPECT_EQ(GetMenuItemCount(GetSystemMenu(empty, FALSE)), with_entry - 4);
+  SendMessageA(empty, WM_SYSCOMMAND, IDM_LINKS_HERE, 0);
+  program->RunOnUi([] {});
+  EXPECT_EQ(WindowText(program->item(IDC_TERM_BOX)), Sjis("ガッコウ"));
+  EXPECT_FALSE(program->state().session.WorkerExists());
 }
 
 }  // namespace
