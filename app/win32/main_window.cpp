@@ -208,11 +208,7 @@ void MainWindow::SearchCommand(bool links_only) {
         list_.ResetForSearch();
         // The rows from now on are this run's: viewers opened from them mark
         // what it matches, as its worker's job will hold it.
-        SearchJob job;
-        CopyBounded(job.SearchTerm, sizeof job.SearchTerm, inputs.term);
-        job.settings = inputs.settings;
-        job.links_only = inputs.links_only;
-        list_rules_ = MatchRulesOf(job);
+        list_rules_ = MatchRulesOf(MakeSearchJob(inputs));
         ClearRunSummary();
         if (host_) host_->Close();
         host_ = std::make_shared<WindowHost>(window_, search_button_, status_line_);
