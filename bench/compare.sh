@@ -13,9 +13,10 @@
 # by side, RUNS times each (default 7), alternating, and prints every time,
 # the minimum and median, and the ratio of the medians for each target:
 #
-#   (a) headwords, fuzzy off   zek-search TERM          vs rg -c --no-unicode (raw code page 932 bytes)
-#   (a2)                       zek-search TERM          vs grep -r -F -c (code page 932 bytes)
-#   (s) one 376 MiB file       zek-search TERM          vs grep -F -c
+#   (a) headwords, fuzzy off   zek-search -c TERM       vs rg -c --no-unicode (raw code page 932 bytes)
+#   (a2)                       zek-search -c TERM       vs grep -r -F -c (code page 932 bytes)
+#   (a3) rows printed          zek-search TERM          vs rg --no-unicode (the lines printed)
+#   (s) one 376 MiB file       zek-search -c TERM       vs grep -F -c
 #   (b) headwords, fuzzy on    zek-search -f TERM       vs rg -F -c -E shift_jis (UTF-8 term)
 #   (c) everything, fuzzy on   zek-search -t -l -f TERM vs rg -F -c -E shift_jis
 #   (1) one processor          taskset -c 0 zek-search  vs taskset -c 0 OLD_ZEK (with -o only)
@@ -43,7 +44,7 @@ while getopts "n:b:c:s:1:o:Ch" opt; do
     1) single=$OPTARG ;;
     o) old_zek=$OPTARG ;;
     C) cold=1 ;;
-    *) sed -n '2,25s/^# \{0,1\}//p' "$0"; exit 2 ;;
+    *) sed -n '2,26s/^# \{0,1\}//p' "$0"; exit 2 ;;
   esac
 done
 if ((cold)) && [[ $(id -u) != 0 ]]; then
@@ -165,14 +166,19 @@ for term in "${terms[@]}"; do
   lines=$(grep -r -F -c --include='*.DIC' -- "$sjis" "$corpus" | awk -F: '{ s += $NF } END { print s + 0 }')
   echo
   echo "== term $term: zek-search finds $hits headwords; grep counts $lines lines"
-  echo "(a) headwords, fuzzy off: zek-search vs rg -c --no-unicode $raw"
-  compare "(a) headword vs rg raw bytes" 1.0 :: "$zek" -d "$corpus" -e .DIC -- "$term" \
+  # Counts against counts: -c prints the number of entries found, as rg and
+  # grep print the number of lines; (a3) prints every row against every line.
+  echo "(a) headwords, fuzzy off: zek-search -c vs rg -c --no-unicode $raw"
+  compare "(a) headword vs rg raw bytes" 1.0 :: "$zek" -c -d "$corpus" -e .DIC -- "$term" \
     :: rg -c --no-unicode -- "$raw" "$corpus"
-  echo "(a2) headwords, fuzzy off: zek-search vs grep -r -F -c"
-  compare "(a2) headword vs grep -r -F -c" 0.5 :: "$zek" -d "$corpus" -e .DIC -- "$term" \
+  echo "(a2) headwords, fuzzy off: zek-search -c vs grep -r -F -c"
+  compare "(a2) headword vs grep -r -F -c" 0.5 :: "$zek" -c -d "$corpus" -e .DIC -- "$term" \
     :: grep -r -F -c --include='*.DIC' -- "$sjis" "$corpus"
-  echo "(s) one 376 MiB file: zek-search vs grep -F -c"
-  compare "(s) single file vs grep -F -c" 0.5 :: "$zek" -d "$single" -e .DIC -- "$term" \
+  echo "(a3) rows printed: zek-search vs rg --no-unicode $raw"
+  compare "(a3) rows vs rg lines" 1.0 :: "$zek" -d "$corpus" -e .DIC -- "$term" \
+    :: rg --no-unicode -- "$raw" "$corpus"
+  echo "(s) one 376 MiB file: zek-search -c vs grep -F -c"
+  compare "(s) single file vs grep -F -c" 0.5 :: "$zek" -c -d "$single" -e .DIC -- "$term" \
     :: grep -F -c -- "$sjis" "$single_file"
   echo "(b) headwords, fuzzy on: zek-search -f vs rg -F -c -E shift_jis"
   compare "(b) -f vs rg -E shift_jis" 0.5 :: "$zek" -d "$corpus" -e .DIC -f -- "$term" \

@@ -4,13 +4,15 @@
 // Input: a flags byte (how the row's recorded size relates to the file), a
 // stop byte (stop after that many host calls; 0: never), the term's length,
 // the term, then the file. Each input is scanned with Txt, Lnk and Fzy in all
-// eight combinations and with both scan methods, once to the end and once
-// stopped; the host calls (progress texts, repaints, results, in order) must
-// be the reference's call for call. Then a whole run over two copies of the
-// file, with the files read ahead on a thread of their own, must make the
-// calls of a run without read-ahead (through a window of a few bytes),
-// stopped at the same call, with one scanning thread and with three, tiny
-// windows and parts of a few bytes.
+// eight combinations, each also as a links-only run (SearchJob::links_only),
+// and with both scan methods, once to the end and once stopped; the host
+// calls (progress texts, repaints, results, in order) must be the
+// reference's call for call. Then a whole run over two copies of the file
+// (links-only when the flags byte's high bit is set), with the files read
+// ahead on a thread of their own, must make the calls of a run without
+// read-ahead (through a window of a few bytes), stopped at the same call,
+// with one scanning thread and with three, tiny windows and parts of a few
+// bytes.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -55,7 +57,7 @@ void CheckOne(std::string_view bytes, std::string_view term,
   settings.Txt = o.txt ? 1 : 0;
   settings.Lnk = o.lnk ? 1 : 0;
   settings.Fzy = o.fzy ? 1 : 0;
-  const zek::ScanKey key = zek::MakeScanKey(term, settings, method);
+  const zek::ScanKey key = zek::MakeScanKey(term, settings, method, o.links_only);
 
   std::atomic<std::int32_t> run_flag{1};
   zek::testing::RecordingHost host;
@@ -70,8 +72,10 @@ void CheckOne(std::string_view bytes, std::string_view term,
   bool finished = zek::ScanDictionary(key, *file, o.recorded_size, out);
 
   if (host.calls != want) {
-    std::fprintf(stderr, "scan differs: txt=%d lnk=%d fzy=%d method=%d stop=%d size=%u\n", o.txt,
-                 o.lnk, o.fzy, static_cast<int>(method), o.stop_after_calls, o.recorded_size);
+    std::fprintf(stderr,
+                 "scan differs: txt=%d lnk=%d fzy=%d links-only=%d method=%d stop=%d size=%u\n",
+                 o.txt, o.lnk, o.fzy, o.links_only, static_cast<int>(method), o.stop_after_calls,
+                 o.recorded_size);
     std::size_t i = 0;
     while (i < want.size() && i < host.calls.size() && want[i] == host.calls[i]) ++i;
     std::fprintf(stderr, "  first difference at call %zu: reference \"%s\", scan \"%s\"\n", i,
@@ -84,7 +88,8 @@ void CheckOne(std::string_view bytes, std::string_view term,
 }
 
 // The calls of a whole run over /d/a.DIC and /d/b.DIC, stopped with call
-// `stop_at` (1-based; -1: never).
+// `stop_at` (1-based; -1: never). `flags`: Txt, Lnk and Fzy in bits 0-2,
+// links-only in bit 3.
 std::vector<std::string> WholeRun(zek::testing::FakeFileSystem& fs, std::string_view term,
                                   std::uint8_t flags, int stop_at, zek::ReadAhead read_ahead,
                                   int threads = 0, std::size_t window = 0, std::int64_t part = 0) {
@@ -94,6 +99,7 @@ std::vector<std::string> WholeRun(zek::testing::FakeFileSystem& fs, std::string_
   job.settings.Txt = flags & 1;
   job.settings.Lnk = (flags >> 1) & 1;
   job.settings.Fzy = (flags >> 2) & 1;
+  job.links_only = (flags >> 3) & 1;
   zek::CopyBounded(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
   std::atomic<std::int32_t> run_flag{0};
   zek::testing::RecordingHost host;
@@ -124,10 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   o.recorded_size = RecordedSize(flags, bytes.size());
   o.row = (flags & 0x80) ? 299 : 0;  // a row past 255 must keep its number
   o.dic_count = (flags & 0x80) ? 300 : 1;
-  for (int combo = 0; combo < 8; ++combo) {
+  for (int combo = 0; combo < 16; ++combo) {
     o.txt = combo & 1;
     o.lnk = combo & 2;
     o.fzy = combo & 4;
+    o.links_only = combo & 8;
     for (int stop_after : {-1, stop == 0 ? -2 : stop % 24 + 1}) {
       if (stop_after == -2) continue;
       o.stop_after_calls = stop_after;

@@ -123,10 +123,15 @@ class PartQueue {
       const std::int32_t row = next_row_++;
       opening_ = true;
       mu_.Unlock();
+      // Nothing is hinted to the OS (WillNeed) here or for the parts after:
+      // on a warm cache the hint walks every page of its range, which made a
+      // search over 500 MB some 30% slower and one over a single 376 MiB file
+      // several times slower (the part's hint was taken under the lock); on
+      // a cold one the hint fills the cache on the caller's time, and runs
+      // that hinted the files and parts ahead were slower than runs that
+      // left it to the kernel's read-ahead of each file as it is read.
       std::shared_ptr<ReadableFile> file =
           fs_.OpenFile(table_.rows[static_cast<std::size_t>(row)].path);
-      // The OS may fetch the file's first part while it is opened and read.
-      if (file) file->WillNeed(0, std::min(file->size(), part_bytes_));
       mu_.Lock();
       opening_ = false;
       if (scanners_waiting_ > 0) room_.SignalAll();
@@ -239,7 +244,6 @@ class PartQueue {
     part->end = size - next_begin_ > part_bytes_ ? next_begin_ + part_bytes_ : size;
     part->last = part->end == size;
     next_begin_ = part->end;
-    if (!part->last) current_->WillNeed(part->end, part_bytes_);
     Part* taken = part.get();
     parts_.push_back(std::move(part));
     return taken;

@@ -10,11 +10,62 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZEK_FIND_BYTES_AVX2 1
+#endif
 #if defined(__GLIBC__)
 #include <string.h>  // memmem, memrchr
 #endif
 
 namespace zek {
+
+#if defined(ZEK_FIND_BYTES_AVX2)
+namespace {
+
+// The processor runs AVX2 code (taken once, before main).
+const bool kHaveAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+
+// FindBytes' probe loop with 32-byte vectors, 64 places a step, from place
+// `i` on while a whole step fits; `i` ends where it stopped. The needle's
+// first place at or after the start with both probes and the whole needle,
+// or nullptr. On a warm cache the scan of one large file spent a quarter of
+// its processor time in the 16-byte loop.
+__attribute__((target("avx2"))) const char* FindProbesAvx2(const char* hay, std::size_t len,
+                                                           const char* needle, std::size_t n,
+                                                           std::size_t a, std::size_t b,
+                                                           std::size_t& i) {
+  const std::size_t reach = a > b ? a : b;
+  const std::size_t last_start = len - n;
+  const __m256i pa = _mm256_set1_epi8(needle[a]);
+  const __m256i pb = _mm256_set1_epi8(needle[b]);
+  for (; i + reach + 64 <= len; i += 64) {
+    const char* p = hay + i;
+    const __m256i m0 = _mm256_and_si256(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + a)), pa),
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + b)), pb));
+    const __m256i m1 = _mm256_and_si256(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 + a)), pa),
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 + b)), pb));
+    const __m256i any = _mm256_or_si256(m0, m1);
+    if (_mm256_testz_si256(any, any)) continue;
+    std::uint64_t mask =
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(m0))) |
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(m1))) << 32;
+    while (mask != 0) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(mask));
+      if (at <= last_start && std::memcmp(hay + at, needle, n) == 0) return hay + at;
+      mask &= mask - 1;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+#endif
 
 const char* FindBytes(const char* hay, std::size_t len, const char* needle, std::size_t n) {
   if (n > len) return nullptr;
@@ -37,6 +88,11 @@ const char* FindBytes(const char* hay, std::size_t len, const char* needle, std:
   }
   const std::size_t last_start = len - n;
   std::size_t i = 0;
+#if defined(ZEK_FIND_BYTES_AVX2)
+  if (kHaveAvx2) {
+    if (const char* found = FindProbesAvx2(hay, len, needle, n, a, b, i)) return found;
+  }
+#endif
 #if defined(__SSE2__)
   const std::size_t reach = a > b ? a : b;  // the farthest probe from a place
   const __m128i pa = _mm_set1_epi8(needle[a]);
