@@ -42,7 +42,7 @@ enum class PathStyle { kPosix, kWindows };
 // file still holds (it shrank), and bytes a failing read could not get, read
 // as zero bytes, as DicOpen leaves a shrunk file's missing bytes zero.
 //
-// ReadAt and WillNeed may be called from several threads at once.
+// ReadAt may be called from several threads at once.
 class ReadableFile {
  public:
   virtual ~ReadableFile() = default;
@@ -52,14 +52,6 @@ class ReadableFile {
   // Fills buffer[0, n) with the bytes [offset, offset + n) of the file.
   // REQUIRES: 0 <= offset and offset + n <= size().
   virtual void ReadAt(std::int64_t offset, char* buffer, std::size_t n) = 0;
-
-  // A hint that [offset, offset + n) will be read soon: start fetching it
-  // into the OS cache now (posix_fadvise WILLNEED). Reads nothing into the
-  // process; the default does nothing.
-  virtual void WillNeed(std::int64_t offset, std::int64_t n) {
-    (void)offset;
-    (void)n;
-  }
 
  protected:
   explicit ReadableFile(std::int64_t size) : size_(size) {}

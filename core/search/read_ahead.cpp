@@ -123,13 +123,14 @@ class PartQueue {
       const std::int32_t row = next_row_++;
       opening_ = true;
       mu_.Unlock();
-      // Nothing is hinted to the OS (WillNeed) here or for the parts after:
-      // on a warm cache the hint walks every page of its range, which made a
-      // search over 500 MB some 30% slower and one over a single 376 MiB file
-      // several times slower (the part's hint was taken under the lock); on
-      // a cold one the hint fills the cache on the caller's time, and runs
-      // that hinted the files and parts ahead were slower than runs that
-      // left it to the kernel's read-ahead of each file as it is read.
+      // Nothing is hinted to the OS (posix_fadvise WILLNEED) here or for the
+      // parts after: on a warm cache the hint walks every page of its range,
+      // which made a search over 500 MB some 30% slower and one over a single
+      // 376 MiB file several times slower (the part's hint was taken under
+      // the lock); on a cold one the hint fills the cache on the caller's
+      // time, and runs that hinted the files and parts ahead were slower than
+      // runs that left it to the kernel's read-ahead of each file as it is
+      // read. The scanners reading several files at once keep the disk busy.
       std::shared_ptr<ReadableFile> file =
           fs_.OpenFile(table_.rows[static_cast<std::size_t>(row)].path);
       mu_.Lock();

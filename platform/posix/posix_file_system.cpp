@@ -50,12 +50,6 @@ class PosixReadableFile final : public ReadableFile {
     if (done < n) std::memset(buffer + done, 0, n - done);
   }
 
-  void WillNeed(std::int64_t offset, std::int64_t n) override {
-    if (n > 0)
-      (void)::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(n),
-                            POSIX_FADV_WILLNEED);
-  }
-
  private:
   const int fd_;
 };

@@ -17,7 +17,7 @@ class PosixFileSystem final : public FileSystem {
 
   // Opened as ReadWholeFile opens, and kept open until the ReadableFile goes:
   // pread at any offset from any thread, posix_fadvise SEQUENTIAL on the
-  // whole file and WILLNEED for WillNeed.
+  // whole file.
   std::unique_ptr<ReadableFile> OpenFile(const char* path) override;
 
   // A symbolic link to a folder is reported as kSkip (never descended, so
