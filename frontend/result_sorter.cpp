@@ -362,6 +362,8 @@ void ResultSorter::Run(int index) {
       job.parts = chunks_.empty() && key_work_.empty() && added_ >= kParallelRows
                       ? static_cast<int>(threads_.size())
                       : 1;
+      // Rows held back for this sort can be numbered now, while it runs.
+      if (!chunks_.empty()) cv_.notify_all();
       lock.unlock();
       SortResult order = Sort(job, snapshot, *collator);
       lock.lock();
