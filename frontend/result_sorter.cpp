@@ -448,8 +448,8 @@ void ResultSorter::Intern(const Chunk& chunk, RowEntry* const* row_slots,
                           TextEntry* const* text_slots) {
   // Texts and hashes first, then the look-ups, each slot fetched
   // kAhead * 2 rows ahead and its text kAhead rows ahead: the table and the
-  // texts are far larger than a cache, and a look-up that waits for both
-  // in turn took 0.45 us a row.
+  // texts are far larger than a cache, and with look-ups that waited for
+  // each in turn 1.1 million rows took 0.5 s to number, not 0.1 s.
   constexpr std::uint32_t kAhead = 8;
   std::vector<std::string_view>& texts = scratch_texts_;
   std::vector<std::size_t>& hashes = scratch_hashes_;
