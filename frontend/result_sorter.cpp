@@ -162,7 +162,7 @@ struct ResultSorter::Arena {
 };
 
 // The numbers of the texts seen so far, by the texts' hashes: open
-// addressing, at most half full. A slot holds the text's place, its size
+// addressing, at most three quarters full. A slot holds the text's place, its size
 // and 26 bits of its hash, so a look-up reads the slot and the text and
 // nothing between them (both can be fetched ahead: numbering a million
 // rows is mostly waiting for them), and a larger table places a slot again
@@ -180,7 +180,7 @@ class ResultSorter::TextTable {
 
   // Room for `more` new texts without the slots moving.
   void Reserve(std::size_t more) {
-    if ((count_ + more) * 2 > slots_.size()) Grow(count_ + more);
+    if ((count_ + more) * 4 > slots_.size() * 3) Grow(count_ + more);
   }
   // Early hints: the text's slot, then (once that has come) the text in it.
   void PrefetchSlot(std::size_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
@@ -221,7 +221,7 @@ class ResultSorter::TextTable {
 
   void Grow(std::size_t texts) {
     std::size_t size = std::max<std::size_t>(slots_.size(), 1024);
-    while (texts * 2 > size) size *= 2;
+    while (texts * 4 > size * 3) size *= 2;
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(size, Slot{});
     mask_ = size - 1;
@@ -288,16 +288,19 @@ void ResultSorter::Reset() {
   path_keys_.clear();
 }
 
-void ResultSorter::AddRows(const ResultRow* rows, std::size_t count) {
-  if (count == 0) return;
+void ResultSorter::AddRows(const std::vector<RowRun>& runs) {
   {
     std::lock_guard<std::mutex> lock(mu_);
-    for (std::size_t i = 0; i < count; i += kChunkRows) {
-      auto n = static_cast<std::uint32_t>(std::min(kChunkRows, count - i));
-      chunks_.push_back({added_, rows + i, n});
-      added_ += n;
+    for (const RowRun& run : runs) {
+      for (std::size_t i = 0; i < run.count; i += kChunkRows) {
+        auto n = static_cast<std::uint32_t>(std::min(kChunkRows, run.count - i));
+        chunks_.push_back({added_, run.rows + i, n});
+        added_ += n;
+      }
     }
   }
+  // One lock and one wake for all the runs of a first sort request (about
+  // 550 for a million rows), not one each.
   cv_.notify_all();
 }
 
@@ -503,14 +506,18 @@ std::uint32_t ResultSorter::RankTexts(const Job& job, const Snapshot& snapshot) 
     for (std::uint32_t t = sorted; t < snapshot.texts; ++t) fresh.push_back(item_of(t));
     SortByKey(fresh, job.parts);
     std::vector<KeyItem> all;
-    all.reserve(snapshot.texts);
-    std::size_t f = 0;
-    for (std::uint32_t t : sorted_texts_) {
-      KeyItem old = item_of(t);
-      while (f < fresh.size() && KeyLess(fresh[f], old)) all.push_back(fresh[f++]);
-      all.push_back(old);
+    if (sorted_texts_.empty()) {
+      all = std::move(fresh);
+    } else {
+      all.reserve(snapshot.texts);
+      std::size_t f = 0;
+      for (std::uint32_t t : sorted_texts_) {
+        KeyItem old = item_of(t);
+        while (f < fresh.size() && KeyLess(fresh[f], old)) all.push_back(fresh[f++]);
+        all.push_back(old);
+      }
+      all.insert(all.end(), fresh.begin() + static_cast<std::ptrdiff_t>(f), fresh.end());
     }
-    all.insert(all.end(), fresh.begin() + static_cast<std::ptrdiff_t>(f), fresh.end());
     sorted_texts_.resize(all.size());
     text_rank_.assign(snapshot.texts, 0);
     std::uint32_t rank = 0;

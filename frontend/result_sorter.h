@@ -76,11 +76,16 @@ class ResultSorter {
   // A new search: every row, text, key, path and sort is dropped. Returns
   // once no sorter thread reads a row added before.
   void Reset();
-  // The next `count` rows, in the list's order of arrival, one after the
-  // other in memory. The rows and their headwords must stay as they are
-  // until Reset; the sorter keeps no copy. Their dic_row is the index of
-  // their file among the paths added.
-  void AddRows(const ResultRow* rows, std::size_t count);
+  // Rows that lie one after the other in memory.
+  struct RowRun {
+    const ResultRow* rows = nullptr;
+    std::size_t count = 0;
+  };
+  // The next rows, in the list's order of arrival, in one or more runs. The
+  // rows and their headwords must stay as they are until Reset; the sorter
+  // keeps no copy. Their dic_row is the index of their file among the paths
+  // added.
+  void AddRows(const std::vector<RowRun>& runs);
   // The list text of the path of the next dictionary file (the OS's
   // encoding), copied.
   void AddPath(std::string_view path);

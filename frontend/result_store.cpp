@@ -56,11 +56,13 @@ void ResultStore::FeedSorter() {
   // The sorter reads the rows where they are, block by block (a copy of a
   // million rows here held up the window for 0.1 s at the first click).
   // Its numbers are their indexes in rows_.
+  std::vector<ResultSorter::RowRun> runs;
   while (fed_rows_ < rows_.size()) {
     std::span<const ResultRow> run = rows_.RunFrom(fed_rows_);
-    sorter_->AddRows(run.data(), run.size());
+    runs.push_back({run.data(), run.size()});
     fed_rows_ += run.size();
   }
+  if (!runs.empty()) sorter_->AddRows(runs);
 }
 
 void ResultStore::SortInBackground(ResultSorter::CollatorFactory make_collator,
