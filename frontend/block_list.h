@@ -8,8 +8,10 @@
 #ifndef ZEK_FRONTEND_BLOCK_LIST_H_
 #define ZEK_FRONTEND_BLOCK_LIST_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -33,6 +35,14 @@ class BlockList {
       blocks_.push_back(std::unique_ptr<T[]>(new T[kPerBlock]));
     }
     (*this)[size_++] = value;
+  }
+
+  // The elements from `i` to the end of its block or of the list: they lie
+  // one after the other and never move, so another thread may read them
+  // while elements are added after them.
+  std::span<const T> RunFrom(std::size_t i) const {
+    std::size_t end = std::min(size_, (i / kPerBlock + 1) * kPerBlock);
+    return {&(*this)[i], end - i};
   }
 
   // Gives every block back.

@@ -4,20 +4,25 @@
 #include <cstring>
 #include <numeric>
 
+#include "frontend/result_rows.h"
+#include "frontend/result_store.h"
+
 namespace zek {
 namespace {
 
-// Rows one thread takes in one go: small enough that a Reset waits little
-// for the thread to let go, large enough that the lock is seldom taken.
-constexpr std::size_t kWorkRows = 1024;
+// Rows one thread numbers in one go, and texts it makes keys of: small
+// enough that a Reset waits little for the thread to let go (about 0.3 ms
+// each), large enough that the lock is seldom taken.
+constexpr std::size_t kChunkRows = 4096;
+constexpr std::uint32_t kKeyTexts = 256;
 constexpr std::size_t kArenaBlock = std::size_t{1} << 20;
 // Below this many rows a sort is quick on one thread.
 constexpr std::uint32_t kParallelRows = 65536;
 
-std::uint64_t PrefixOf(std::string_view key) {
+std::uint64_t PrefixOf(const char* key, std::uint32_t size) {
   std::uint64_t prefix = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+  for (std::uint32_t i = 0; i < 8; ++i) {
+    prefix = (prefix << 8) | (i < size ? static_cast<unsigned char>(key[i]) : 0u);
   }
   return prefix;
 }
@@ -31,8 +36,8 @@ void ForEachPart(int parts, const Part& part) {
   for (std::thread& t : helpers) t.join();
 }
 
-// Sorts `items` by `less` (a total order): the parts each on a thread of
-// their own, then merged pairwise, the pairs of a round at once.
+// Sorts `items` by `less`: the parts each on a thread of their own, then
+// merged pairwise, the pairs of a round at once.
 template <typename T, typename Less>
 void SortInParts(std::vector<T>& items, int parts, const Less& less) {
   const std::size_t n = items.size();
@@ -55,6 +60,77 @@ void SortInParts(std::vector<T>& items, int parts, const Less& less) {
                          items.begin() + static_cast<std::ptrdiff_t>(bound(last)), less);
     });
   }
+}
+
+// A text's key with its first 8 bytes at hand, so that most comparisons
+// read no key.
+struct KeyItem {
+  std::uint64_t prefix;
+  const char* data;
+  std::uint32_t size;
+  std::uint32_t text;
+};
+
+// Sorts by key: by prefix first (the text's number breaks ties, which
+// keeps the comparison cheap), then the items whose prefixes agree by their
+// whole keys. Each part of that second step starts and ends at the start of
+// a run; the bounds are found before any part sorts, since looking for them
+// would read a run a neighbouring part is moving.
+void SortByKey(std::vector<KeyItem>& items, int parts) {
+  SortInParts(items, parts, [](const KeyItem& a, const KeyItem& b) {
+    return a.prefix != b.prefix ? a.prefix < b.prefix : a.text < b.text;
+  });
+  const auto n = static_cast<std::uint32_t>(items.size());
+  auto run_start = [&](std::uint32_t i) {
+    while (i > 0 && i < n && items[i].prefix == items[i - 1].prefix) ++i;
+    return i;
+  };
+  std::vector<std::uint32_t> bounds(static_cast<std::size_t>(parts) + 1);
+  for (int part = 0; part <= parts; ++part) {
+    bounds[static_cast<std::size_t>(part)] =
+        run_start(static_cast<std::uint32_t>(std::uint64_t{n} * part / parts));
+  }
+  ForEachPart(parts, [&](int part) {
+    std::uint32_t i = bounds[static_cast<std::size_t>(part)];
+    const std::uint32_t end = bounds[static_cast<std::size_t>(part) + 1];
+    while (i < end) {
+      std::uint32_t j = i + 1;
+      while (j < end && items[j].prefix == items[i].prefix) ++j;
+      if (j - i > 1) {
+        std::sort(items.begin() + i, items.begin() + j, [](const KeyItem& a, const KeyItem& b) {
+          return std::string_view(a.data, a.size) < std::string_view(b.data, b.size);
+        });
+      }
+      i = j;
+    }
+  });
+}
+
+bool KeyLess(const KeyItem& a, const KeyItem& b) {
+  if (a.prefix != b.prefix) return a.prefix < b.prefix;
+  return std::string_view(a.data, a.size) < std::string_view(b.data, b.size);
+}
+
+bool KeyEqual(const KeyItem& a, const KeyItem& b) {
+  return a.prefix == b.prefix &&
+         std::string_view(a.data, a.size) == std::string_view(b.data, b.size);
+}
+
+// The stable order of places 0 .. n-1 by rank_of(place) < ranks: for each
+// new place the old one.
+template <typename RankOf>
+std::vector<std::uint32_t> CountingOrder(std::uint32_t n, std::uint32_t ranks,
+                                         const RankOf& rank_of) {
+  std::vector<std::uint32_t> rank(n);
+  std::vector<std::uint32_t> start(static_cast<std::size_t>(ranks) + 1, 0);
+  for (std::uint32_t p = 0; p < n; ++p) {
+    rank[p] = rank_of(p);
+    ++start[rank[p] + 1];
+  }
+  std::partial_sum(start.begin(), start.end(), start.begin());
+  std::vector<std::uint32_t> places(n);
+  for (std::uint32_t p = 0; p < n; ++p) places[start[rank[p]]++] = p;
+  return places;
 }
 
 }  // namespace
@@ -85,13 +161,94 @@ struct ResultSorter::Arena {
   }
 };
 
+// The numbers of the texts seen so far, by the texts' hashes: open
+// addressing, at most three quarters full. A slot holds the text's place, its size
+// and 26 bits of its hash, so a look-up reads the slot and the text and
+// nothing between them (both can be fetched ahead: numbering a million
+// rows is mostly waiting for them), and a larger table places a slot again
+// without reading its text.
+class ResultSorter::TextTable {
+ public:
+  static_assert(kListTextBytes < 64, "a text's size takes 6 bits of a slot");
+  struct Slot {
+    const char* text = nullptr;
+    std::uint32_t number_plus_1 = 0;  // 0: a free slot
+    std::uint32_t hash_and_size = 0;  // hash bits 0-25 above the size
+  };
+
+  static std::size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+  // Room for `more` new texts without the slots moving.
+  void Reserve(std::size_t more) {
+    if ((count_ + more) * 4 > slots_.size() * 3) Grow(count_ + more);
+  }
+  // Early hints: the text's slot, then (once that has come) the text in it.
+  void PrefetchSlot(std::size_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
+  void PrefetchText(std::size_t hash) const {
+    const Slot& slot = slots_[hash & mask_];
+    if (slot.text != nullptr) __builtin_prefetch(slot.text);
+  }
+  // The text's number, `next` when it is new. REQUIRES: Reserve for it.
+  std::uint32_t Find(std::string_view text, std::size_t hash, std::uint32_t next, bool& added) {
+    const std::uint32_t mark = Mark(hash, text.size());
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      Slot& slot = slots_[i];
+      if (slot.number_plus_1 == 0) {
+        slot = {text.data(), next + 1, mark};
+        ++count_;
+        added = true;
+        return next;
+      }
+      if (slot.hash_and_size == mark && std::memcmp(slot.text, text.data(), text.size()) == 0) {
+        added = false;
+        return slot.number_plus_1 - 1;
+      }
+    }
+  }
+  void Clear() {
+    slots_.clear();
+    slots_.shrink_to_fit();
+    count_ = 0;
+    mask_ = 0;
+  }
+
+ private:
+  static constexpr std::uint32_t kHashBits = 26;
+  static std::uint32_t Mark(std::size_t hash, std::size_t size) {
+    return static_cast<std::uint32_t>(hash & ((std::size_t{1} << kHashBits) - 1)) << 6 |
+           static_cast<std::uint32_t>(size);
+  }
+
+  void Grow(std::size_t texts) {
+    std::size_t size = std::max<std::size_t>(slots_.size(), 1024);
+    while (texts * 4 > size * 3) size *= 2;
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    const bool marks_place = mask_ < (std::size_t{1} << kHashBits);
+    for (const Slot& slot : old) {
+      if (slot.number_plus_1 == 0) continue;
+      std::size_t i = marks_place ? slot.hash_and_size >> 6
+                                  : Hash(std::string_view(slot.text, slot.hash_and_size & 63));
+      for (i &= mask_; slots_[i].number_plus_1 != 0;) i = (i + 1) & mask_;
+      slots_[i] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+  std::size_t mask_ = 0;
+};
+
 int ResultSorter::DefaultThreads() {
   int cpus = static_cast<int>(std::thread::hardware_concurrency());
   return std::clamp(cpus / 4, 1, 4);
 }
 
 ResultSorter::ResultSorter(CollatorFactory make_collator, std::function<void()> wake, int threads)
-    : make_collator_(std::move(make_collator)), wake_(std::move(wake)) {
+    : make_collator_(std::move(make_collator)),
+      wake_(std::move(wake)),
+      table_(std::make_unique<TextTable>()) {
   threads = std::max(threads, 1);
   for (int i = 0; i < threads; ++i) arenas_.push_back(std::make_unique<Arena>());
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this, i] { Run(i); });
@@ -109,41 +266,41 @@ ResultSorter::~ResultSorter() {
 void ResultSorter::Reset() {
   std::unique_lock<std::mutex> lock(mu_);
   ++generation_;
-  work_.clear();
+  chunks_.clear();
+  key_work_.clear();
   jobs_.clear();
   finished_.clear();
   cv_.wait(lock, [this] { return busy_ == 0; });
   added_ = 0;
-  ready_ = 0;
-  made_beyond_.clear();
+  numbered_ = 0;
+  texts_ = 0;
+  keyed_ = 0;
+  keyed_beyond_.clear();
   paths_.clear();
-  slots_.clear();
+  row_slots_.clear();
+  text_slots_.clear();
   for (auto& arena : arenas_) arena->Clear();
+  table_->Clear();
+  next_text_ = 0;
   order_.clear();
+  sorted_texts_.clear();
+  text_rank_.clear();
   path_keys_.clear();
 }
 
-void ResultSorter::AddRows(const std::vector<SorterRow>& rows) {
-  if (rows.empty()) return;
+void ResultSorter::AddRows(const std::vector<RowRun>& runs) {
   {
     std::lock_guard<std::mutex> lock(mu_);
-    std::size_t i = 0;
-    while (i < rows.size()) {
-      std::uint32_t id = added_;
-      if (id % kSlotKeys == 0) slots_.push_back(std::make_unique<Key[]>(kSlotKeys));
-      std::size_t room = kSlotKeys - id % kSlotKeys;
-      std::size_t n = std::min({room, kWorkRows, rows.size() - i});
-      Work work;
-      work.first_id = id;
-      work.keys = &slots_[id / kSlotKeys][id % kSlotKeys];
-      work.rows.assign(rows.begin() + static_cast<std::ptrdiff_t>(i),
-                       rows.begin() + static_cast<std::ptrdiff_t>(i + n));
-      for (std::size_t k = 0; k < n; ++k) work.keys[k].dic_row = work.rows[k].dic_row;
-      work_.push_back(std::move(work));
-      added_ += static_cast<std::uint32_t>(n);
-      i += n;
+    for (const RowRun& run : runs) {
+      for (std::size_t i = 0; i < run.count; i += kChunkRows) {
+        auto n = static_cast<std::uint32_t>(std::min(kChunkRows, run.count - i));
+        chunks_.push_back({added_, run.rows + i, n});
+        added_ += n;
+      }
     }
   }
+  // One lock and one wake for all the runs of a first sort request (about
+  // 550 for a million rows), not one each.
   cv_.notify_all();
 }
 
@@ -178,29 +335,40 @@ std::optional<SortResult> ResultSorter::TakeFinished() {
   return result;
 }
 
+bool ResultSorter::JobReady(const Job& job) const {
+  // Numbering stops at the front job's rows until it runs, so every text
+  // numbered then is one of its rows'.
+  return numbered_ >= job.rows && (job.column == kFileColumn || keyed_ == texts_);
+}
+
 void ResultSorter::Run(int index) {
   std::unique_ptr<Collator> collator = make_collator_();
   Arena& arena = *arenas_[static_cast<std::size_t>(index)];
   std::unique_lock<std::mutex> lock(mu_);
   for (;;) {
-    // A sort goes first once its rows have keys: it is what the user waits
-    // for. Keys of rows that came after it can wait.
-    bool can_sort = !sorting_ && !jobs_.empty() && ready_ >= jobs_.front().rows;
     if (stop_) return;
-    if (can_sort) {
+    // A sort goes first once its rows are ready: it is what the user waits
+    // for. Rows that came after it can wait.
+    if (!sorting_ && !jobs_.empty() && JobReady(jobs_.front())) {
       Job job = jobs_.front();
       jobs_.pop_front();
       sorting_ = true;
       ++busy_;
       std::uint64_t generation = generation_;
-      std::vector<Key*> slots;
-      for (auto& slot : slots_) slots.push_back(slot.get());
-      std::vector<std::string> paths = paths_;
+      Snapshot snapshot;
+      for (auto& slot : row_slots_) snapshot.row_slots.push_back(slot.get());
+      for (auto& slot : text_slots_) snapshot.text_slots.push_back(slot.get());
+      snapshot.texts = texts_;
+      snapshot.paths = paths_;
       // Rows still arriving: a search runs, and a sort on every thread would
       // take processors from it. Its user waits for the search as much.
-      job.parts = work_.empty() && added_ >= kParallelRows ? static_cast<int>(threads_.size()) : 1;
+      job.parts = chunks_.empty() && key_work_.empty() && added_ >= kParallelRows
+                      ? static_cast<int>(threads_.size())
+                      : 1;
+      // Rows held back for this sort can be numbered now, while it runs.
+      if (!chunks_.empty()) cv_.notify_all();
       lock.unlock();
-      SortResult order = Sort(job, slots, paths, *collator);
+      SortResult order = Sort(job, snapshot, *collator);
       lock.lock();
       sorting_ = false;
       --busy_;
@@ -214,9 +382,51 @@ void ResultSorter::Run(int index) {
       }
       continue;
     }
-    if (!work_.empty()) {
-      Work work = std::move(work_.front());
-      work_.pop_front();
+    // Numbering keeps the other threads in keys to make, so it comes next.
+    if (!numbering_ && !chunks_.empty() &&
+        (jobs_.empty() || chunks_.front().first_id < jobs_.front().rows)) {
+      Chunk chunk = chunks_.front();
+      chunks_.pop_front();
+      numbering_ = true;
+      ++busy_;
+      std::uint64_t generation = generation_;
+      // Room for the chunk's rows and for as many new texts.
+      while (row_slots_.size() * kSlotEntries < chunk.first_id + chunk.count) {
+        row_slots_.push_back(std::make_unique<RowEntry[]>(kSlotEntries));
+      }
+      while (text_slots_.size() * kSlotEntries < next_text_ + chunk.count) {
+        text_slots_.push_back(std::make_unique<TextEntry[]>(kSlotEntries));
+      }
+      std::vector<RowEntry*> row_slots;
+      for (auto& slot : row_slots_) row_slots.push_back(slot.get());
+      std::vector<TextEntry*> text_slots;
+      for (auto& slot : text_slots_) text_slots.push_back(slot.get());
+      const std::uint32_t first_text = next_text_;
+      lock.unlock();
+      Intern(chunk, row_slots.data(), text_slots.data());
+      lock.lock();
+      numbering_ = false;
+      --busy_;
+      bool news = generation != generation_;  // a Reset waits for this thread
+      if (generation == generation_) {
+        numbered_ += chunk.count;
+        texts_ = next_text_;
+        news = first_text < next_text_ || (!jobs_.empty() && numbered_ >= jobs_.front().rows);
+        for (std::uint32_t t = first_text; t < next_text_;) {
+          std::uint32_t slot_end = (t / kSlotEntries + 1) * kSlotEntries;
+          std::uint32_t n = std::min({kKeyTexts, slot_end - t, next_text_ - t});
+          key_work_.push_back({t, n, &text_slots[t / kSlotEntries][t % kSlotEntries]});
+          t += n;
+        }
+      }
+      // The others wait for keys to make or for a sort to run; this thread
+      // goes on numbering by itself.
+      if (news) cv_.notify_all();
+      continue;
+    }
+    if (!key_work_.empty()) {
+      KeyWork work = key_work_.front();
+      key_work_.pop_front();
       ++busy_;
       std::uint64_t generation = generation_;
       lock.unlock();
@@ -224,11 +434,10 @@ void ResultSorter::Run(int index) {
       lock.lock();
       --busy_;
       if (generation == generation_) {
-        std::uint32_t end = work.first_id + static_cast<std::uint32_t>(work.rows.size());
-        made_beyond_[work.first_id] = end;
-        for (auto it = made_beyond_.begin(); it != made_beyond_.end() && it->first == ready_;
-             it = made_beyond_.erase(it)) {
-          ready_ = it->second;
+        keyed_beyond_[work.first_text] = work.first_text + work.count;
+        for (auto it = keyed_beyond_.begin(); it != keyed_beyond_.end() && it->first == keyed_;
+             it = keyed_beyond_.erase(it)) {
+          keyed_ = it->second;
         }
       }
       cv_.notify_all();
@@ -238,102 +447,135 @@ void ResultSorter::Run(int index) {
   }
 }
 
-void ResultSorter::MakeKeys(Work& work, Arena& arena, const Collator& collator) {
-  for (std::size_t i = 0; i < work.rows.size(); ++i) {
-    std::string key = collator.SortKey(work.rows[i].word, Collator::Text::kDictionary);
-    Key& k = work.keys[i];
-    k.prefix = PrefixOf(key);
-    k.data = arena.Store(key);
-    k.size = static_cast<std::uint32_t>(key.size());
+void ResultSorter::Intern(const Chunk& chunk, RowEntry* const* row_slots,
+                          TextEntry* const* text_slots) {
+  // Texts and hashes first, then the look-ups, each slot fetched
+  // kAhead * 2 rows ahead and its text kAhead rows ahead: the table and the
+  // texts are far larger than a cache, and with look-ups that waited for
+  // each in turn 1.1 million rows took 0.5 s to number, not 0.1 s.
+  constexpr std::uint32_t kAhead = 8;
+  std::vector<std::string_view>& texts = scratch_texts_;
+  std::vector<std::size_t>& hashes = scratch_hashes_;
+  texts.resize(chunk.count);
+  hashes.resize(chunk.count);
+  for (std::uint32_t i = 0; i < chunk.count; ++i) {
+    texts[i] = ListTextCp932(chunk.rows[i].headword);
+    hashes[i] = TextTable::Hash(texts[i]);
+  }
+  table_->Reserve(chunk.count);
+  for (std::uint32_t i = 0; i < std::min(chunk.count, 2 * kAhead); ++i) {
+    table_->PrefetchSlot(hashes[i]);
+  }
+  for (std::uint32_t i = 0; i < chunk.count; ++i) {
+    if (i + 2 * kAhead < chunk.count) table_->PrefetchSlot(hashes[i + 2 * kAhead]);
+    if (i + kAhead < chunk.count) table_->PrefetchText(hashes[i + kAhead]);
+    bool added = false;
+    std::uint32_t number = table_->Find(texts[i], hashes[i], next_text_, added);
+    if (added) {
+      TextEntry& e = text_slots[number / kSlotEntries][number % kSlotEntries];
+      e.text = texts[i].data();
+      e.size = static_cast<std::uint32_t>(texts[i].size());
+      ++next_text_;
+    }
+    std::uint32_t id = chunk.first_id + i;
+    row_slots[id / kSlotEntries][id % kSlotEntries] = {number, chunk.rows[i].dic_row};
   }
 }
 
-SortResult ResultSorter::Sort(const Job& job, const std::vector<Key*>& slots,
-                              const std::vector<std::string>& paths, const Collator& collator) {
+void ResultSorter::MakeKeys(const KeyWork& work, Arena& arena, const Collator& collator) {
+  for (std::uint32_t i = 0; i < work.count; ++i) {
+    TextEntry& e = work.texts[i];
+    std::string key =
+        collator.SortKey(std::string_view(e.text, e.size), Collator::Text::kDictionary);
+    e.key = arena.Store(key);
+    e.key_size = static_cast<std::uint32_t>(key.size());
+  }
+}
+
+std::uint32_t ResultSorter::RankTexts(const Job& job, const Snapshot& snapshot) {
+  auto item_of = [&snapshot](std::uint32_t t) {
+    const TextEntry& e = snapshot.text_slots[t / kSlotEntries][t % kSlotEntries];
+    return KeyItem{PrefixOf(e.key, e.key_size), e.key, e.key_size, t};
+  };
+  const auto sorted = static_cast<std::uint32_t>(sorted_texts_.size());
+  if (sorted < snapshot.texts) {
+    // The texts new since the last sort, sorted, then merged into the ones
+    // sorted before.
+    std::vector<KeyItem> fresh;
+    fresh.reserve(snapshot.texts - sorted);
+    for (std::uint32_t t = sorted; t < snapshot.texts; ++t) fresh.push_back(item_of(t));
+    SortByKey(fresh, job.parts);
+    std::vector<KeyItem> all;
+    if (sorted_texts_.empty()) {
+      all = std::move(fresh);
+    } else {
+      all.reserve(snapshot.texts);
+      std::size_t f = 0;
+      for (std::uint32_t t : sorted_texts_) {
+        KeyItem old = item_of(t);
+        while (f < fresh.size() && KeyLess(fresh[f], old)) all.push_back(fresh[f++]);
+        all.push_back(old);
+      }
+      all.insert(all.end(), fresh.begin() + static_cast<std::ptrdiff_t>(f), fresh.end());
+    }
+    sorted_texts_.resize(all.size());
+    text_rank_.assign(snapshot.texts, 0);
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if (i > 0 && !KeyEqual(all[i], all[i - 1])) ++rank;
+      sorted_texts_[i] = all[i].text;
+      text_rank_[all[i].text] = rank;
+    }
+  }
+  return sorted_texts_.empty() ? 0 : text_rank_[sorted_texts_.back()] + 1;
+}
+
+std::uint32_t ResultSorter::RankPaths(const Snapshot& snapshot, const Collator& collator) {
+  while (path_keys_.size() < snapshot.paths.size()) {
+    path_keys_.push_back(
+        collator.SortKey(snapshot.paths[path_keys_.size()], Collator::Text::kOsName));
+  }
+  return static_cast<std::uint32_t>(path_keys_.size());
+}
+
+SortResult ResultSorter::Sort(const Job& job, const Snapshot& snapshot, const Collator& collator) {
   const std::uint32_t n = job.rows;
   // The order the sorts before left, then the rows added since.
   std::vector<std::uint32_t> ids = order_;
   ids.reserve(n);
   for (auto id = static_cast<std::uint32_t>(ids.size()); id < n; ++id) ids.push_back(id);
-  auto key_of = [&slots](std::uint32_t id) -> const Key& {
-    return slots[id / kSlotKeys][id % kSlotKeys];
+  auto row_of = [&snapshot](std::uint32_t id) -> const RowEntry& {
+    return snapshot.row_slots[id / kSlotEntries][id % kSlotEntries];
   };
 
-  std::vector<std::uint32_t> places(n);
+  std::vector<std::uint32_t> places;
   if (job.column == kFileColumn) {
-    // One key per file, then a counting sort by the files' ranks.
-    while (path_keys_.size() < paths.size()) {
-      path_keys_.push_back(collator.SortKey(paths[path_keys_.size()], Collator::Text::kOsName));
-    }
-    std::vector<std::uint32_t> by_key(path_keys_.size());
+    // One key per file; equal keys share a rank, and an unknown file ranks
+    // first, as an empty path would.
+    const std::uint32_t files = RankPaths(snapshot, collator);
+    std::vector<std::uint32_t> by_key(files);
     std::iota(by_key.begin(), by_key.end(), 0u);
     std::stable_sort(by_key.begin(), by_key.end(), [this](std::uint32_t a, std::uint32_t b) {
       return path_keys_[a] < path_keys_[b];
     });
-    // Equal keys share a rank; an unknown file ranks first, as an empty path would.
-    std::vector<std::uint32_t> rank(path_keys_.size() + 1, 0);
+    std::vector<std::uint32_t> rank(files, 0);
     std::uint32_t r = 1;
     for (std::size_t i = 0; i < by_key.size(); ++i) {
       if (i > 0 && path_keys_[by_key[i]] != path_keys_[by_key[i - 1]]) ++r;
       rank[by_key[i]] = r;
     }
     const std::uint32_t ranks = r + 1;
-    auto rank_of = [&](std::uint32_t id) {
-      std::uint32_t dic_row = key_of(id).dic_row;
-      std::uint32_t k = dic_row < path_keys_.size() ? rank[dic_row] : 0;
+    places = CountingOrder(n, ranks, [&](std::uint32_t p) {
+      std::uint32_t dic_row = row_of(ids[p]).dic_row;
+      std::uint32_t k = dic_row < files ? rank[dic_row] : 0;
       return job.ascending ? k : ranks - 1 - k;
-    };
-    std::vector<std::uint32_t> start(ranks + 1, 0);
-    for (std::uint32_t p = 0; p < n; ++p) ++start[rank_of(ids[p]) + 1];
-    std::partial_sum(start.begin(), start.end(), start.begin());
-    for (std::uint32_t p = 0; p < n; ++p) places[start[rank_of(ids[p])]++] = p;
+    });
   } else {
-    // The key's place in the item itself: the sort then reads no row.
-    struct Item {
-      std::uint64_t prefix;
-      const char* data;
-      std::uint32_t size;
-      std::uint32_t place;
-    };
-    std::vector<Item> items(n);
-    for (std::uint32_t p = 0; p < n; ++p) {
-      const Key& k = key_of(ids[p]);
-      items[p] = {job.ascending ? k.prefix : ~k.prefix, k.data, k.size, p};
-    }
-    const int parts = job.parts;
-    SortInParts(items, parts, [](const Item& a, const Item& b) {
-      return a.prefix != b.prefix ? a.prefix < b.prefix : a.place < b.place;
+    const std::uint32_t ranks = RankTexts(job, snapshot);
+    places = CountingOrder(n, ranks, [&](std::uint32_t p) {
+      std::uint32_t k = text_rank_[row_of(ids[p]).text];
+      return job.ascending ? k : ranks - 1 - k;
     });
-    // Rows whose first 8 bytes agree: by their whole keys, equal ones in
-    // the order they had (each run is in that order already).
-    auto before = [ascending = job.ascending](const Item& a, const Item& b) {
-      std::string_view ka(a.data, a.size);
-      std::string_view kb(b.data, b.size);
-      return ascending ? ka < kb : kb < ka;
-    };
-    // Each part starts and ends at the start of a run. The bounds are found
-    // before any part sorts: looking for them would read the run a
-    // neighbouring part is moving.
-    auto run_start = [&](std::uint32_t i) {
-      while (i > 0 && i < n && items[i].prefix == items[i - 1].prefix) ++i;
-      return i;
-    };
-    std::vector<std::uint32_t> bounds(static_cast<std::size_t>(parts) + 1);
-    for (int part = 0; part <= parts; ++part) {
-      bounds[static_cast<std::size_t>(part)] =
-          run_start(static_cast<std::uint32_t>(std::uint64_t{n} * part / parts));
-    }
-    ForEachPart(parts, [&](int part) {
-      std::uint32_t i = bounds[static_cast<std::size_t>(part)];
-      const std::uint32_t end = bounds[static_cast<std::size_t>(part) + 1];
-      while (i < end) {
-        std::uint32_t j = i + 1;
-        while (j < end && items[j].prefix == items[i].prefix) ++j;
-        if (j - i > 1) std::stable_sort(items.begin() + i, items.begin() + j, before);
-        i = j;
-      }
-    });
-    for (std::uint32_t p = 0; p < n; ++p) places[p] = items[p].place;
   }
 
   // The window gets the new order whole and, for its few remembered places

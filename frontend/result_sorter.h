@@ -2,14 +2,21 @@
 //
 // A header click on a million rows once froze the window for 1.5-2 s:
 // nearly all of it went into one collation sort key per row, made at the
-// click. Here a few threads of the sorter make each row's key as the row
-// arrives, each thread with a collator of its own, and a sort is a sort of
-// keys on one of them: (first 8 key bytes, place) pairs, then the places
-// whose 8 bytes agree by their whole keys. The path column needs one key
-// per dictionary file, not per row, and sorts by counting. The order is
-// exactly CompareResultRows' (the keys are of the same list texts, and
-// equal rows keep the order they had), so a sort here and ResultStore's
-// PlanSort agree row for row.
+// click. Here a few threads of the sorter do that work, each with a
+// collator of its own, and a sort is a counting sort by ranks:
+//
+//   - one thread at a time gives each row the number of its list text among
+//     the distinct texts seen so far (a hash of the text; a text repeated in
+//     many rows, as headwords are across entries and dictionaries, is one),
+//   - every thread makes the sort keys of new texts, one key per text,
+//   - a word sort sorts the texts new since the last one by key and merges
+//     them into the texts sorted before; texts with equal keys share a rank;
+//     the rows then go by their texts' ranks in the order they had;
+//   - a file sort does the same with one key per dictionary file.
+//
+// The order is exactly CompareResultRows' (the keys are of the same list
+// texts, equal rows keep the order they had), so a sort here and
+// ResultStore's PlanSort agree row for row.
 //
 // A sort covers the rows added before it was asked for; rows added later
 // stay after them, in their order, as they do in the list. Sorts asked for
@@ -18,12 +25,13 @@
 //
 // Threads: every method on the UI thread. `wake` runs on a sorter thread
 // whenever a sort has finished; the window then calls TakeFinished on its
-// UI thread. Texts handed to AddRows are read on the sorter's threads until
+// UI thread. Rows handed to AddRows are read on the sorter's threads until
 // Reset (or the destructor) returns.
 #ifndef ZEK_FRONTEND_RESULT_SORTER_H_
 #define ZEK_FRONTEND_RESULT_SORTER_H_
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -40,17 +48,14 @@
 
 namespace zek {
 
+struct ResultRow;
+
 // A finished sort of the rows present when it was asked for.
 struct SortResult {
   // For each new place, the row shown there, by its number of arrival.
   std::vector<std::uint32_t> rows;
   // For each old place, its new one.
   std::vector<std::uint32_t> new_place;
-};
-
-struct SorterRow {
-  std::string_view word;      // the row's list text of the word column, code page 932
-  std::uint32_t dic_row = 0;  // its file's index among the paths added
 };
 
 class ResultSorter {
@@ -68,12 +73,19 @@ class ResultSorter {
   ResultSorter(const ResultSorter&) = delete;
   ResultSorter& operator=(const ResultSorter&) = delete;
 
-  // A new search: every row, key, path and sort is dropped. Returns once no
-  // sorter thread reads a text of the rows added before.
+  // A new search: every row, text, key, path and sort is dropped. Returns
+  // once no sorter thread reads a row added before.
   void Reset();
-  // The next rows, in the list's order of arrival. Each `word` must stay
-  // readable until Reset.
-  void AddRows(const std::vector<SorterRow>& rows);
+  // Rows that lie one after the other in memory.
+  struct RowRun {
+    const ResultRow* rows = nullptr;
+    std::size_t count = 0;
+  };
+  // The next rows, in the list's order of arrival, in one or more runs. The
+  // rows and their headwords must stay as they are until Reset; the sorter
+  // keeps no copy. Their dic_row is the index of their file among the paths
+  // added.
+  void AddRows(const std::vector<RowRun>& runs);
   // The list text of the path of the next dictionary file (the OS's
   // encoding), copied.
   void AddPath(std::string_view path);
@@ -88,17 +100,27 @@ class ResultSorter {
   std::optional<SortResult> TakeFinished();
 
  private:
-  struct Key {
-    std::uint64_t prefix = 0;  // the first 8 bytes, big-endian, zero-padded
-    const char* data = nullptr;
-    std::uint32_t size = 0;
+  struct RowEntry {
+    std::uint32_t text = 0;  // the number of its list text
     std::uint32_t dic_row = 0;
   };
-  // Rows whose keys one thread makes in one go, all in one slot.
-  struct Work {
+  struct TextEntry {
+    const char* text = nullptr;  // the list text, in the first row that had it
+    std::uint32_t size = 0;
+    std::uint32_t key_size = 0;
+    const char* key = nullptr;  // in the arena of the thread that made it
+  };
+  // Rows one thread numbers in one go.
+  struct Chunk {
     std::uint32_t first_id = 0;
-    Key* keys = nullptr;  // the slot's keys of these rows
-    std::vector<SorterRow> rows;
+    const ResultRow* rows = nullptr;
+    std::uint32_t count = 0;
+  };
+  // New texts whose keys one thread makes in one go, all in one slot.
+  struct KeyWork {
+    std::uint32_t first_text = 0;
+    std::uint32_t count = 0;
+    TextEntry* texts = nullptr;
   };
   struct Job {
     std::uint32_t rows = 0;
@@ -106,14 +128,28 @@ class ResultSorter {
     bool ascending = true;
     int parts = 1;  // threads the sort runs on
   };
+  // What a sort reads, taken under mu_: slots never move, so the pointers
+  // stay good while threads add rows and texts after them.
+  struct Snapshot {
+    std::vector<const RowEntry*> row_slots;
+    std::vector<const TextEntry*> text_slots;
+    std::uint32_t texts = 0;
+    std::vector<std::string> paths;
+  };
   struct Arena;
-  static constexpr std::uint32_t kSlotKeys = 4096;
+  class TextTable;
+  static constexpr std::uint32_t kSlotEntries = 4096;
 
   void Run(int index);
-  void MakeKeys(Work& work, Arena& arena, const Collator& collator);
-  // REQUIRES: the keys of the job's rows are made; `slots` are slots_ then.
-  SortResult Sort(const Job& job, const std::vector<Key*>& slots,
-                  const std::vector<std::string>& paths, const Collator& collator);
+  // Whether the job's rows are numbered and its texts keyed. REQUIRES: mu_.
+  bool JobReady(const Job& job) const;
+  void Intern(const Chunk& chunk, RowEntry* const* row_slots, TextEntry* const* text_slots);
+  void MakeKeys(const KeyWork& work, Arena& arena, const Collator& collator);
+  SortResult Sort(const Job& job, const Snapshot& snapshot, const Collator& collator);
+  // Word sorts: brings sorted_texts_ and text_rank_ up to the snapshot's
+  // texts; returns the number of ranks.
+  std::uint32_t RankTexts(const Job& job, const Snapshot& snapshot);
+  std::uint32_t RankPaths(const Snapshot& snapshot, const Collator& collator);
 
   CollatorFactory make_collator_;
   std::function<void()> wake_;
@@ -122,26 +158,40 @@ class ResultSorter {
   std::condition_variable cv_;
   bool stop_ = false;             // guarded by mu_
   std::uint64_t generation_ = 0;  // guarded by mu_; a Reset makes a new one
-  std::deque<Work> work_;         // guarded by mu_
+  std::deque<Chunk> chunks_;      // rows not numbered yet; guarded by mu_
   std::uint32_t added_ = 0;       // rows added; guarded by mu_
-  std::uint32_t ready_ = 0;       // keys made for every id below; guarded by mu_
-  std::map<std::uint32_t, std::uint32_t> made_beyond_;  // made ranges past ready_; guarded by mu_
-  std::deque<Job> jobs_;                                // guarded by mu_
-  bool sorting_ = false;                                // a job runs; guarded by mu_
+  std::uint32_t numbered_ = 0;    // rows with their text's number; guarded by mu_
+  bool numbering_ = false;        // a thread numbers rows; guarded by mu_
+  std::uint32_t texts_ = 0;       // distinct texts numbered; guarded by mu_
+  std::deque<KeyWork> key_work_;  // guarded by mu_
+  std::uint32_t keyed_ = 0;       // texts below all have keys; guarded by mu_
+  std::map<std::uint32_t, std::uint32_t> keyed_beyond_;  // keyed ranges past keyed_; guarded by mu_
+  std::deque<Job> jobs_;                                 // guarded by mu_
+  bool sorting_ = false;                                 // a job runs; guarded by mu_
   int busy_ = 0;                     // threads working outside mu_; guarded by mu_
   std::deque<SortResult> finished_;  // guarded by mu_
   std::vector<std::string> paths_;   // guarded by mu_
-  // Keys by id, kSlotKeys to a slot; slots never move. The list changes
-  // under mu_; a key is written at AddRows (its dic_row) and by the one
-  // thread that makes it, and read by the sorting thread once it is ready.
-  std::vector<std::unique_ptr<Key[]>> slots_;
+  // Rows and texts by number, kSlotEntries to a slot; slots never move.
+  // The lists change under mu_, by the numbering thread; an entry is
+  // written by the one thread that numbers its row or makes its key, and
+  // read by others once mu_ has said it is done.
+  std::vector<std::unique_ptr<RowEntry[]>> row_slots_;
+  std::vector<std::unique_ptr<TextEntry[]>> text_slots_;
   std::vector<std::unique_ptr<Arena>>
       arenas_;  // one per thread; cleared by Reset while none is busy
 
+  // The numbering thread's own, one at a time (numbering_).
+  std::unique_ptr<TextTable> table_;
+  std::uint32_t next_text_ = 0;
+  std::vector<std::string_view> scratch_texts_;
+  std::vector<std::size_t> scratch_hashes_;
+
   // The sorting thread's own, one job at a time (sorting_): the order the
-  // finished sorts leave, as ids (rows beyond it are in arrival order), and
-  // the path keys made so far.
+  // finished sorts leave, as ids (rows beyond it are in arrival order); the
+  // texts sorted so far by key with each text's rank; the path keys made.
   std::vector<std::uint32_t> order_;
+  std::vector<std::uint32_t> sorted_texts_;
+  std::vector<std::uint32_t> text_rank_;
   std::vector<std::string> path_keys_;
 
   std::vector<std::thread> threads_;

@@ -53,13 +53,16 @@ void ResultStore::FeedSorter() {
     sorter_->AddPath(path_encoding_ == NameEncoding::kCp932 ? ListTextCp932(path)
                                                             : ListTextUtf8(path));
   }
-  std::vector<SorterRow> added;
-  added.reserve(rows_.size() - fed_rows_);
-  // Rows go in their order of arrival: the sorter's numbers are indexes in rows_.
-  for (; fed_rows_ < rows_.size(); ++fed_rows_) {
-    added.push_back({ListTextCp932(rows_[fed_rows_].headword), rows_[fed_rows_].dic_row});
+  // The sorter reads the rows where they are, block by block (a copy of a
+  // million rows here held up the window for 0.1 s at the first click).
+  // Its numbers are their indexes in rows_.
+  std::vector<ResultSorter::RowRun> runs;
+  while (fed_rows_ < rows_.size()) {
+    std::span<const ResultRow> run = rows_.RunFrom(fed_rows_);
+    runs.push_back({run.data(), run.size()});
+    fed_rows_ += run.size();
   }
-  sorter_->AddRows(added);
+  if (!runs.empty()) sorter_->AddRows(runs);
 }
 
 void ResultStore::SortInBackground(ResultSorter::CollatorFactory make_collator,

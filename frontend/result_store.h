@@ -10,9 +10,10 @@
 //
 // Two ways to sort: PlanSort and ApplySort do it at once on the calling
 // thread (a second and more for a million rows); with SortInBackground a
-// ResultSorter makes the keys (of the rows so far at the first sort request
-// of a search, then as rows arrive) and sorts on its own threads
-// (RequestSort, then TakeFinishedSorts when it wakes the window).
+// ResultSorter numbers the rows' texts and makes their keys (of the rows so
+// far at the first sort request of a search, then as rows arrive) and sorts
+// on its own threads (RequestSort, then TakeFinishedSorts when it wakes the
+// window). It reads the rows where they are, so they never move.
 #ifndef ZEK_FRONTEND_RESULT_STORE_H_
 #define ZEK_FRONTEND_RESULT_STORE_H_
 
@@ -133,10 +134,11 @@ class ResultStore {
   std::array<std::int32_t, 2> sort_dir_{0, 0};
   // Declared last: its threads read the text blocks above until it is gone.
   std::unique_ptr<ResultSorter> sorter_;
-  // The sorter gets a search's rows from its first sort request on: its keys
-  // cost about as much memory as the rows themselves, which a list that is
-  // never sorted should not pay (3.4 million rows would take twice the
-  // memory). Rows and paths handed to it so far.
+  // The sorter gets a search's rows from its first sort request on: its
+  // numbers, texts and keys cost memory in proportion to the rows, which a
+  // list that is never sorted should not pay (keys made as rows arrived took
+  // 3.4 million rows past the load check's budget). Rows and paths handed to
+  // it so far.
   void FeedSorter();
   bool feeding_ = false;
   std::size_t fed_rows_ = 0;

@@ -12,6 +12,7 @@
 
 #include "core/text/utf8.h"
 #include "platform/cp932_input_variants.h"
+#include "platform/posix/cp932_utf16.h"
 
 namespace zek {
 namespace {
@@ -98,50 +99,67 @@ bool IsPlainAscii(std::string_view text) {
 
 }  // namespace
 
-std::string Cp932ToUtf8(std::string_view cp932) {
-  std::string out;
-  if (IsPlainAscii(cp932)) return std::string(cp932);
+std::size_t Cp932ToUtf16(std::string_view cp932, char16_t* out) {
+  if (IsPlainAscii(cp932)) {
+    for (std::size_t i = 0; i < cp932.size(); ++i) out[i] = static_cast<unsigned char>(cp932[i]);
+    return cp932.size();
+  }
   UConverter* converter = ThreadDecoder();
   if (converter == nullptr) {
     // Without ICU's data nothing decodes; say so for every byte.
-    for (std::size_t i = 0; i < cp932.size(); ++i) out += "\xEF\xBF\xBD";
-    return out;
+    for (std::size_t i = 0; i < cp932.size(); ++i) out[i] = kReplacementCharacter;
+    return cp932.size();
   }
-
   // Code page 932 gives at most one UTF-16 unit per byte.
-  // A line's worth fits on the stack.
-  UChar stack_units[1024];
-  std::unique_ptr<UChar[]> heap_units;
-  UChar* units = stack_units;
-  if (cp932.size() > std::size(stack_units)) {
-    heap_units.reset(new UChar[cp932.size()]);
-    units = heap_units.get();
-  }
+  UChar* units = reinterpret_cast<UChar*>(out);
   UChar* target = units;
   const char* source = cp932.data();
   UErrorCode err = U_ZERO_ERROR;
   ucnv_toUnicode(converter, &target, units + cp932.size(), &source, cp932.data() + cp932.size(),
                  nullptr, /*flush=*/true, &err);
-  std::size_t count = static_cast<std::size_t>(target - units);
+  const std::size_t count = static_cast<std::size_t>(target - units);
+  for (std::size_t i = 0; i < count; ++i) {
+    char16_t c = out[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && out[i + 1] >= 0xDC00 &&
+        out[i + 1] <= 0xDFFF) {
+      ++i;  // a whole pair stays as it is
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      out[i] = kReplacementCharacter;
+    } else {
+      out[i] = static_cast<char16_t>(FromIbmControl(c));
+    }
+  }
+  // A conversion ICU could not finish loses nothing silently.
+  if (U_FAILURE(err) && source < cp932.data() + cp932.size()) {
+    out[count] = kReplacementCharacter;
+    return count + 1;
+  }
+  return count;
+}
 
-  // Each unit gives at most 3 bytes (a surrogate pair 4 for its 2 units),
-  // and one more U+FFFD may follow.
-  out.resize(count * 3 + 3);
+std::string Cp932ToUtf8(std::string_view cp932) {
+  if (IsPlainAscii(cp932)) return std::string(cp932);
+  // A line's worth fits on the stack.
+  char16_t stack_units[1024];
+  std::unique_ptr<char16_t[]> heap_units;
+  char16_t* units = stack_units;
+  if (cp932.size() + 1 > std::size(stack_units)) {
+    heap_units.reset(new char16_t[cp932.size() + 1]);
+    units = heap_units.get();
+  }
+  const std::size_t count = Cp932ToUtf16(cp932, units);
+
+  // Each unit gives at most 3 bytes (a surrogate pair 4 for its 2 units).
+  std::string out(count * 3, '\0');
   char* p = out.data();
   for (std::size_t i = 0; i < count; ++i) {
     char32_t c = units[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
+    if (c >= 0xD800 && c <= 0xDBFF) {  // Cp932ToUtf16 leaves only whole pairs
       c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
       ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = kReplacementCharacter;
     }
-    p = EncodeUtf8(FromIbmControl(c), p);
+    p = EncodeUtf8(c, p);
   }
-  // A conversion ICU could not finish loses nothing silently.
-  if (U_FAILURE(err) && source < cp932.data() + cp932.size())
-    p = EncodeUtf8(kReplacementCharacter, p);
   out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
 }

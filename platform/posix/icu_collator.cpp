@@ -4,8 +4,12 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
 #include "platform/collation.h"
-#include "platform/cp932.h"
+#include "platform/posix/cp932_utf16.h"
 
 namespace zek {
 namespace {
@@ -58,11 +62,45 @@ icu::UnicodeString FoldWidthUnicode(const icu::UnicodeString& text) {
   return out;
 }
 
-// The text as Unicode, its widths folded.
-icu::UnicodeString Prepare(std::string_view text, Collator::Text kind) {
-  return FoldWidthUnicode(
-      FromUtf8(kind == Collator::Text::kDictionary ? Cp932ToUtf8(text) : std::string(text)));
-}
+// A text as UTF-16 with its widths folded: on the stack for a list text
+// (at most 63 bytes), and without a copy when no width form is in it, as
+// in most headwords. A sort key per row is made from it, so this is the
+// hot path of a first sort.
+class Prepared {
+ public:
+  Prepared(std::string_view text, Collator::Text kind) {
+    if (kind == Collator::Text::kDictionary) {
+      char16_t* units = stack_;
+      if (text.size() + 1 > std::size(stack_)) {
+        heap_.reset(new char16_t[text.size() + 1]);
+        units = heap_.get();
+      }
+      std::size_t n = Cp932ToUtf16(text, units);
+      if (std::none_of(units, units + n, IsWidthForm)) {
+        data_ = units;
+        size_ = static_cast<int32_t>(n);
+        return;
+      }
+      folded_ = FoldWidthUnicode(icu::UnicodeString(units, static_cast<int32_t>(n)));
+    } else {
+      folded_ = FoldWidthUnicode(FromUtf8(text));
+    }
+    data_ = folded_.getBuffer();
+    size_ = folded_.length();
+  }
+  Prepared(const Prepared&) = delete;
+  Prepared& operator=(const Prepared&) = delete;
+
+  const char16_t* data() const { return data_; }
+  int32_t size() const { return size_; }
+
+ private:
+  char16_t stack_[128];
+  std::unique_ptr<char16_t[]> heap_;
+  icu::UnicodeString folded_;
+  const char16_t* data_ = nullptr;
+  int32_t size_ = 0;
+};
 
 }  // namespace
 
@@ -90,33 +128,39 @@ IcuCollator::IcuCollator() : impl_(std::make_unique<Impl>()) {
 IcuCollator::~IcuCollator() = default;
 
 int IcuCollator::Compare(std::string_view a, std::string_view b, Text kind) const {
-  icu::UnicodeString fa = Prepare(a, kind);
-  icu::UnicodeString fb = Prepare(b, kind);
-  if (!impl_->collator) return fa.compare(fb);
+  Prepared fa(a, kind);
+  Prepared fb(b, kind);
+  if (!impl_->collator) {
+    return std::u16string_view(fa.data(), static_cast<std::size_t>(fa.size()))
+        .compare(std::u16string_view(fb.data(), static_cast<std::size_t>(fb.size())));
+  }
   UErrorCode status = U_ZERO_ERROR;
-  return impl_->collator->compare(fa, fb, status);
+  return impl_->collator->compare(fa.data(), fa.size(), fb.data(), fb.size(), status);
 }
 
 std::string IcuCollator::SortKey(std::string_view text, Text kind) const {
-  icu::UnicodeString folded = Prepare(text, kind);
+  Prepared folded(text, kind);
   if (!impl_->collator) {
     // Big-endian UTF-16 keeps the code unit order under memcmp.
     std::string key;
-    for (int32_t i = 0; i < folded.length(); ++i) {
-      char16_t c = folded.charAt(i);
+    for (int32_t i = 0; i < folded.size(); ++i) {
+      char16_t c = folded.data()[i];
       key.push_back(static_cast<char>(c >> 8));
       key.push_back(static_cast<char>(c & 0xFF));
     }
     return key;
   }
-  std::string key(64, '\0');
-  int32_t n = impl_->collator->getSortKey(folded, reinterpret_cast<uint8_t*>(key.data()),
-                                          static_cast<int32_t>(key.size()));
-  if (n > static_cast<int32_t>(key.size())) {
-    key.resize(static_cast<std::size_t>(n));
-    n = impl_->collator->getSortKey(folded, reinterpret_cast<uint8_t*>(key.data()), n);
-  }
+  uint8_t stack_key[256];
+  int32_t n = impl_->collator->getSortKey(folded.data(), folded.size(), stack_key,
+                                          static_cast<int32_t>(sizeof stack_key));
   // The key ends in a zero byte, which memcmp order does not need.
+  if (n <= static_cast<int32_t>(sizeof stack_key)) {
+    return std::string(reinterpret_cast<const char*>(stack_key),
+                       n > 0 ? static_cast<std::size_t>(n - 1) : 0);
+  }
+  std::string key(static_cast<std::size_t>(n), '\0');
+  n = impl_->collator->getSortKey(folded.data(), folded.size(),
+                                  reinterpret_cast<uint8_t*>(key.data()), n);
   key.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
   return key;
 }

@@ -183,14 +183,18 @@ class BackgroundStore {
   int taken_ = 0;
 };
 
-std::vector<FoundRow> RandomRows(std::mt19937& rng, int n, int files) {
+// Each row's headword its own (a tag after "#"), or with `repeated` most of
+// them one of a few dozen texts that recur in many rows and files, as
+// headwords do across the entries and dictionaries of a large corpus.
+std::vector<FoundRow> RandomRows(std::mt19937& rng, int n, int files, bool repeated = false) {
   const char* pieces[] = {"a", "A", "b", "B", "ab", "Ab", "abcdefgh", "ABCDEFGH", "", "z"};
   std::vector<FoundRow> rows;
   for (int i = 0; i < n; ++i) {
     std::string word;
     int parts = static_cast<int>(rng() % 4);
     for (int k = 0; k < parts; ++k) word += pieces[rng() % 10];
-    rows.push_back({word + "#" + std::to_string(i), static_cast<std::uint32_t>(rng() % files),
+    std::string tag = repeated && rng() % 8 != 0 ? std::to_string(rng() % 3) : std::to_string(i);
+    rows.push_back({word + "#" + tag, static_cast<std::uint32_t>(rng() % files),
                     static_cast<std::uint32_t>(i)});
   }
   return rows;
@@ -201,7 +205,8 @@ TEST(ThreadedResultSorterTest, SortsExactlyAsPlanSortDoesInTurnAndAcrossArrivals
   // sorting in the background: the two show the same list at every step.
   DicTable table = TableOf({"/d/b.DIC", "/d/A.DIC", "/d/a.DIC", "/d/c.DIC"});
   TagBlindCollator collator;
-  for (int threads : {1, 3}) {
+  for (auto [threads, repeated] : {std::pair{1, false}, {3, false}, {1, true}, {3, true}}) {
+    SCOPED_TRACE(testing::Message() << "threads " << threads << ", repeated texts " << repeated);
     std::mt19937 rng(7 + threads);
     ResultStore at_once(NameEncoding::kUtf8);
     BackgroundStore b(threads);
@@ -212,7 +217,7 @@ TEST(ThreadedResultSorterTest, SortsExactlyAsPlanSortDoesInTurnAndAcrossArrivals
                             {0, 1},     {0, 0}, {70000, 0}, {0, 1}};
     for (const auto& step : steps) {
       if (step[0] > 0) {
-        std::vector<FoundRow> rows = RandomRows(rng, step[0], 4);
+        std::vector<FoundRow> rows = RandomRows(rng, step[0], 4, repeated);
         at_once.Append({rows}, table);
         background.Append({std::move(rows)}, table);
       }

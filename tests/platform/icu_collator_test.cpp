@@ -45,5 +45,45 @@ TEST(IcuCollatorTest, EqualOnlyWhereWidthDiffers) {
   }
 }
 
+// Dictionary text goes to the collator straight from code page 932; it must
+// order exactly as its UTF-8 spelling (Cp932ToUtf8) does, whatever bytes it
+// holds: controls ICU's table swaps, undecodable bytes, width forms, and
+// texts and keys longer than the collator keeps on its stack.
+TEST(IcuCollatorTest, Cp932KeysAreThoseOfTheUtf8Spelling) {
+  IcuCollator c;
+  std::string long_kana;
+  for (int i = 0; i < 200; ++i) long_kana += i % 2 ? "\x82\xA0" : "\xB6\xDE";  // あ, ｶﾞ
+  std::string long_kanji;
+  for (int i = 0; i < 300; ++i) long_kanji += "\x8E\xAB";  // 辞
+  const std::string texts[] = {
+      "",
+      "abc",
+      std::string("\x1A\x1C\x7F\x00\x09", 5),
+      "\x80\xA0\xFD\xFE\xFF",
+      "a\x81",
+      "\x81 x",
+      "\x85\x40z",
+      "\x82\xA0\xFF\x82\xA2",
+      "\xB6\xDE\xB7\xDE",                             // ｶﾞｷﾞ
+      "\x82\x60\x82\x61\x81\x40",                     // ＡＢ and the ideographic space
+      "\x8E\xAB\x8F\x91 (\x82\xB6\x82\xB5\x82\xE5)",  // 辞書 (じしょ)
+      "\x81\x5B\x81\x60\xF0\x40",                     // ー～ and a user-defined character
+      long_kana,
+      long_kanji,
+  };
+  for (const std::string& text : texts) {
+    std::string utf8 = Cp932ToUtf8(text);
+    EXPECT_EQ(c.SortKey(text, Collator::Text::kDictionary),
+              c.SortKey(utf8, Collator::Text::kOsName))
+        << utf8;
+    for (const std::string& other : texts) {
+      int by_cp932 = c.Compare(text, other, Collator::Text::kDictionary);
+      int by_utf8 = c.Compare(utf8, Cp932ToUtf8(other), Collator::Text::kOsName);
+      EXPECT_EQ(by_cp932 < 0 ? -1 : (by_cp932 > 0), by_utf8 < 0 ? -1 : (by_utf8 > 0)) << utf8;
+    }
+  }
+  EXPECT_GT(c.SortKey(long_kanji, Collator::Text::kDictionary).size(), 256u);
+}
+
 }  // namespace
 }  // namespace zek

@@ -8,9 +8,12 @@
 // With ZEK_BENCH_STEPS=N set it times N progress steps of the status line.
 // With ZEK_BENCH_SORT=1 set it times header clicks instead: on the rows of a
 // finished search (the longest gap in the UI thread's event handling from
-// the click on, and the time to the sorted list shown), and during a run
+// the click on, the time to the sorted list shown, and the resident size
+// the click added), and during a run
 // (how much longer the run takes than without the click). ZEK_BENCH_TXT=1
 // ticks "＋テキスト" first.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -106,6 +109,17 @@ class GapWatch {
   double longest_ms_ = 0;
 };
 
+// The process's resident size now.
+double ResidentMiB() {
+  long pages = 0;
+  long resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
 // A click on the header of `column`, as the header reports it.
 void ClickHeader(zek::qt::MainWindow& window, int column) {
   auto* list = window.findChild<zek::qt::ResultView*>(zek::qt::IdName(zek::qt::kResultList));
@@ -113,7 +127,8 @@ void ClickHeader(zek::qt::MainWindow& window, int column) {
 }
 
 // Header clicks on the rows of a finished search: the time from the click
-// to the sorted list painted, and the longest gap meanwhile.
+// to the sorted list painted, the longest gap meanwhile, and how much the
+// resident size grew by the click.
 void SortFinishedRows(zek::qt::MainWindow& window, QPushButton* search, int column, int clicks) {
   Run r = SearchOnce(window, search, 0);
   zek::qt::ResultModel* model = window.result_model();
@@ -121,6 +136,7 @@ void SortFinishedRows(zek::qt::MainWindow& window, QPushButton* search, int colu
     bool sorted = false;
     QMetaObject::Connection c =
         QObject::connect(model, &QAbstractItemModel::layoutChanged, [&] { sorted = true; });
+    const double resident_before = ResidentMiB();
     QElapsedTimer clock;
     GapWatch gaps;
     clock.start();
@@ -135,22 +151,20 @@ void SortFinishedRows(zek::qt::MainWindow& window, QPushButton* search, int colu
     QObject::disconnect(c);
     std::printf(
         "click %d on column %d, %d rows: sorted list shown after %.1f ms; "
-        "longest UI gap %.1f ms\n",
-        i + 1, column, r.rows, shown_ms, gaps.longest_ms());
+        "longest UI gap %.1f ms; resident %+.1f MiB\n",
+        i + 1, column, r.rows, shown_ms, gaps.longest_ms(), ResidentMiB() - resident_before);
   }
 }
 
 // A header click during a run, once `rows` rows are listed: how much longer
-// the run takes than the median of `runs` runs without one.
+// the run takes than a run without one. The runs alternate, one without a
+// click and one with, so that each pair meets the same load of a shared
+// machine; the median of the pairs' differences is the figure.
 void SortDuringRun(zek::qt::MainWindow& window, QPushButton* search, int rows, int runs) {
-  std::vector<double> plain;
-  for (int i = 0; i < runs; ++i) plain.push_back(SearchOnce(window, search, 0).seconds);
-  std::sort(plain.begin(), plain.end());
-  double median = plain[plain.size() / 2];
-  std::printf("%d runs without a click: %.3f-%.3f s, median %.3f s\n", runs, plain.front(),
-              plain.back(), median);
   zek::qt::ResultModel* model = window.result_model();
+  std::vector<double> slower_ms;
   for (int i = 0; i < runs; ++i) {
+    double plain = SearchOnce(window, search, 0).seconds;
     QTimer watch;
     watch.setInterval(1);
     bool clicked = false;
@@ -162,12 +176,16 @@ void SortDuringRun(zek::qt::MainWindow& window, QPushButton* search, int rows, i
     });
     watch.start();
     Run r = SearchOnce(window, search, 0);
+    slower_ms.push_back((r.seconds - plain) * 1000);
     std::printf(
         "run with a click at %d rows: %.3f s to the last of %d rows (%+.0f ms against "
-        "the median %.3f s without); longest UI gap %.1f ms%s\n",
-        rows, r.seconds, r.rows, (r.seconds - median) * 1000, median, r.longest_gap_ms,
+        "%.3f s without, just before); longest UI gap %.1f ms%s\n",
+        rows, r.seconds, r.rows, slower_ms.back(), plain, r.longest_gap_ms,
         clicked ? "" : " (no click: too few rows)");
   }
+  std::sort(slower_ms.begin(), slower_ms.end());
+  std::printf("a click during a run: median %+.0f ms (%+.0f to %+.0f ms) over %d pairs\n",
+              slower_ms[slower_ms.size() / 2], slower_ms.front(), slower_ms.back(), runs);
 }
 
 }  // namespace
