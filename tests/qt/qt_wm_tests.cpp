@@ -426,17 +426,23 @@ class WindowManagerTest : public QObject {
     });
     QVERIFY(dialog_in_front);
     bool box_in_front = false;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    // Looked for until it shows: on a loaded machine the box's event loop
+    // may run a first time before the box is visible.
+    QTimer look_for_box;
+    look_for_box.setInterval(20);
+    QObject::connect(&look_for_box, &QTimer::timeout, [&] {
+      QMessageBox* box = nullptr;
       for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* b = qobject_cast<QMessageBox*>(w); b != nullptr && b->isVisible()) box = b;
       }
       if (box == nullptr) return;
+      look_for_box.stop();
       box_in_front =
           QTest::qWaitForWindowExposed(box) &&
           QTest::qWaitFor([&] { return StackedAbove(XWindowOf(box), viewers[1]); }, 5000);
       box->accept();
     });
+    look_for_box.start();
     messages_.reset();  // a real message box
     window_->AboutCommand();
     QVERIFY(box_in_front);
