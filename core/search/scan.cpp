@@ -335,7 +335,7 @@ class Scanner {
 
   // Whether the text [begin, end) of the window holds the required bytes, or
   // one of the units begins in it; `hit` receives where the first of them
-  // begins (a file offset within the window), kNoOffset when nothing is
+  // begins (an offset in the window), kNoOffset when nothing is
   // required. The next occurrence is remembered, so the window is searched
   // once, front to back. (A text lies within one delivery, so within one
   // window.)
