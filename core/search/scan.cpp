@@ -119,9 +119,12 @@ std::uint32_t ShareOfPair(unsigned char first, unsigned char second) {
 // bytes) of needle hits that cost as much: a hit sends the scan to the line
 // around it, some hundred times the work of a compare over a byte.
 constexpr std::uint32_t kCompareCost = 60;
-// Beyond this share of hits the jumps from hit to hit cost more than
-// walking the headwords with the byte filter.
-constexpr std::uint32_t kMaxUnitShare = 4000;
+// Beyond this share of hits, a headwords-only scan spends more on jumping
+// from hit to hit (finding each hit's line) than on walking the headwords
+// with the byte filter: over the benchmark corpus the units of H (some
+// 11,000 a million) still made it faster, those of E and I (some 20,000)
+// slower. A scan that walks every line anyway only gains from them.
+constexpr std::uint64_t kMaxHeadwordJumpShare = 15000;
 
 // With fuzzy folding and no required bytes: the raw units of which every
 // matching raw text holds at least one, as needles. Each one-byte character
@@ -132,9 +135,9 @@ constexpr std::uint32_t kMaxUnitShare = 4000;
 // there), or a double-byte character whose folding writes c, which is then
 // there with its second byte. Every unit is folded to find them, as the
 // folding has it; the character of the key whose units cost least to look
-// for is taken. False when no character gives a set that fits NeedleSet, or
-// when even the cheapest is too common to jump between.
-bool MakeUnitNeedles(std::string_view key, NeedleSet& units) {
+// for is taken; `share` receives how often its units occur (per million
+// bytes). False when no character gives a set that fits NeedleSet.
+bool MakeUnitNeedles(std::string_view key, NeedleSet& units, std::uint64_t& share_out) {
   // The double-byte units that fold to something without a lead byte: the
   // only double-byte units that can write a one-byte character.
   struct Folded {
@@ -150,7 +153,6 @@ bool MakeUnitNeedles(std::string_view key, NeedleSet& units) {
     }
   }
   std::uint64_t best_cost = UINT64_MAX;
-  std::uint64_t best_share = 0;
   std::size_t i = 0;
   while (i < key.size()) {
     const unsigned char c = static_cast<unsigned char>(key[i]);
@@ -188,11 +190,11 @@ bool MakeUnitNeedles(std::string_view key, NeedleSet& units) {
         share + kCompareCost * static_cast<std::uint64_t>(set.byte_count + set.pair_count + firsts);
     if (cost < best_cost) {
       best_cost = cost;
-      best_share = share;
+      share_out = share;
       units = set;
     }
   }
-  return best_cost != UINT64_MAX && best_share <= kMaxUnitShare;
+  return best_cost != UINT64_MAX;
 }
 
 // Where a window may end: a place where a delivery begins whatever bytes
@@ -572,7 +574,9 @@ ScanKey MakeScanKey(std::string_view term, const Settings& settings, ScanMethod 
   key.needle_begin = static_cast<std::size_t>(needle.data() - key.folded);
   key.needle_size = needle.size();
   if (key.fzy && needle.empty()) {
-    key.have_units = MakeUnitNeedles(key.key(), key.units);
+    std::uint64_t share = 0;
+    key.have_units = MakeUnitNeedles(key.key(), key.units, share) &&
+                     (key.txt || key.lnk || share <= kMaxHeadwordJumpShare);
     key.have_byte_filter = !key.have_units && MakeByteFilter(key.key(), key.byte_filter);
     if (key.have_byte_filter) {
       for (int b = 0; b < 256; ++b) {

@@ -65,8 +65,8 @@ struct ScanKey {
   bool have_units = false;
   NeedleSet units;
   // Fuzzy, without a needle and without units (the units of every character
-  // too many, or too common to jump between): bytes of which every matching
-  // raw text holds at least one (kAuto only).
+  // too many, or, for a headwords-only scan, too common to jump between):
+  // bytes of which every matching raw text holds at least one (kAuto only).
   bool have_byte_filter = false;
   std::array<bool, 256> byte_filter{};
   // The filter's bytes in order; filter_count may exceed kMaxVectorFilter,

@@ -180,48 +180,57 @@ TEST(MakeScanKeyTest, UnitsCoverEveryUnitThatFoldsToOneCharacterOfTheKey) {
       {"\x82\x60\x82\x81", false},  // Ａａ
       {"\x81\x40\x81\x69", false},  // full-width space and parenthesis
       {"\x82\xEC", false},          // ゎ
+      {"computer", false},
+      {"e", false},
   };
   for (const auto& c : cases) {
-    const char* term = c.term;
-    Settings s;
-    s.Fzy = 1;
-    const ScanKey key = MakeScanKey(term, s);
-    if (c.units) {
-      EXPECT_TRUE(key.have_units) << term;
-    }
-    if (!key.have_units) continue;
-    EXPECT_TRUE(key.needle().empty()) << term;
-    EXPECT_FALSE(key.have_byte_filter) << term;
-    bool some_character_covered = false;
-    std::string uncovered;
-    const std::string_view k = key.key();
-    for (std::size_t i = 0; i < k.size(); ++i) {
-      if (IsLeadByte(static_cast<unsigned char>(k[i]))) {
-        ++i;
-        continue;
+    for (int txt = 0; txt <= 1; ++txt) {
+      const char* term = c.term;
+      Settings s;
+      s.Fzy = 1;
+      s.Txt = txt;
+      const ScanKey key = MakeScanKey(term, s);
+      if (c.units) {
+        EXPECT_TRUE(key.have_units) << term;
       }
-      bool covered = true;
-      for (const std::string& unit : units) {
-        char folded[2];
-        const std::size_t n = FoldSpan(folded, unit);
-        bool writes = false;
-        for (std::size_t j = 0; j < n; ++j) {
-          // A folded lead byte takes the next byte along: only the bytes
-          // where a folded character begins count.
-          if (IsLeadByte(static_cast<unsigned char>(folded[j]))) {
-            ++j;
-            continue;
+      // A scan that walks every line takes the units of any term.
+      if (txt == 1 && std::string_view(term) == "computer") {
+        EXPECT_TRUE(key.have_units) << term;
+      }
+      if (!key.have_units) continue;
+      EXPECT_TRUE(key.needle().empty()) << term;
+      EXPECT_FALSE(key.have_byte_filter) << term;
+      bool some_character_covered = false;
+      std::string uncovered;
+      const std::string_view k = key.key();
+      for (std::size_t i = 0; i < k.size(); ++i) {
+        if (IsLeadByte(static_cast<unsigned char>(k[i]))) {
+          ++i;
+          continue;
+        }
+        bool covered = true;
+        for (const std::string& unit : units) {
+          char folded[2];
+          const std::size_t n = FoldSpan(folded, unit);
+          bool writes = false;
+          for (std::size_t j = 0; j < n; ++j) {
+            // A folded lead byte takes the next byte along: only the bytes
+            // where a folded character begins count.
+            if (IsLeadByte(static_cast<unsigned char>(folded[j]))) {
+              ++j;
+              continue;
+            }
+            writes = writes || folded[j] == k[i];
           }
-          writes = writes || folded[j] == k[i];
+          if (writes && FindAnyOf(unit.data(), unit.size(), key.units) == nullptr) {
+            covered = false;
+            break;
+          }
         }
-        if (writes && FindAnyOf(unit.data(), unit.size(), key.units) == nullptr) {
-          covered = false;
-          break;
-        }
+        some_character_covered = some_character_covered || covered;
       }
-      some_character_covered = some_character_covered || covered;
+      EXPECT_TRUE(some_character_covered) << "term " << term << " txt " << txt;
     }
-    EXPECT_TRUE(some_character_covered) << "term " << term;
   }
 }
 
