@@ -12,6 +12,7 @@
 #include "core/search/find_text.h"
 #include "core/search/fold_text.h"
 #include "core/search/search_host.h"
+#include "core/text/byte_ranks.h"
 #include "core/text/bytes.h"
 
 #if defined(__SSE2__)
@@ -105,6 +106,97 @@ bool MakeByteFilter(std::string_view key, std::array<bool, 256>& filter) {
   return best_count <= 256;
 }
 
+// How often a needle of a unit set occurs in dictionary text, per million
+// bytes: the pairs whose first byte has no table entry are taken to be as
+// rare as their rarer byte.
+std::uint32_t ShareOfByte(unsigned char b) { return kByteShare[b]; }
+std::uint32_t ShareOfPair(unsigned char first, unsigned char second) {
+  if (first >= 0x81 && first <= 0x83) return kPairShare[(first - 0x81) * 256u + second];
+  return std::min(kByteShare[first], kByteShare[second]);
+}
+
+// What one more vector compare in FindAnyOf costs, in the share (per million
+// bytes) of needle hits that cost as much: a hit sends the scan to the line
+// around it, some hundred times the work of a compare over a byte.
+constexpr std::uint32_t kCompareCost = 60;
+// Beyond this share of hits, a headwords-only scan spends more on jumping
+// from hit to hit (finding each hit's line) than on walking the headwords
+// with the byte filter: over the benchmark corpus the units of H (some
+// 11,000 a million) still made it faster, those of E and I (some 20,000)
+// slower. A scan that walks every line anyway only gains from them.
+constexpr std::uint64_t kMaxHeadwordJumpShare = 15000;
+
+// With fuzzy folding and no required bytes: the raw units of which every
+// matching raw text holds at least one, as needles. Each one-byte character
+// c of the folded key (where a match of the key begins, the folded text is
+// stepped as the key is, so c is a character of its own there) is written by
+// one unit of the raw text: a byte that folds to c, any byte with a
+// half-width mark after it (both copied, so the byte c or the mark c is
+// there), or a double-byte character whose folding writes c, which is then
+// there with its second byte. Every unit is folded to find them, as the
+// folding has it; the character of the key whose units cost least to look
+// for is taken; `share` receives how often its units occur (per million
+// bytes). False when no character gives a set that fits NeedleSet.
+bool MakeUnitNeedles(std::string_view key, NeedleSet& units, std::uint64_t& share_out) {
+  // The double-byte units that fold to something without a lead byte: the
+  // only double-byte units that can write a one-byte character.
+  struct Folded {
+    std::uint16_t unit, result;
+  };
+  std::vector<Folded> mapped;
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
+    for (int second = 0; second <= 0xFF; ++second) {
+      const auto unit = static_cast<std::uint16_t>(lead << 8 | second);
+      const std::uint16_t r = FoldUnit(unit);
+      if (r <= 0xFF || !IsLeadByte(static_cast<unsigned char>(r >> 8))) mapped.push_back({unit, r});
+    }
+  }
+  std::uint64_t best_cost = UINT64_MAX;
+  std::size_t i = 0;
+  while (i < key.size()) {
+    const unsigned char c = static_cast<unsigned char>(key[i]);
+    if (IsLeadByte(c)) {
+      i += 2;
+      continue;
+    }
+    i += 1;
+    NeedleSet set;
+    bool fits = set.AddByte(c);
+    for (int x = 0; x < 256 && fits; ++x) {
+      if (!IsLeadByte(static_cast<unsigned char>(x)) &&
+          FoldUnit(static_cast<std::uint16_t>(x)) == c) {
+        fits = set.AddByte(static_cast<unsigned char>(x));
+      }
+    }
+    for (const Folded& f : mapped) {
+      if (!fits) break;
+      const unsigned hi = f.result >> 8, lo = f.result & 0xFF;
+      const bool writes_c = f.result <= 0xFF ? lo == c : hi == c || lo == c;
+      if (writes_c) {
+        fits = set.AddPair(static_cast<unsigned char>(f.unit >> 8),
+                           static_cast<unsigned char>(f.unit & 0xFF));
+      }
+    }
+    if (!fits) continue;
+    std::uint64_t share = 0;
+    int firsts = 0;
+    for (int k = 0; k < set.byte_count; ++k) share += ShareOfByte(set.bytes[k]);
+    for (int k = 0; k < set.pair_count; ++k) {
+      share += ShareOfPair(set.pair_first[k], set.pair_second[k]);
+      if (k == 0 || set.pair_first[k] != set.pair_first[k - 1]) ++firsts;
+    }
+    const std::uint64_t cost =
+        share + kCompareCost * static_cast<std::uint64_t>(set.byte_count + set.pair_count + firsts);
+    if (cost < best_cost) {
+      best_cost = cost;
+      share_out = share;
+      units = set;
+    }
+  }
+  return best_cost != UINT64_MAX;
+}
+
 // Where a window may end: a place where a delivery begins whatever bytes
 // follow it, found in data[0, n), whose first byte begins a delivery. After
 // a line feed, and after a carriage return that no line feed follows, a
@@ -153,7 +245,7 @@ class Scanner {
     next_hit_ = kUnknown;
     bool finished;
     if (!key_.txt && !key_.lnk && key_.method == ScanMethod::kAuto) {
-      finished = !needle_.empty() ? ScanHeadwordsByNeedle() : ScanHeadwords();
+      finished = !needle_.empty() || key_.have_units ? ScanHeadwordsByNeedle() : ScanHeadwords();
     } else {
       finished = ScanLines();
     }
@@ -208,6 +300,11 @@ class Scanner {
     return ((last_percentage_ + 1) * s + 99) / 100;
   }
 
+  // A hit at window offset `hit` relative to a text that begins at `begin`.
+  static std::int64_t HitIn(std::int64_t hit, std::int64_t begin) {
+    return hit == kNoOffset ? kNoOffset : hit - begin;
+  }
+
   bool PassesByteFilter(std::string_view raw) const {
     if (!key_.have_byte_filter) return true;
     const char* p = raw.data();
@@ -230,27 +327,44 @@ class Scanner {
     return false;
   }
 
-  // Whether the text [begin, end) of the window holds the required bytes. The
-  // next occurrence is remembered, so the window is searched once, front to
-  // back. (A text lies within one delivery, so within one window.)
-  bool MayMatch(std::int64_t begin, std::int64_t end) {
-    if (needle_.empty()) return true;
-    const std::int64_t m = static_cast<std::int64_t>(needle_.size());
+  // The first place in data_[from, size_) where the required bytes, or one
+  // of the units, begin; nullptr when there is none.
+  const char* FindNeedle(std::int64_t from) const {
+    const std::size_t n = static_cast<std::size_t>(size_ - from);
+    if (key_.have_units) return FindAnyOf(data_ + from, n, key_.units);
+    return FindBytes(data_ + from, n, needle_.data(), needle_.size());
+  }
+
+  // Whether the text [begin, end) of the window holds the required bytes, or
+  // one of the units begins in it; `hit` receives where the first of them
+  // begins (an offset in the window), kNoOffset when nothing is
+  // required. The next occurrence is remembered, so the window is searched
+  // once, front to back. (A text lies within one delivery, so within one
+  // window.)
+  bool MayMatch(std::int64_t begin, std::int64_t end, std::int64_t& hit) {
+    hit = kNoOffset;
+    if (needle_.empty() && !key_.have_units) return true;
+    // A unit is as short as one byte, and one that begins in the text is
+    // enough: a pair that runs past its end is only a place more to fold.
+    const std::int64_t m = key_.have_units ? 1 : static_cast<std::int64_t>(needle_.size());
     // A text too short to hold them (a body line of 8 bytes or fewer begins
     // past its own end) must not move the search ahead of later lines.
     if (begin + m > end) return false;
     if (next_hit_ != kNoOffset && next_hit_ < begin) next_hit_ = kUnknown;
     if (next_hit_ == kUnknown) {
-      const char* hit = begin + m <= size_
-                            ? FindBytes(data_ + begin, static_cast<std::size_t>(size_ - begin),
-                                        needle_.data(), needle_.size())
-                            : nullptr;
-      next_hit_ = hit == nullptr ? kNoOffset : hit - data_;
+      const char* found = begin + m <= size_ ? FindNeedle(begin) : nullptr;
+      next_hit_ = found == nullptr ? kNoOffset : found - data_;
     }
+    hit = next_hit_;
     return next_hit_ != kNoOffset && next_hit_ + m <= end;
   }
 
-  bool Matches(std::string_view raw, bool cut_suffix) {
+  // Whether the raw text `raw` matches. `first_hit`, when not kNoOffset, is
+  // where the first occurrence of the required bytes or units at or after
+  // the text's start begins, relative to raw.data(): one that begins past a
+  // suffix cut lies wholly in the part that is cut away, and so does every
+  // other occurrence of the text, so the folded front cannot hold the key.
+  bool Matches(std::string_view raw, bool cut_suffix, std::int64_t first_hit = kNoOffset) {
     // ASCII folds to ASCII, so a key with a byte of 0x80 or more can never be
     // found in a text without one (such as most glosses).
     if (key_.has_high_byte && IsAscii(raw)) return false;
@@ -261,6 +375,7 @@ class Scanner {
         // Everything from the raw " (" on folds to a text that starts with
         // " (" (the space and the parenthesis are units of their own), so
         // the cut falls at or before it: only the part in front is folded.
+        if (first_hit != kNoOffset && first_hit >= static_cast<std::int64_t>(suffix)) return false;
         std::string_view front = raw.substr(0, suffix);
         if (key_.fzy) front = std::string_view(folded_, FoldSpan(folded_, front));
         return MatchBeforeCut(front, search_key_, true);
@@ -284,6 +399,7 @@ class Scanner {
   // The plain walk: every delivery in turn, the rules in their order.
   bool ScanLines() {
     std::int64_t pos = 0;
+    std::int64_t hit = kNoOffset;
     while (pos < size_) {
       Delivery d = NextDelivery(data_, size_, pos);
       std::string_view line = TextOf(d);
@@ -294,7 +410,8 @@ class Scanner {
           state_ = State::kInEntry;
           closed_ = true;
           entry_offset_ = base_ + d.start;
-          if (key_.headwords && MayMatch(d.start + 1, d.text_end) && Matches(headword_, true)) {
+          if (key_.headwords && MayMatch(d.start + 1, d.text_end, hit) &&
+              Matches(headword_, true, HitIn(hit, d.start + 1))) {
             out_.Result(headword_, entry_offset_);
             state_ = State::kOutside;
           }
@@ -305,8 +422,8 @@ class Scanner {
           break;
         case LineKind::kLink:
           if (state_ != State::kOutside && key_.lnk) {
-            if (MayMatch(d.start + kLinkTargetStart, d.text_end) &&
-                Matches(LinkTargetOf(line), true)) {
+            if (MayMatch(d.start + kLinkTargetStart, d.text_end, hit) &&
+                Matches(LinkTargetOf(line), true, HitIn(hit, d.start + kLinkTargetStart))) {
               EntryMatches();
             }
             break;
@@ -314,7 +431,7 @@ class Scanner {
           [[fallthrough]];
         case LineKind::kBody:
           if (state_ != State::kOutside && key_.txt &&
-              MayMatch(d.start + static_cast<std::int64_t>(kBodyTextStart), d.text_end) &&
+              MayMatch(d.start + static_cast<std::int64_t>(kBodyTextStart), d.text_end, hit) &&
               Matches(BodyTextOf(line), false)) {
             EntryMatches();
           }
@@ -394,15 +511,16 @@ class Scanner {
     std::int64_t hit_anchor = 0;
     std::int64_t from = 0;
     while (from < size_) {
-      const char* hit = FindBytes(data_ + from, static_cast<std::size_t>(size_ - from),
-                                  needle_.data(), needle_.size());
+      const char* hit = FindNeedle(from);
       if (hit == nullptr) break;
       std::int64_t start = DeliveryContaining(data_, hit_anchor, hit - data_);
       hit_anchor = start;
       Delivery d = NextDelivery(data_, size_, start);
-      if (data_[start] == '#') {
+      // A unit that begins past the text's end (a pair across its break) is
+      // no unit of the text; the first in it would have been found first.
+      if (data_[start] == '#' && hit - data_ < d.text_end) {
         std::string_view headword = HeadwordOf(TextOf(d));
-        if (Matches(headword, true)) {
+        if (Matches(headword, true, HitIn(hit - data_, start + 1))) {
           if (!progress_up_to(start)) return false;
           out_.Result(headword, base_ + start);
         }
@@ -456,7 +574,10 @@ ScanKey MakeScanKey(std::string_view term, const Settings& settings, ScanMethod 
   key.needle_begin = static_cast<std::size_t>(needle.data() - key.folded);
   key.needle_size = needle.size();
   if (key.fzy && needle.empty()) {
-    key.have_byte_filter = MakeByteFilter(key.key(), key.byte_filter);
+    std::uint64_t share = 0;
+    key.have_units = MakeUnitNeedles(key.key(), key.units, share) &&
+                     (key.txt || key.lnk || share <= kMaxHeadwordJumpShare);
+    key.have_byte_filter = !key.have_units && MakeByteFilter(key.key(), key.byte_filter);
     if (key.have_byte_filter) {
       for (int b = 0; b < 256; ++b) {
         if (!key.byte_filter[static_cast<std::size_t>(b)]) continue;

@@ -27,6 +27,7 @@
 
 #include "core/search/run_knobs.h"
 #include "core/settings/settings.h"
+#include "core/text/bytes.h"
 #include "core/text/sjis.h"
 
 namespace zek {
@@ -58,8 +59,14 @@ struct ScanKey {
   // none with kLineByLine, or when the folding leaves nothing certain.
   std::size_t needle_begin = 0;
   std::size_t needle_size = 0;
-  // Fuzzy and without a needle: bytes of which every matching raw text holds
-  // at least one (kAuto only).
+  // Fuzzy and without a needle: the raw units (a byte; a lead byte and the
+  // byte after it) of which every matching raw text holds at least one, as
+  // needles that the scan jumps between (kAuto only).
+  bool have_units = false;
+  NeedleSet units;
+  // Fuzzy, without a needle and without units (the units of every character
+  // too many, or, for a headwords-only scan, too common to jump between):
+  // bytes of which every matching raw text holds at least one (kAuto only).
   bool have_byte_filter = false;
   std::array<bool, 256> byte_filter{};
   // The filter's bytes in order; filter_count may exceed kMaxVectorFilter,

@@ -141,6 +141,144 @@ const char* FindBytes(const char* hay, std::size_t len, const char* needle, std:
   return nullptr;
 }
 
+bool NeedleSet::AddByte(unsigned char b) {
+  for (int k = 0; k < byte_count; ++k) {
+    if (bytes[k] == b) return true;
+  }
+  if (byte_count == kMaxBytes) return false;
+  bytes[byte_count++] = b;
+  return true;
+}
+
+bool NeedleSet::AddPair(unsigned char first, unsigned char second) {
+  int at = pair_count;
+  for (int k = 0; k < pair_count; ++k) {
+    if (pair_first[k] == first && pair_second[k] == second) return true;
+    if (pair_first[k] > first && at == pair_count) at = k;
+  }
+  if (pair_count == kMaxPairs) return false;
+  for (int k = pair_count; k > at; --k) {
+    pair_first[k] = pair_first[k - 1];
+    pair_second[k] = pair_second[k - 1];
+  }
+  pair_first[at] = first;
+  pair_second[at] = second;
+  ++pair_count;
+  return true;
+}
+
+namespace {
+
+// The pairs of a NeedleSet by first byte: group g holds the pairs
+// [end[g - 1], end[g]) (from 0 for the first), all with first byte first[g].
+struct PairGroups {
+  explicit PairGroups(const NeedleSet& set) {
+    for (int k = 0; k < set.pair_count; ++k) {
+      if (count == 0 || first[count - 1] != set.pair_first[k]) first[count++] = set.pair_first[k];
+      end[count - 1] = k + 1;
+    }
+  }
+  int count = 0;
+  unsigned char first[NeedleSet::kMaxPairs] = {};
+  int end[NeedleSet::kMaxPairs] = {};
+};
+
+}  // namespace
+
+#if defined(ZEK_FIND_BYTES_AVX2)
+namespace {
+
+// FindAnyOf's loop with 32-byte vectors, from place `i` on while the byte
+// after a whole vector is there; `i` ends where it stopped. Every place a
+// vector marks holds a needle, so the first one is the answer.
+__attribute__((target("avx2"))) const char* FindAnyOfAvx2(const char* hay, std::size_t len,
+                                                          const NeedleSet& set,
+                                                          const PairGroups& groups,
+                                                          std::size_t& i) {
+  __m256i bytes[NeedleSet::kMaxBytes];
+  __m256i firsts[NeedleSet::kMaxPairs];
+  __m256i seconds[NeedleSet::kMaxPairs];
+  for (int k = 0; k < set.byte_count; ++k) bytes[k] = _mm256_set1_epi8(set.bytes[k]);
+  for (int g = 0; g < groups.count; ++g) firsts[g] = _mm256_set1_epi8(groups.first[g]);
+  for (int k = 0; k < set.pair_count; ++k) seconds[k] = _mm256_set1_epi8(set.pair_second[k]);
+  for (; i + 33 <= len; i += 32) {
+    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i));
+    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i + 1));
+    __m256i hit = _mm256_setzero_si256();
+    for (int k = 0; k < set.byte_count; ++k) {
+      hit = _mm256_or_si256(hit, _mm256_cmpeq_epi8(v0, bytes[k]));
+    }
+    for (int g = 0, k = 0; g < groups.count; ++g) {
+      __m256i second = _mm256_setzero_si256();
+      for (; k < groups.end[g]; ++k) {
+        second = _mm256_or_si256(second, _mm256_cmpeq_epi8(v1, seconds[k]));
+      }
+      hit = _mm256_or_si256(hit, _mm256_and_si256(_mm256_cmpeq_epi8(v0, firsts[g]), second));
+    }
+    if (!_mm256_testz_si256(hit, hit)) {
+      return hay + i + __builtin_ctz(static_cast<std::uint32_t>(_mm256_movemask_epi8(hit)));
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+#endif
+
+const char* FindAnyOf(const char* hay, std::size_t len, const NeedleSet& set) {
+  if (set.byte_count == 0 && set.pair_count == 0) return nullptr;
+  const PairGroups groups(set);
+  std::size_t i = 0;
+#if defined(ZEK_FIND_BYTES_AVX2)
+  if (kHaveAvx2) {
+    if (const char* found = FindAnyOfAvx2(hay, len, set, groups, i)) return found;
+  }
+#endif
+#if defined(__SSE2__)
+  {
+    __m128i bytes[NeedleSet::kMaxBytes];
+    __m128i firsts[NeedleSet::kMaxPairs];
+    __m128i seconds[NeedleSet::kMaxPairs];
+    for (int k = 0; k < set.byte_count; ++k) {
+      bytes[k] = _mm_set1_epi8(static_cast<char>(set.bytes[k]));
+    }
+    for (int g = 0; g < groups.count; ++g) {
+      firsts[g] = _mm_set1_epi8(static_cast<char>(groups.first[g]));
+    }
+    for (int k = 0; k < set.pair_count; ++k) {
+      seconds[k] = _mm_set1_epi8(static_cast<char>(set.pair_second[k]));
+    }
+    for (; i + 17 <= len; i += 16) {
+      const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
+      const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + 1));
+      __m128i hit = _mm_setzero_si128();
+      for (int k = 0; k < set.byte_count; ++k)
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v0, bytes[k]));
+      for (int g = 0, k = 0; g < groups.count; ++g) {
+        __m128i second = _mm_setzero_si128();
+        for (; k < groups.end[g]; ++k)
+          second = _mm_or_si128(second, _mm_cmpeq_epi8(v1, seconds[k]));
+        hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(v0, firsts[g]), second));
+      }
+      const int mask = _mm_movemask_epi8(hit);
+      if (mask != 0) return hay + i + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+  }
+#endif
+  for (; i < len; ++i) {
+    const unsigned char b = static_cast<unsigned char>(hay[i]);
+    for (int k = 0; k < set.byte_count; ++k) {
+      if (set.bytes[k] == b) return hay + i;
+    }
+    if (i + 1 == len) break;
+    const unsigned char next = static_cast<unsigned char>(hay[i + 1]);
+    for (int k = 0; k < set.pair_count; ++k) {
+      if (set.pair_first[k] == b && set.pair_second[k] == next) return hay + i;
+    }
+  }
+  return nullptr;
+}
+
 const char* FindLastBreak(const char* begin, const char* end) {
   if (end <= begin) return nullptr;
 #if defined(__GLIBC__)

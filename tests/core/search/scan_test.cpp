@@ -9,7 +9,10 @@
 
 #include "core/dictionary/dic_file.h"
 #include "core/dictionary/file_system.h"
+#include "core/search/fold_text.h"
 #include "core/search/run_knobs.h"
+#include "core/text/bytes.h"
+#include "core/text/sjis.h"
 #include "tests/core/search/scan_cases.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/reference_scan.h"
@@ -131,6 +134,169 @@ TEST(MakeScanKeyTest, TermCutToItsCapacityThenFolded) {
     Settings s;
     s.Fzy = c.fzy ? 1 : 0;
     EXPECT_EQ(MakeScanKey(c.term, s).key(), c.key) << c.term << " fzy " << c.fzy;
+  }
+}
+
+// Every raw unit, as the folding takes them: each byte that is no lead byte,
+// each such byte with a half-width mark after it, each lead byte with every
+// byte after it.
+std::vector<std::string> AllUnits() {
+  std::vector<std::string> units;
+  for (int b = 1; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    if (IsLeadByte(static_cast<unsigned char>(b))) {
+      for (int t = 1; t < 256; ++t) units.push_back({c, static_cast<char>(t)});
+    } else {
+      units.push_back({c});
+      units.push_back({c, '\xDE'});
+      units.push_back({c, '\xDF'});
+    }
+  }
+  return units;
+}
+
+// The units (a byte; a lead byte and the byte after it) that a fuzzy key
+// jumps between must stand in every raw text that matches: for one
+// one-byte character of the folded key, every raw unit whose folding writes
+// it, found here by folding each unit on its own, holds one of them.
+TEST(MakeScanKeyTest, UnitsCoverEveryUnitThatFoldsToOneCharacterOfTheKey) {
+  const std::vector<std::string> units = AllUnits();
+  // `units`: the key must have units; for the other terms the test holds
+  // when they do.
+  const struct {
+    const char* term;
+    bool units;
+  } cases[] = {
+      {"\x83\x52\x83\x93\x83\x73\x83\x85\x81\x5B\x83\x5E", true},  // コンピュータ
+      {"\x83\x4B\x83\x62\x83\x52\x83\x45", true},                  // ガッコウ
+      {"\x82\xAA\x82\xC1\x82\xB1\x82\xA4", true},                  // がっこう
+      {"\xB6\xDE\xAF\xBA\xB3", true},                              // ｶﾞｯｺｳ
+      {"\x83\x94", false},                                         // ヴ
+      {"\x83\x95", false},                                         // ヵ
+      {"\x81\x5B", false},                                         // ー
+      {"\xB0\xDE", false},                                         // ｰﾞ
+      {"a\xDE", false},
+      {"\xDF", false},
+      {"\x82\x60\x82\x81", false},  // Ａａ
+      {"\x81\x40\x81\x69", false},  // full-width space and parenthesis
+      {"\x82\xEC", false},          // ゎ
+      {"computer", false},
+      {"e", false},
+  };
+  for (const auto& c : cases) {
+    for (int txt = 0; txt <= 1; ++txt) {
+      const char* term = c.term;
+      Settings s;
+      s.Fzy = 1;
+      s.Txt = txt;
+      const ScanKey key = MakeScanKey(term, s);
+      if (c.units) {
+        EXPECT_TRUE(key.have_units) << term;
+      }
+      // A scan that walks every line takes the units of any term.
+      if (txt == 1 && std::string_view(term) == "computer") {
+        EXPECT_TRUE(key.have_units) << term;
+      }
+      if (!key.have_units) continue;
+      EXPECT_TRUE(key.needle().empty()) << term;
+      EXPECT_FALSE(key.have_byte_filter) << term;
+      bool some_character_covered = false;
+      std::string uncovered;
+      const std::string_view k = key.key();
+      for (std::size_t i = 0; i < k.size(); ++i) {
+        if (IsLeadByte(static_cast<unsigned char>(k[i]))) {
+          ++i;
+          continue;
+        }
+        bool covered = true;
+        for (const std::string& unit : units) {
+          char folded[2];
+          const std::size_t n = FoldSpan(folded, unit);
+          bool writes = false;
+          for (std::size_t j = 0; j < n; ++j) {
+            // A folded lead byte takes the next byte along: only the bytes
+            // where a folded character begins count.
+            if (IsLeadByte(static_cast<unsigned char>(folded[j]))) {
+              ++j;
+              continue;
+            }
+            writes = writes || folded[j] == k[i];
+          }
+          if (writes && FindAnyOf(unit.data(), unit.size(), key.units) == nullptr) {
+            covered = false;
+            break;
+          }
+        }
+        some_character_covered = some_character_covered || covered;
+      }
+      EXPECT_TRUE(some_character_covered) << "term " << term << " txt " << txt;
+    }
+  }
+}
+
+// Fuzzy terms of kana, half-width forms and dashes over random files made of
+// every spelling of them, and of double-byte characters whose second byte is
+// one of the half-width kana or the first byte of a kana: the scan and the
+// reference walk agree in every mode.
+TEST(ScanDictionaryTest, FuzzyKanaTermsAgreeWithTheReferenceWalk) {
+  const std::vector<std::string> pieces = {
+      "\x83\x52", "\x82\xB1", "\xBA",     "\x83\x53", "\x82\xB2",
+      "\xBA\xDE", "\x83\x93", "\x82\xF1", "\xDD",     "\x83\x73",
+      "\x82\xD2", "\xCB\xDF", "\x83\x85", "\x82\xE3", "\xAD",
+      "\x81\x5B", "\xB0",     "-",        "\x83\x5E", "\x83\x4B",
+      "\xB6\xDE", "\x83\x62", "\x82\xC1", "\xAF",     "\x83\x45",
+      "\x83\x94", "\x83\x95", "\x93\xDD", "\x8A\xBA", "\x88\x83",
+      "\x89\x82", "\xDF",     "\xDE",     " (",       " ",
+      "R",        "\x81\x4B", "\x81\x4A", "\x82\xC3", "\x81\x40\x81\x69"};
+  const std::string terms[] = {"\x83\x52\x83\x93\x83\x73\x83\x85\x81\x5B\x83\x5E",
+                               "\x83\x4B\x83\x62\x83\x52\x83\x45",
+                               "\xB6\xDE\xAF\xBA\xB3",
+                               "\xBA",
+                               "\xBA\xDE",
+                               "\x82\xB1",
+                               "\x81\x5B",
+                               "\xDF",
+                               "\x83\x94",
+                               "\xAF\xBA"};
+  std::mt19937 rng(77);
+  auto text = [&](int max) {
+    std::string t;
+    const int n = static_cast<int>(rng() % static_cast<unsigned>(max));
+    for (int i = 0; i < n; ++i) t += pieces[rng() % pieces.size()];
+    return t;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string file;
+    const int lines = static_cast<int>(rng() % 30);
+    for (int i = 0; i < lines; ++i) {
+      switch (rng() % 4) {
+        case 0:
+        case 1:
+          file += "#" + text(8);
+          break;
+        case 2:
+          file += kBody + text(8);
+          break;
+        default:
+          file += kBody + kStar + text(8);
+          break;
+      }
+      file += rng() % 5 == 0 ? "\r\n" : "\n";
+    }
+    const std::string& term = terms[rng() % std::size(terms)];
+    const std::uint32_t size = static_cast<std::uint32_t>(file.size());
+    for (const Mode& m : AllModes()) {
+      if (!m.fzy) continue;
+      ASSERT_EQ(Scan(file, term, m, size), Reference(file, term, m, size))
+          << "round " << round << " [" << Describe(m) << "] term " << term;
+      Mode links_only = m;
+      links_only.links_only = true;
+      ASSERT_EQ(Scan(file, term, links_only, size), Reference(file, term, links_only, size))
+          << "round " << round << " [" << Describe(links_only) << "] term " << term;
+      ASSERT_EQ(ScanStreamed(file, term, m, size, -1, 1 + rng() % 40),
+                Reference(file, term, m, size))
+          << "round " << round << " [" << Describe(m) << "] term " << term;
+    }
   }
 }
 
