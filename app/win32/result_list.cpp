@@ -101,24 +101,32 @@ void ResultList::TakeFinishedSorts() {
       store_.TakeFinishedSorts().value_or(std::vector<std::uint32_t>());
 
   // The control keeps the selection by place: move it with the rows, as a
-  // list that sorts its own rows does.
-  LVITEMA clear{};
-  clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageA(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&clear));
-  for (int old_place : selected) {
-    if (static_cast<std::size_t>(old_place) >= new_place.size()) continue;
-    LVITEMA select{};
-    select.stateMask = LVIS_SELECTED;
-    select.state = LVIS_SELECTED;
-    SendMessageA(list_, LVM_SETITEMSTATE, new_place[static_cast<std::size_t>(old_place)],
-                 reinterpret_cast<LPARAM>(&select));
+  // list that sorts its own rows does. Row by row: clearing every row's
+  // state at once (item -1) walks all of them under Wine, half a second
+  // for a million rows that may have none selected.
+  auto set_state = [this](std::size_t row, UINT mask, UINT state) {
+    LVITEMA item{};
+    item.stateMask = mask;
+    item.state = state;
+    SendMessageA(list_, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+  };
+  auto moved = [&new_place](int place) {
+    return place >= 0 && static_cast<std::size_t>(place) < new_place.size();
+  };
+  // Every row selected stays so, whatever the order.
+  const bool all_selected = selected.size() == store_.size();
+  if (!all_selected) {
+    for (int place : selected) set_state(static_cast<std::size_t>(place), LVIS_SELECTED, 0);
   }
-  if (focused >= 0 && static_cast<std::size_t>(focused) < new_place.size()) {
-    LVITEMA focus{};
-    focus.stateMask = LVIS_FOCUSED;
-    focus.state = LVIS_FOCUSED;
-    SendMessageA(list_, LVM_SETITEMSTATE, new_place[static_cast<std::size_t>(focused)],
-                 reinterpret_cast<LPARAM>(&focus));
+  if (focused >= 0) set_state(static_cast<std::size_t>(focused), LVIS_FOCUSED, 0);
+  if (!all_selected) {
+    for (int place : selected) {
+      if (!moved(place)) continue;
+      set_state(new_place[static_cast<std::size_t>(place)], LVIS_SELECTED, LVIS_SELECTED);
+    }
+  }
+  if (moved(focused)) {
+    set_state(new_place[static_cast<std::size_t>(focused)], LVIS_FOCUSED, LVIS_FOCUSED);
   }
   InvalidateRect(list_, nullptr, TRUE);
 }

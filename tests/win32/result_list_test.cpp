@@ -14,6 +14,7 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -354,6 +355,21 @@ TEST_F(ManyRowsTest, TheSelectionAndTheFocusStayOnTheirRows) {
     ASSERT_GE(focused, 0);
     EXPECT_EQ(identity(shown, focused), identity(found, picked.front()));
   }
+
+  // Every row selected: every row stays so, and the focus moves.
+  ASSERT_TRUE(program.Search("w"));
+  std::vector<int> every_row(found.size());
+  std::iota(every_row.begin(), every_row.end(), 0);
+  std::rotate(every_row.begin(), every_row.begin() + picked.front(), every_row.end());
+  program.RunOnUi([&] {
+    program.SelectRows(every_row);
+    ClickOnUi(program, 0);
+  });
+  ASSERT_TRUE(program.WaitForSorts());
+  const std::vector<Row> shown = Shown(program);
+  EXPECT_EQ(program.SelectedRows().size(), found.size());
+  ASSERT_GE(program.FocusedRow(), 0);
+  EXPECT_EQ(identity(shown, program.FocusedRow()), identity(found, picked.front()));
 }
 
 TEST_F(ResultListTest, DoubleClickAndEnterOpenTheFirstSelectedRowOpenOpensThemAll) {
