@@ -4,8 +4,9 @@
 // longest time a posted message (as input and painting are) waited. Then a
 // header click sorts the million rows. Prints time, memory and the longest
 // pause, and for the click the time until the sorted rows are in the list
-// (the sort runs off the UI thread) and the longest pause meanwhile. Run
-// with run-under-wine.sh.
+// (the sort runs off the UI thread) and the longest pause meanwhile, and
+// how long a new search started during a sort holds the window. Run with
+// run-under-wine.sh.
 
 // The system headers need <windows.h> before them.
 // clang-format off
@@ -102,6 +103,16 @@ int main(int argc, char** argv) {
     program.WaitForSorts(std::chrono::minutes(5));
   });
   const double sort_ms = Ms(Clock::now() - start);
+  const std::string first_rows = program.RowText(0, 0) + ", " + program.RowText(1, 0);
+
+  // A new search while a sort runs: the search command waits until no
+  // sorter thread reads the rows it drops.
+  SendMessageA(program.main(), WM_NOTIFY, IDC_RESULT_LIST, reinterpret_cast<LPARAM>(&click));
+  start = Clock::now();
+  SendMessageA(program.main(), WM_COMMAND, MAKEWPARAM(IDC_SEARCH_BUTTON, BN_CLICKED),
+               reinterpret_cast<LPARAM>(program.item(IDC_SEARCH_BUTTON)));
+  const double search_during_sort_ms = Ms(Clock::now() - start);
+  program.WaitForSearchEnd(std::chrono::minutes(30));
 
   std::printf("rows listed        %d of %d\n", program.RowCount(), rows);
   std::printf("search + listing   %.0f ms (%.2f us a row)\n", search_ms, search_ms * 1000 / rows);
@@ -111,7 +122,7 @@ int main(int argc, char** argv) {
   std::printf("sort by word       %.0f ms to the sorted list (the click's message %.0f ms)\n",
               sort_ms, click_ms);
   std::printf("longest UI wait    %.1f ms while it sorts\n", sort_wait);
-  std::printf("first rows         %s, %s\n", program.RowText(0, 0).c_str(),
-              program.RowText(1, 0).c_str());
+  std::printf("first rows         %s\n", first_rows.c_str());
+  std::printf("search command     %.0f ms, started while a sort ran\n", search_during_sort_ms);
   return 0;
 }
