@@ -160,7 +160,12 @@ TEST_F(ResultListTest, AClickOnTheHeaderSortsAndTheSelectionMovesWithItsRows) {
   program.RunOnUi([] {});
   ASSERT_TRUE(program.WaitForSorts());
   EXPECT_EQ(program.Column(0).front(), "ABC x");
-  EXPECT_EQ(program.SelectedRows(), (std::vector<int>{3, 4}));  // banana, cherry
+  std::vector<int> selected;
+  for (int r = -1; (r = static_cast<int>(SendMessageA(program.item(IDC_RESULT_LIST),
+                                                      LVM_GETNEXTITEM, r, LVNI_SELECTED))) >= 0;) {
+    selected.push_back(r);
+  }
+  EXPECT_EQ(selected, (std::vector<int>{3, 4}));  // banana, cherry
 }
 
 TEST_F(ResultListTest, ARowFoundAfterASortGoesToTheEnd) {
