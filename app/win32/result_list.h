@@ -83,7 +83,8 @@ class ResultList {
   // Where a sorter thread posts, and what; null while none may be posted.
   std::atomic<HWND> sorted_window_{nullptr};
   UINT sorted_message_ = 0;
-  // Declared after what its sorter threads read: they are gone before it is.
+  // Declared last: its sorter threads read the two members above until it
+  // is gone.
   ResultStore store_{NameEncoding::kCp932};
 };
 
