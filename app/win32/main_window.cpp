@@ -108,7 +108,7 @@ void MainWindow::Open(HWND window) {
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(menu, MF_STRING, IDM_ABOUT, texts::kAbout);
 
-  list_.Attach(list);
+  list_.Attach(list, kSortFinishedMessage);
 
   InitCommonControls();
   status_line_ = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | CCS_BOTTOM, kIdleTextCp932, window_,
@@ -186,6 +186,9 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return TRUE;
     case kRunSummaryMessage:
       ShowRunSummary(reinterpret_cast<const wchar_t*>(lparam));
+      return TRUE;
+    case kSortFinishedMessage:
+      list_.TakeFinishedSorts();
       return TRUE;
     default:
       return FALSE;
@@ -332,6 +335,7 @@ void MainWindow::Close() {
   state_.session.RequestStop();
   if (host_) host_->Close();
   KillTimer(window_, kRowTimer);
+  list_.Detach();
   EndDialog(window_, 0);
 }
 

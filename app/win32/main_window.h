@@ -45,6 +45,9 @@ class MainWindow {
   enum class SweepAction { kClose, kMinimize };
   static void SweepViewers(SweepAction action);
 
+  // The result list, to be read on the UI thread.
+  const ResultList& result_list() const { return list_; }
+
  private:
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   INT_PTR Handle(UINT message, WPARAM wparam, LPARAM lparam);

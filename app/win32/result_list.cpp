@@ -29,18 +29,32 @@ void SetRowCount(HWND list, std::size_t rows) {
 
 }  // namespace
 
-ResultList::ResultList() : collator_(NewResultCollator()) {}
+ResultList::ResultList() {
+  // Each sorter thread makes its own collator: the interface promises no
+  // more than one thread to a collator.
+  store_.SortInBackground(NewResultCollator, [this] {
+    // Posted, never sent: the UI thread may be waiting for this very thread
+    // (the store's end joins its sorter threads).
+    if (HWND window = sorted_window_.load(std::memory_order_acquire)) {
+      PostMessageA(window, sorted_message_, 0, 0);
+    }
+  });
+}
 
 ResultList::~ResultList() = default;
 
-void ResultList::Attach(HWND list) {
+void ResultList::Attach(HWND list, UINT sorted_message) {
   list_ = list;
+  sorted_message_ = sorted_message;
+  sorted_window_.store(GetParent(list_), std::memory_order_release);
   RECT client{};
   GetClientRect(list_, &client);
   const std::int32_t w = client.right - client.left;
   InsertColumn(list_, ResultStore::kWordColumn, texts::kWordColumn, WordColumnWidth(w));
   InsertColumn(list_, ResultStore::kFileColumn, texts::kFileColumn, FileColumnWidth(w));
 }
+
+void ResultList::Detach() { sorted_window_.store(nullptr, std::memory_order_release); }
 
 void ResultList::ResetForSearch() {
   store_.ResetForSearch();
@@ -72,30 +86,47 @@ void ResultList::FillDisplayInfo(NMLVDISPINFOA& info) const {
 
 void ResultList::HeaderClicked(int column) {
   if (column != ResultStore::kWordColumn && column != ResultStore::kFileColumn) return;
+  store_.RequestSort(column);
+}
+
+void ResultList::TakeFinishedSorts() {
+  // A post may come after a new search has dropped its sort.
+  if (!store_.SortFinished()) return;
+  // The selection as it is now, not at the click: the user may have moved
+  // it while the sort ran.
   std::vector<int> selected = SelectedRows();
   const int focused = static_cast<int>(SendMessageA(list_, LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
 
-  std::vector<std::uint32_t> order = store_.PlanSort(column, *collator_);
-  std::vector<std::uint32_t> new_place = store_.ApplySort(order);
+  std::vector<std::uint32_t> new_place =
+      store_.TakeFinishedSorts().value_or(std::vector<std::uint32_t>());
 
   // The control keeps the selection by place: move it with the rows, as a
-  // list that sorts its own rows does.
-  LVITEMA clear{};
-  clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageA(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&clear));
-  for (int old_place : selected) {
-    LVITEMA select{};
-    select.stateMask = LVIS_SELECTED;
-    select.state = LVIS_SELECTED;
-    SendMessageA(list_, LVM_SETITEMSTATE, new_place[static_cast<std::size_t>(old_place)],
-                 reinterpret_cast<LPARAM>(&select));
+  // list that sorts its own rows does. Row by row: clearing every row's
+  // state at once (item -1) walks all of them under Wine, half a second
+  // for a million rows that may have none selected.
+  auto set_state = [this](std::size_t row, UINT mask, UINT state) {
+    LVITEMA item{};
+    item.stateMask = mask;
+    item.state = state;
+    SendMessageA(list_, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+  };
+  auto moved = [&new_place](int place) {
+    return place >= 0 && static_cast<std::size_t>(place) < new_place.size();
+  };
+  // Every row selected stays so, whatever the order.
+  const bool all_selected = selected.size() == store_.size();
+  if (!all_selected) {
+    for (int place : selected) set_state(static_cast<std::size_t>(place), LVIS_SELECTED, 0);
   }
-  if (focused >= 0 && static_cast<std::size_t>(focused) < new_place.size()) {
-    LVITEMA focus{};
-    focus.stateMask = LVIS_FOCUSED;
-    focus.state = LVIS_FOCUSED;
-    SendMessageA(list_, LVM_SETITEMSTATE, new_place[static_cast<std::size_t>(focused)],
-                 reinterpret_cast<LPARAM>(&focus));
+  if (focused >= 0) set_state(static_cast<std::size_t>(focused), LVIS_FOCUSED, 0);
+  if (!all_selected) {
+    for (int place : selected) {
+      if (!moved(place)) continue;
+      set_state(new_place[static_cast<std::size_t>(place)], LVIS_SELECTED, LVIS_SELECTED);
+    }
+  }
+  if (moved(focused)) {
+    set_state(new_place[static_cast<std::size_t>(focused)], LVIS_FOCUSED, LVIS_FOCUSED);
   }
   InvalidateRect(list_, nullptr, TRUE);
 }

@@ -6,7 +6,12 @@
 // no room in the control's 32-bit item parameter, and a million rows cost
 // the control nothing.
 //
-// UI thread only.
+// A header click only asks for a sort: the store's sorter threads sort and
+// post a message to the list's parent when they are done, and the parent
+// hands it to TakeFinishedSorts (sorting a million rows on the UI thread
+// froze the window for 2 s under Wine).
+//
+// UI thread only, but for the post, which a sorter thread makes.
 #ifndef ZEK_APP_WIN32_RESULT_LIST_H_
 #define ZEK_APP_WIN32_RESULT_LIST_H_
 
@@ -16,13 +21,13 @@
 #include <commctrl.h>
 // clang-format on
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/text/collator.h"
 #include "frontend/result_store.h"
 
 namespace zek::win32 {
@@ -34,8 +39,12 @@ class ResultList {
   ResultList(const ResultList&) = delete;
   ResultList& operator=(const ResultList&) = delete;
 
-  // The control, and its two columns sized for its client width.
-  void Attach(HWND list);
+  // The control, and its two columns sized for its client width. A
+  // finished sort posts `sorted_message` to the control's parent, which
+  // hands it to TakeFinishedSorts.
+  void Attach(HWND list, UINT sorted_message);
+  // From now on no finished sort posts anything (the parent is going).
+  void Detach();
   HWND hwnd() const { return list_; }
 
   // A search starts: SortDir to 0 and 0, then every row out.
@@ -47,9 +56,16 @@ class ResultList {
   // LVN_GETDISPINFOA: the text of a row's column, cut at a character to the
   // control's buffer.
   void FillDisplayInfo(NMLVDISPINFOA& info) const;
-  // LVN_COLUMNCLICK: turns the column's SortDir and sorts; the selected
-  // rows and the focused row stay selected and focused where they went.
+  // LVN_COLUMNCLICK: turns the column's SortDir and asks for the sort of
+  // the rows listed now, off the UI thread; they keep their places until it
+  // has finished. Clicks in a row sort in turn, each on the order the one
+  // before left.
   void HeaderClicked(int column);
+  // The sorted_message: the finished sorts into the list. The selected
+  // rows and the focused row stay selected and focused where they went.
+  void TakeFinishedSorts();
+  // A header click's sort has not reached the list yet.
+  bool SortPending() const { return store_.SortPending(); }
 
   // The selected rows from the top; the first of them, or -1.
   std::vector<int> SelectedRows() const;
@@ -64,8 +80,12 @@ class ResultList {
 
  private:
   HWND list_ = nullptr;
+  // Where a sorter thread posts, and what; null while none may be posted.
+  std::atomic<HWND> sorted_window_{nullptr};
+  UINT sorted_message_ = 0;
+  // Declared last: its sorter threads read the two members above until it
+  // is gone.
   ResultStore store_{NameEncoding::kCp932};
-  std::unique_ptr<Collator> collator_;
 };
 
 }  // namespace zek::win32

@@ -33,7 +33,8 @@
 
 namespace zek::win32 {
 
-// Private messages of the main window, sent by the worker.
+// Private messages of the main window, sent by the worker (but the last,
+// which the result list's sorter posts).
 enum : UINT {
   // The queued rows into the list now (WindowHost::TakeRows).
   kTakeRowsMessage = WM_APP + 1,
@@ -44,6 +45,9 @@ enum : UINT {
   // The run's summary (lparam: a terminated UTF-16 text) in the status
   // line's second part.
   kRunSummaryMessage = WM_APP + 4,
+  // A header click's sort has finished (ResultList::TakeFinishedSorts).
+  // Posted from a sorter thread, which never waits for the window.
+  kSortFinishedMessage = WM_APP + 5,
 };
 
 // The main window's timer that takes the queued rows during a search.

@@ -147,7 +147,9 @@ void ProgramDriver::UiMain(FileSystem& fs, Settings settings) {
   }
   {
     MainWindow window(*state_);
+    window_ = &window;
     window.Run();
+    window_ = nullptr;
     window_done_.store(true);
     // As the program entry waits, without the save.
     worker_ended_at_exit_.store(WaitForWorkerAnsweringSends(state_->session, kWorkerExitWait));
@@ -214,6 +216,29 @@ std::vector<std::string> ProgramDriver::Column(int column) const {
   std::vector<std::string> texts;
   for (int row = 0, n = RowCount(); row < n; ++row) texts.push_back(RowText(row, column));
   return texts;
+}
+
+bool ProgramDriver::WaitForSorts(std::chrono::milliseconds timeout) {
+  return WaitUntil(
+      [this] {
+        bool pending = false;
+        RunOnUi([&] { pending = window_ != nullptr && window_->result_list().SortPending(); });
+        return !pending;
+      },
+      timeout);
+}
+
+std::vector<int> ProgramDriver::SelectedRows() const {
+  std::vector<int> rows;
+  for (int r = -1; (r = static_cast<int>(SendMessageA(item(IDC_RESULT_LIST), LVM_GETNEXTITEM, r,
+                                                      LVNI_SELECTED))) >= 0;) {
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+int ProgramDriver::FocusedRow() const {
+  return static_cast<int>(SendMessageA(item(IDC_RESULT_LIST), LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
 }
 
 void ProgramDriver::SelectRows(const std::vector<int>& rows) const {

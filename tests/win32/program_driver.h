@@ -26,6 +26,10 @@
 #include "core/dictionary/file_system.h"
 #include "tests/support/temp_dir.h"
 
+namespace zek::win32 {
+class MainWindow;
+}  // namespace zek::win32
+
 namespace zek::win32::testing {
 
 // The platform's file system, with reads of files whose path contains
@@ -110,6 +114,12 @@ class ProgramDriver {
   std::string RowText(int row, int column) const;
   std::vector<std::string> Column(int column) const;
   void SelectRows(const std::vector<int>& rows) const;
+  // Waits until every header click's sort is in the list (sorts run off
+  // the UI thread); false after `timeout`.
+  bool WaitForSorts(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // The rows selected, from the top, and the focused row or -1.
+  std::vector<int> SelectedRows() const;
+  int FocusedRow() const;
 
   // Viewer windows of this process, oldest first.
   std::vector<HWND> Viewers() const;
@@ -122,7 +132,8 @@ class ProgramDriver {
   std::thread ui_;
   DWORD ui_thread_id_ = 0;
   HWND main_ = nullptr;
-  HWND runner_ = nullptr;  // a message-only window of the UI thread for RunOnUi
+  HWND runner_ = nullptr;         // a message-only window of the UI thread for RunOnUi
+  MainWindow* window_ = nullptr;  // the UI thread's, while the main window runs
   std::atomic<bool> window_done_{false};
   std::atomic<bool> worker_ended_at_exit_{false};
   std::mutex mu_;

@@ -10,13 +10,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <memory>
+#include <numeric>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/win32/resource_ids.h"
 #include "app/win32/texts.h"
+#include "frontend/result_rows.h"
 #include "frontend/ui_arithmetic.h"
+#include "platform/collation.h"
 #include "platform/default_file_system.h"
 #include "tests/win32/program_driver.h"
 
@@ -111,23 +119,29 @@ TEST_F(ResultListTest, HeaderClicksTurnEachColumnsOwnDirectionAndSortStably) {
   const Rows ascending{"ABC x", full, "apple x", "banana x", "cherry x", "late x"};
   const Rows descending{"late x", "cherry x", "banana x", "apple x", "ABC x", full};
   Notify(program, LVN_COLUMNCLICK, 0);
+  ASSERT_TRUE(program.WaitForSorts());
   EXPECT_EQ(program.Column(0), ascending);
   Notify(program, LVN_COLUMNCLICK, 0);
+  ASSERT_TRUE(program.WaitForSorts());
   EXPECT_EQ(program.Column(0), descending);
   Notify(program, LVN_COLUMNCLICK, 0);
+  ASSERT_TRUE(program.WaitForSorts());
   EXPECT_EQ(program.Column(0), ascending);
   // "file" ascending (w.DIC rows before z.DIC, each group in its order),
   // then "word" again turns its own direction: descending.
   Notify(program, LVN_COLUMNCLICK, 1);
+  ASSERT_TRUE(program.WaitForSorts());
   EXPECT_EQ(program.Column(1).front(), dics_.path() + "w.DIC");
   EXPECT_EQ(program.Column(1).back(), dics_.path() + "z.DIC");
   EXPECT_EQ(program.Column(0), ascending);
   Notify(program, LVN_COLUMNCLICK, 0);
+  ASSERT_TRUE(program.WaitForSorts());
   EXPECT_EQ(program.Column(0), descending);
 
   // A new search: the first click sorts ascending again.
   ASSERT_TRUE(program.Search("x"));
   Notify(program, LVN_COLUMNCLICK, 0);
+  ASSERT_TRUE(program.WaitForSorts());
   EXPECT_EQ(program.Column(0), ascending);
 }
 
@@ -144,6 +158,7 @@ TEST_F(ResultListTest, AClickOnTheHeaderSortsAndTheSelectionMovesWithItsRows) {
   PostMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
   PostMessageA(header, WM_LBUTTONUP, 0, at);
   program.RunOnUi([] {});
+  ASSERT_TRUE(program.WaitForSorts());
   EXPECT_EQ(program.Column(0).front(), "ABC x");
   std::vector<int> selected;
   for (int r = -1; (r = static_cast<int>(SendMessageA(program.item(IDC_RESULT_LIST),
@@ -164,8 +179,202 @@ TEST_F(ResultListTest, ARowFoundAfterASortGoesToTheEnd) {
   Notify(program, LVN_COLUMNCLICK, 0);  // descending: "late" would go first
   gate_.Release();
   ASSERT_TRUE(program.WaitForSearchEnd());
+  ASSERT_TRUE(program.WaitForSorts());
   EXPECT_EQ(program.Column(0),
             (Rows{"cherry x", "banana x", "apple x", "ABC x", Sjis("ＡＢＣ x"), "late x"}));
+}
+
+// Rows enough that a sort is work for the sorter: "w<n>" headwords in an
+// order a sort must change, each word twice in each of two files, so rows
+// with equal texts show whether a sort keeps the order they had. The
+// reference order is a stable sort by the collator's comparison of the
+// list texts, as CompareResultRows puts it, with none of the sorter's keys
+// or ranks.
+class ManyRowsTest : public ResultListTest {
+ protected:
+  static constexpr int kRowsPerFile = 2000;
+  using Row = std::pair<std::string, std::string>;  // word, file
+
+  ManyRowsTest() {
+    std::string text;
+    for (int i = 0; i < kRowsPerFile; ++i) {
+      text += "#w" + std::to_string((i * 7919) % (kRowsPerFile / 2)) + "\n        y\n";
+    }
+    dics_.Add("m1.DIC", text.c_str());
+    dics_.Add("m2.DIC", text.c_str());
+  }
+
+  // Read on the UI thread, where each read is a call, not a message that
+  // waits for its turn.
+  static std::vector<Row> Shown(ProgramDriver& program) {
+    std::vector<Row> rows;
+    program.RunOnUi([&] {
+      for (int r = 0, n = program.RowCount(); r < n; ++r) {
+        rows.emplace_back(program.RowText(r, 0), program.RowText(r, 1));
+      }
+    });
+    return rows;
+  }
+
+  static std::vector<Row> SortedAsTheRuleSays(std::vector<Row> rows, int column, bool ascending) {
+    std::unique_ptr<Collator> collator = NewResultCollator();
+    auto text = [column](const Row& row) {
+      const std::string& whole = column == 0 ? row.first : row.second;
+      return std::string_view(whole).substr(0, kListTextBytes);  // the texts here are ASCII
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+      const int c = collator->Compare(text(a), text(b), Collator::Text::kDictionary);
+      return ascending ? c < 0 : c > 0;
+    });
+    return rows;
+  }
+
+  // A header click as the list reports it, on the UI thread: what follows
+  // in the same call runs before any sort can reach the list.
+  void ClickOnUi(ProgramDriver& program, int column) { Notify(program, LVN_COLUMNCLICK, column); }
+};
+
+TEST_F(ManyRowsTest, ClicksInARowSortInTurnTheLastOneOnTop) {
+  ProgramDriver program(gate_, dics_.SearchSettings());
+  ASSERT_TRUE(program.Search("w"));
+  const std::vector<Row> found = Shown(program);
+  ASSERT_EQ(found.size(), 2u * kRowsPerFile);
+
+  struct Case {
+    const char* name;
+    std::vector<int> clicks;
+    // The sorts the clicks ask for, in turn: column and direction.
+    std::vector<std::pair<int, bool>> sorts;
+  } cases[] = {
+      {"word twice", {0, 0}, {{0, true}, {0, false}}},
+      {"word then file", {0, 1}, {{0, true}, {1, true}}},
+      {"file, word, file", {1, 0, 1}, {{1, true}, {0, true}, {1, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(program.Search("w"));  // every SortDir back to 0, the rows as found
+    ASSERT_EQ(Shown(program), found);
+    program.RunOnUi([&] {
+      for (int column : c.clicks) ClickOnUi(program, column);
+    });
+    ASSERT_TRUE(program.WaitForSorts());
+    std::vector<Row> want = found;
+    for (const auto& [column, ascending] : c.sorts) {
+      want = SortedAsTheRuleSays(want, column, ascending);
+    }
+    EXPECT_EQ(Shown(program), want);
+  }
+}
+
+TEST_F(ManyRowsTest, AClickOnAListStillFillingSortsTheRowsListedThen) {
+  ProgramDriver program(gate_, dics_.SearchSettings());
+  ASSERT_TRUE(program.Search("w"));
+  const std::vector<Row> found = Shown(program);
+
+  HeldReads held(gate_, "m2.DIC");
+  SetWindowTextA(program.item(IDC_TERM_BOX), "w");
+  program.PressSearch();
+  ASSERT_TRUE(gate_.WaitUntilHeld(std::chrono::seconds(10)));
+  ASSERT_TRUE(WaitUntil([&] { return program.RowCount() == kRowsPerFile; }));
+  program.RunOnUi([&] {
+    ClickOnUi(program, 0);
+    // The second file's rows join the list before the sort can: the
+    // worker's sent calls are answered here, its rows among them, while
+    // posted messages (the sorter's) wait.
+    gate_.Release();
+    EXPECT_TRUE(WaitUntil([&] {
+      MSG msg;
+      PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+      return program.RowCount() == 2 * kRowsPerFile;
+    }));
+  });
+  ASSERT_TRUE(program.WaitForSearchEnd());
+  ASSERT_TRUE(program.WaitForSorts());
+
+  const std::vector<Row> first_file(found.begin(), found.begin() + kRowsPerFile);
+  std::vector<Row> want = SortedAsTheRuleSays(first_file, 0, true);
+  want.insert(want.end(), found.begin() + kRowsPerFile, found.end());
+  EXPECT_EQ(Shown(program), want);
+}
+
+TEST_F(ManyRowsTest, ANewSearchDropsTheSortOfTheOneBefore) {
+  ProgramDriver program(gate_, dics_.SearchSettings());
+  ASSERT_TRUE(program.Search("w"));
+  program.RunOnUi([&] {
+    ClickOnUi(program, 0);
+    SetWindowTextA(program.item(IDC_TERM_BOX), "x");
+    SendMessageA(program.main(), WM_COMMAND, MAKEWPARAM(IDC_SEARCH_BUTTON, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(program.item(IDC_SEARCH_BUTTON)));
+  });
+  ASSERT_TRUE(program.WaitForSearchEnd());
+  ASSERT_TRUE(program.WaitForSorts());
+  const Rows as_found{"cherry x", "ABC x", "apple x", Sjis("ＡＢＣ x"), "banana x", "late x"};
+  EXPECT_EQ(program.Column(0), as_found);
+
+  // The new search's first click sorts ascending.
+  Notify(program, LVN_COLUMNCLICK, 0);
+  ASSERT_TRUE(program.WaitForSorts());
+  EXPECT_EQ(program.Column(0),
+            (Rows{"ABC x", Sjis("ＡＢＣ x"), "apple x", "banana x", "cherry x", "late x"}));
+}
+
+TEST_F(ManyRowsTest, TheSelectionAndTheFocusStayOnTheirRows) {
+  ProgramDriver program(gate_, dics_.SearchSettings());
+  ASSERT_TRUE(program.Search("w"));
+  const std::vector<Row> found = Shown(program);
+  // The first is the focused one too.
+  const std::vector<int> picked{1234, 17, 2500, 3999};
+
+  // A row as the sort must keep it: its texts and, since the sort is
+  // stable, how many rows with the same texts lie above it.
+  using Identity = std::pair<Row, int>;
+  auto identity = [](const std::vector<Row>& rows, int place) {
+    const auto at = static_cast<std::size_t>(place);
+    return Identity(rows[at],
+                    static_cast<int>(std::count(rows.begin(), rows.begin() + place, rows[at])));
+  };
+  std::vector<Identity> want;
+  for (int r : picked) want.push_back(identity(found, r));
+  std::sort(want.begin(), want.end());
+
+  struct Case {
+    const char* name;
+    bool select_after_click;  // the selection changes while the sort runs
+  } cases[] = {{"selected before the click", false}, {"selected while it sorts", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(program.Search("w"));
+    program.RunOnUi([&] {
+      if (!c.select_after_click) program.SelectRows(picked);
+      ClickOnUi(program, 0);
+      if (c.select_after_click) program.SelectRows(picked);
+    });
+    ASSERT_TRUE(program.WaitForSorts());
+    const std::vector<Row> shown = Shown(program);
+    ASSERT_EQ(shown, SortedAsTheRuleSays(found, 0, true));
+    std::vector<Identity> got;
+    for (int r : program.SelectedRows()) got.push_back(identity(shown, r));
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want);
+    const int focused = program.FocusedRow();
+    ASSERT_GE(focused, 0);
+    EXPECT_EQ(identity(shown, focused), identity(found, picked.front()));
+  }
+
+  // Every row selected: every row stays so, and the focus moves.
+  ASSERT_TRUE(program.Search("w"));
+  std::vector<int> every_row(found.size());
+  std::iota(every_row.begin(), every_row.end(), 0);
+  std::rotate(every_row.begin(), every_row.begin() + picked.front(), every_row.end());
+  program.RunOnUi([&] {
+    program.SelectRows(every_row);
+    ClickOnUi(program, 0);
+  });
+  ASSERT_TRUE(program.WaitForSorts());
+  const std::vector<Row> shown = Shown(program);
+  EXPECT_EQ(program.SelectedRows().size(), found.size());
+  ASSERT_GE(program.FocusedRow(), 0);
+  EXPECT_EQ(identity(shown, program.FocusedRow()), identity(found, picked.front()));
 }
 
 TEST_F(ResultListTest, DoubleClickAndEnterOpenTheFirstSelectedRowOpenOpensThemAll) {
