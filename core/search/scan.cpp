@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/dictionary/dic_file.h"
 #include "core/dictionary/dic_format.h"
@@ -63,14 +64,57 @@ std::string_view RequiredBytes(std::string_view key, bool fuzzy) {
   return key.substr(best, best_len);
 }
 
+// The double-byte units whose folding has no lead byte (one byte, or two
+// bytes of which neither leads): the only double-byte units that can write a
+// one-byte character. Folded once, since every fuzzy key needs them.
+struct FoldedUnit {
+  std::uint16_t unit, result;
+};
+const std::vector<FoldedUnit>& UnitsFoldingOffLead() {
+  static const std::vector<FoldedUnit> units = [] {
+    std::vector<FoldedUnit> found;
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+      if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
+      for (int second = 0; second <= 0xFF; ++second) {
+        const auto unit = static_cast<std::uint16_t>(lead << 8 | second);
+        const std::uint16_t r = FoldUnit(unit);
+        if (r <= 0xFF || !IsLeadByte(static_cast<unsigned char>(r >> 8)))
+          found.push_back({unit, r});
+      }
+    }
+    return found;
+  }();
+  return units;
+}
+
+// Calls add(unit) for every raw unit whose folding writes the one-byte
+// character c: c itself, each other byte that folds to c (a lower-case
+// letter, ｰ), and each double-byte character whose folding holds c (as
+// lead << 8 | second). Stops when add returns false; false then.
+template <typename Add>
+bool ForEachUnitWriting(unsigned char c, Add add) {
+  if (!add(std::uint16_t{c})) return false;
+  for (int x = 0; x < 256; ++x) {
+    if (x != c && !IsLeadByte(static_cast<unsigned char>(x)) &&
+        FoldUnit(static_cast<std::uint16_t>(x)) == c && !add(static_cast<std::uint16_t>(x))) {
+      return false;
+    }
+  }
+  for (const FoldedUnit& f : UnitsFoldingOffLead()) {
+    const unsigned hi = f.result >> 8, lo = f.result & 0xFF;
+    const bool writes_c = f.result <= 0xFF ? lo == c : hi == c || lo == c;
+    if (writes_c && !add(f.unit)) return false;
+  }
+  return true;
+}
+
 // With fuzzy folding and no required bytes: a set of bytes of which every
 // matching raw text holds at least one. Each one-byte character c of the
 // folded key comes from a unit whose folding writes c: the byte c itself
-// (alone or before a half-width mark), a byte that folds to c (a lower-case
-// letter, ｰ), or a mapped double-byte character with lead 0x81-0x83, which
-// is then present with its trail byte. The character of the key with the
-// fewest such bytes is taken. False when no character gives a set. It folds
-// some thousand units to find it, so a run makes it once, in its key.
+// (alone or before a half-width mark), a byte that folds to c, or a mapped
+// double-byte character, which is then present with its trail byte. The
+// character of the key with the fewest such bytes is taken. False when no
+// character gives a set.
 bool MakeByteFilter(std::string_view key, std::array<bool, 256>& filter) {
   std::size_t best_count = 257;
   std::size_t i = 0;
@@ -82,20 +126,10 @@ bool MakeByteFilter(std::string_view key, std::array<bool, 256>& filter) {
     }
     i += 1;
     std::array<bool, 256> set{};
-    set[c] = true;
-    for (int x = 0; x < 256; ++x) {
-      if (!IsLeadByte(static_cast<unsigned char>(x)) &&
-          FoldUnit(static_cast<std::uint16_t>(x)) == c) {
-        set[static_cast<std::size_t>(x)] = true;
-      }
-    }
-    for (int u = 0x8100; u <= 0x83FF; ++u) {
-      const std::uint16_t r = FoldUnit(static_cast<std::uint16_t>(u));
-      const unsigned hi = r >> 8, lo = r & 0xFF;
-      const bool writes_c =
-          r <= 0xFF ? lo == c : !IsLeadByte(static_cast<unsigned char>(hi)) && (hi == c || lo == c);
-      if (writes_c) set[static_cast<std::size_t>(u & 0xFF)] = true;
-    }
+    ForEachUnitWriting(c, [&](std::uint16_t unit) {
+      set[unit & 0xFF] = true;
+      return true;
+    });
     std::size_t count = 0;
     for (bool b : set) count += b ? 1 : 0;
     if (count < best_count) {
@@ -138,20 +172,6 @@ constexpr std::uint64_t kMaxHeadwordJumpShare = 15000;
 // for is taken; `share` receives how often its units occur (per million
 // bytes). False when no character gives a set that fits NeedleSet.
 bool MakeUnitNeedles(std::string_view key, NeedleSet& units, std::uint64_t& share_out) {
-  // The double-byte units that fold to something without a lead byte: the
-  // only double-byte units that can write a one-byte character.
-  struct Folded {
-    std::uint16_t unit, result;
-  };
-  std::vector<Folded> mapped;
-  for (int lead = 0x80; lead <= 0xFF; ++lead) {
-    if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
-    for (int second = 0; second <= 0xFF; ++second) {
-      const auto unit = static_cast<std::uint16_t>(lead << 8 | second);
-      const std::uint16_t r = FoldUnit(unit);
-      if (r <= 0xFF || !IsLeadByte(static_cast<unsigned char>(r >> 8))) mapped.push_back({unit, r});
-    }
-  }
   std::uint64_t best_cost = UINT64_MAX;
   std::size_t i = 0;
   while (i < key.size()) {
@@ -162,22 +182,11 @@ bool MakeUnitNeedles(std::string_view key, NeedleSet& units, std::uint64_t& shar
     }
     i += 1;
     NeedleSet set;
-    bool fits = set.AddByte(c);
-    for (int x = 0; x < 256 && fits; ++x) {
-      if (!IsLeadByte(static_cast<unsigned char>(x)) &&
-          FoldUnit(static_cast<std::uint16_t>(x)) == c) {
-        fits = set.AddByte(static_cast<unsigned char>(x));
-      }
-    }
-    for (const Folded& f : mapped) {
-      if (!fits) break;
-      const unsigned hi = f.result >> 8, lo = f.result & 0xFF;
-      const bool writes_c = f.result <= 0xFF ? lo == c : hi == c || lo == c;
-      if (writes_c) {
-        fits = set.AddPair(static_cast<unsigned char>(f.unit >> 8),
-                           static_cast<unsigned char>(f.unit & 0xFF));
-      }
-    }
+    const bool fits = ForEachUnitWriting(c, [&](std::uint16_t unit) {
+      return unit <= 0xFF ? set.AddByte(static_cast<unsigned char>(unit))
+                          : set.AddPair(static_cast<unsigned char>(unit >> 8),
+                                        static_cast<unsigned char>(unit & 0xFF));
+    });
     if (!fits) continue;
     std::uint64_t share = 0;
     int firsts = 0;
