@@ -92,7 +92,8 @@ void CheckOne(std::string_view bytes, std::string_view term,
 // links-only in bit 3.
 std::vector<std::string> WholeRun(zek::testing::FakeFileSystem& fs, std::string_view term,
                                   std::uint8_t flags, int stop_at, zek::ReadAhead read_ahead,
-                                  int threads = 0, std::size_t window = 0, std::int64_t part = 0) {
+                                  int threads = 0, std::size_t window = 0, std::int64_t part = 0,
+                                  std::size_t budget = 0) {
   zek::SearchJob job;
   zek::CopyBounded(job.SearchTerm, sizeof job.SearchTerm, term.substr(0, term.find('\0')));
   if (job.SearchTerm[0] == '\0') job.SearchTerm[0] = 'a';  // never empty when a run starts
@@ -112,6 +113,7 @@ std::vector<std::string> WholeRun(zek::testing::FakeFileSystem& fs, std::string_
   knobs.threads = threads;
   knobs.window_bytes = window;
   knobs.part_bytes = part;
+  knobs.part_budget_bytes = budget;
   zek::SearchRun(job, table, fs, host, run_flag, knobs);
   return host.calls;
 }
@@ -155,8 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> plain =
       WholeRun(fs, term, options, stop_at, zek::ReadAhead::kNever, 0, 1 + flags % 7);
   ZEK_FUZZ_CHECK(WholeRun(fs, term, options, stop_at, zek::ReadAhead::kAlways) == plain);
-  // Several threads, a window of a few bytes, parts of a few bytes.
+  // Several threads, a window of a few bytes, parts of a few bytes, and
+  // scanners that may queue only a few calls ahead of the worker.
   ZEK_FUZZ_CHECK(WholeRun(fs, term, options, stop_at, zek::ReadAhead::kAlways, 3, 1 + stop % 5,
-                          1 + stop % 13) == plain);
+                          1 + stop % 13, (flags & 0x40) ? 1 + stop % 200 : 0) == plain);
   return 0;
 }

@@ -67,16 +67,30 @@ struct Part {
 // called from any thread; each says whose it is.
 class PartQueue {
  public:
-  // What one part may hold queued before its scanner waits for the worker.
+  // What one part may hold queued before its scanner waits for the worker
+  // (RunKnobs::part_budget_bytes 0).
   static constexpr std::size_t kPartBudget = 256u << 10;
   static constexpr std::size_t kBatchEvents = 64;
+  // Parts out at once, scanned or waiting for the worker. One part slower
+  // than the rest (its thread preempted, its file not cached) would soon
+  // keep every other scanner waiting behind it if only two a thread were
+  // out: eight gained 10% on a warm cache over 125 files. What they hold is
+  // bounded in bytes below.
+  static constexpr int kPartsPerThread = 8;
+  // What all the parts behind the first may hold queued together: two
+  // parts' budget a thread. The first part is not held to it: it is the one
+  // the worker takes from, so a scanner of a later part waits for it, never
+  // the other way round.
+  static constexpr std::size_t kQueuedPartsPerThread = 2;
 
   PartQueue(const DicTable& table, FileSystem& fs, const std::atomic<std::int32_t>& run_flag,
-            int threads, std::int64_t part_bytes)
+            int threads, std::int64_t part_bytes, std::size_t part_budget)
       : table_(table),
         fs_(fs),
         run_flag_(run_flag),
-        max_parts_out_(static_cast<std::size_t>(2 * threads)),
+        max_parts_out_(static_cast<std::size_t>(kPartsPerThread * threads)),
+        part_budget_(part_budget),
+        queue_budget_(static_cast<std::size_t>(threads) * kQueuedPartsPerThread * part_budget),
         part_bytes_(part_bytes) {}
 
   // Scanner: an empty batch to fill.
@@ -152,6 +166,7 @@ class PartQueue {
     MutexLock lock(&mu_);
     if (gone_) return false;
     part->queued_bytes += batch->bytes();
+    queued_bytes_ += batch->bytes();
     part->batches.push_back(std::move(batch));
     const bool head = !parts_.empty() && parts_.front().get() == part;
     // Waking a sleeping thread costs the waker more than a batch of cheap
@@ -161,7 +176,10 @@ class PartQueue {
       ready_.Signal();
     }
     ++scanners_waiting_;
-    while (!gone_ && part->queued_bytes > kPartBudget) room_.Wait();
+    while (!gone_ && (part->queued_bytes > part_budget_ ||
+                      (queued_bytes_ > queue_budget_ && parts_.front().get() != part))) {
+      room_.Wait();
+    }
     --scanners_waiting_;
     return !gone_;
   }
@@ -210,13 +228,17 @@ class PartQueue {
     if (part->batches.empty()) return nullptr;
     std::unique_ptr<EventBatch> batch = std::move(part->batches.front());
     part->batches.pop_front();
-    const bool was_full = part->queued_bytes > kPartBudget;
+    const bool part_was_full = part->queued_bytes > part_budget_;
+    const bool queue_was_full = queued_bytes_ > queue_budget_;
     part->queued_bytes -= batch->bytes();
-    // Only the part's own scanner waits for its budget, and only while the
-    // part is over it: waking every scanner for each batch taken made each
+    queued_bytes_ -= batch->bytes();
+    // Scanners wait only while their part, or the parts behind the first
+    // together, are over budget, so they are woken only when one of the two
+    // falls under it: waking every scanner for each batch taken made each
     // of them take the lock again for nothing, thousands of times a run
     // (cheap with futexes, a wait of its own under Windows' emulation).
-    if (scanners_waiting_ > 0 && was_full && part->queued_bytes <= kPartBudget) {
+    if (scanners_waiting_ > 0 && ((part_was_full && part->queued_bytes <= part_budget_) ||
+                                  (queue_was_full && queued_bytes_ <= queue_budget_))) {
       room_.SignalAll();
     }
     return batch;
@@ -254,6 +276,8 @@ class PartQueue {
   FileSystem& fs_;
   const std::atomic<std::int32_t>& run_flag_;
   const std::size_t max_parts_out_;
+  const std::size_t part_budget_;
+  const std::size_t queue_budget_;
   const std::int64_t part_bytes_;
 
   Mutex mu_;
@@ -265,6 +289,7 @@ class PartQueue {
   std::shared_ptr<ReadableFile> current_ ZEK_GUARDED_BY(mu_);
   std::uint32_t current_row_ ZEK_GUARDED_BY(mu_) = 0;
   std::int64_t next_begin_ ZEK_GUARDED_BY(mu_) = 0;
+  std::size_t queued_bytes_ ZEK_GUARDED_BY(mu_) = 0;  // of every part
   int scanners_waiting_ ZEK_GUARDED_BY(mu_) = 0;
   bool opening_ ZEK_GUARDED_BY(mu_) = false;    // a scanner opens the next file
   bool exhausted_ ZEK_GUARDED_BY(mu_) = false;  // no part will be added
@@ -403,7 +428,9 @@ bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs
   const int threads = ScanThreads(knobs);
   const std::size_t window = knobs.window_bytes > 0 ? knobs.window_bytes : kScanWindowBytes;
   const std::int64_t part_bytes = knobs.part_bytes > 0 ? knobs.part_bytes : kPartBytes;
-  PartQueue queue(table, fs, RunFlag, threads, part_bytes);
+  const std::size_t part_budget =
+      knobs.part_budget_bytes > 0 ? knobs.part_budget_bytes : PartQueue::kPartBudget;
+  PartQueue queue(table, fs, RunFlag, threads, part_bytes, part_budget);
   std::vector<std::thread> scanners;
   for (int t = 0; t < threads; ++t) {
     try {

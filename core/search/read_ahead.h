@@ -20,7 +20,8 @@
 //
 // Memory: each scanning thread holds one window; each part not yet replayed
 // holds at most kPartBudget bytes of queued calls (its scanner waits beyond
-// that), and at most twice as many parts as threads are out at once.
+// that), the parts behind the first at most twice that a thread together,
+// and at most eight parts a thread are out at once.
 #ifndef ZEK_CORE_SEARCH_READ_AHEAD_H_
 #define ZEK_CORE_SEARCH_READ_AHEAD_H_
 

@@ -120,6 +120,9 @@ TEST_F(ThreadedReadAheadTest, SeveralThreadsAndPartsMakeThePlainRunsCalls) {
   const int thread_counts[] = {1, 2, 3, 4, 8};
   const std::size_t windows[] = {1, 3, 64, 1024, 0};
   const std::int64_t parts[] = {3, 40, 200, 1030, 0};
+  // Budgets of a few bytes make scanners wait for the worker at every call,
+  // those of later parts also for the parts before them.
+  const std::size_t budgets[] = {1, 100, 0};
   for (int round = 0; round < 40; ++round) {
     fs = FakeFileSystem();
     const int files = 1 + static_cast<int>(rng() % 4);
@@ -136,10 +139,12 @@ TEST_F(ThreadedReadAheadTest, SeveralThreadsAndPartsMakeThePlainRunsCalls) {
     knobs.threads = thread_counts[rng() % std::size(thread_counts)];
     knobs.window_bytes = windows[rng() % std::size(windows)];
     knobs.part_bytes = parts[rng() % std::size(parts)];
+    knobs.part_budget_bytes = budgets[rng() % std::size(budgets)];
     const std::vector<std::string> plain = Run(ReadAhead::kNever, m, term, -1);
     SCOPED_TRACE(::testing::Message() << "round " << round << " [" << Describe(m) << "] term "
                                       << term << " threads " << knobs.threads << " window "
-                                      << knobs.window_bytes << " part " << knobs.part_bytes);
+                                      << knobs.window_bytes << " part " << knobs.part_bytes
+                                      << " budget " << knobs.part_budget_bytes);
     ASSERT_EQ(Run(knobs, m, term, -1), plain);
     // Random stops, and the first and last calls.
     std::vector<int> stops = {1, static_cast<int>(plain.size())};
@@ -173,9 +178,14 @@ TEST_F(ThreadedReadAheadTest, ManyPartsOfOneLargeFileOnEveryThread) {
     knobs.threads = 4;
     knobs.part_bytes = 4096;
     const int last = static_cast<int>(plain.size());
-    for (int stop : {-1, 1, 777, last / 2, last - 1}) {
-      EXPECT_EQ(Run(knobs, m, "key", stop, 991), Run(ReadAhead::kNever, m, "key", stop))
-          << Describe(m) << " stop at call " << stop;
+    // With the default budget, then with one that holds the parts behind
+    // the first to a few hundred calls together.
+    for (std::size_t budget : {std::size_t{0}, std::size_t{2048}}) {
+      knobs.part_budget_bytes = budget;
+      for (int stop : {-1, 1, 777, last / 2, last - 1}) {
+        EXPECT_EQ(Run(knobs, m, "key", stop, 991), Run(ReadAhead::kNever, m, "key", stop))
+            << Describe(m) << " budget " << budget << " stop at call " << stop;
+      }
     }
   }
 }
