@@ -141,10 +141,10 @@ TEST_F(ThreadedReadAheadTest, SeveralThreadsAndPartsMakeThePlainRunsCalls) {
     knobs.part_bytes = parts[rng() % std::size(parts)];
     knobs.part_budget_bytes = budgets[rng() % std::size(budgets)];
     const std::vector<std::string> plain = Run(ReadAhead::kNever, m, term, -1);
-    SCOPED_TRACE(::testing::Message() << "round " << round << " [" << Describe(m) << "] term "
-                                      << term << " threads " << knobs.threads << " window "
-                                      << knobs.window_bytes << " part " << knobs.part_bytes
-                                      << " budget " << knobs.part_budget_bytes);
+    SCOPED_TRACE(::testing::Message()
+                 << "round " << round << " [" << Describe(m) << "] term " << term << " threads "
+                 << knobs.threads << " window " << knobs.window_bytes << " part "
+                 << knobs.part_bytes << " budget " << knobs.part_budget_bytes);
     ASSERT_EQ(Run(knobs, m, term, -1), plain);
     // Random stops, and the first and last calls.
     std::vector<int> stops = {1, static_cast<int>(plain.size())};
