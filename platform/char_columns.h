@@ -1,7 +1,7 @@
 // The columns a terminal gives one character, for zek-search's progress line
 // (cut to the terminal's width) and anything else that lines text up on a
-// character grid. Implementations: platform/posix (ICU's character
-// properties), platform/win32. Any thread.
+// character grid. One implementation for every platform, from a table made
+// from ICU's character properties (char_columns_table.h). Any thread.
 #ifndef ZEK_PLATFORM_CHAR_COLUMNS_H_
 #define ZEK_PLATFORM_CHAR_COLUMNS_H_
 

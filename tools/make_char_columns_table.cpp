@@ -1,11 +1,12 @@
-// Prints platform/win32/char_columns_table.inc: the ranges of code points
-// that CharColumns gives 0 or 2 columns, as this platform's converter (ICU)
-// sees them, for the Windows build, which has no such character data.
+// Prints platform/char_columns_table.inc: the ranges of code points that
+// take 0 or 2 columns, as ICU's character properties give them, for
+// CharColumns on every platform (Windows has no such data, and zek-search
+// starts without loading ICU).
 //
-//   build-test/tools/make_char_columns_table > platform/win32/char_columns_table.inc
+//   build/tools/make_char_columns_table > platform/char_columns_table.inc
 #include <cstdio>
 
-#include "platform/char_columns.h"
+#include "platform/posix/icu_text.h"
 
 int main() {
   std::printf(
@@ -13,9 +14,9 @@ int main() {
       "// {first, last, columns}: every code point not listed takes 1 column.\n");
   constexpr char32_t kLast = 0x10FFFF;
   char32_t start = 0;
-  std::size_t current = zek::CharColumns(0);
+  std::size_t current = zek::IcuCharColumns(0);
   for (char32_t c = 1; c <= kLast + 1; ++c) {
-    std::size_t w = c <= kLast ? zek::CharColumns(c) : 1;
+    std::size_t w = c <= kLast ? zek::IcuCharColumns(c) : 1;
     if (c <= kLast && w == current) continue;
     if (current != 1) {
       std::printf("{0x%04X, 0x%04X, %zu},\n", static_cast<unsigned>(start),

@@ -1,6 +1,6 @@
 #include "platform/char_columns.h"
 
-#include "platform/win32/char_columns_table.h"
+#include "platform/char_columns_table.h"
 
 namespace zek {
 

@@ -1,9 +1,10 @@
 // The character widths of platform/char_columns.h from a table made from
-// ICU's character data (char_columns_table.inc), for Windows, which has no
-// East Asian width property to ask. Plain C++ so the Linux build can hold
-// the table against ICU for every code point. Pure; any thread.
-#ifndef ZEK_PLATFORM_WIN32_CHAR_COLUMNS_TABLE_H_
-#define ZEK_PLATFORM_WIN32_CHAR_COLUMNS_TABLE_H_
+// ICU's character data (char_columns_table.inc): Windows has no East Asian
+// width property to ask, and zek-search on Linux starts without loading
+// ICU. Plain C++ so the Linux build can hold the table against ICU for
+// every code point. Pure; any thread.
+#ifndef ZEK_PLATFORM_CHAR_COLUMNS_TABLE_H_
+#define ZEK_PLATFORM_CHAR_COLUMNS_TABLE_H_
 
 #include <algorithm>
 #include <cstddef>
@@ -18,7 +19,7 @@ struct CharColumnsRange {
 };
 
 inline constexpr CharColumnsRange kCharColumnsRanges[] = {
-#include "platform/win32/char_columns_table.inc"
+#include "platform/char_columns_table.inc"
 };
 
 inline std::size_t CharColumnsFromTable(char32_t c) {
@@ -33,4 +34,4 @@ inline std::size_t CharColumnsFromTable(char32_t c) {
 
 }  // namespace zek
 
-#endif  // ZEK_PLATFORM_WIN32_CHAR_COLUMNS_TABLE_H_
+#endif  // ZEK_PLATFORM_CHAR_COLUMNS_TABLE_H_
