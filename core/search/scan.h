@@ -156,8 +156,11 @@ struct ScanSeam {
 
 // The window of ScanFileRange when none is asked for: large enough that the
 // bytes read again at each window's cut do not count, small enough to stay
-// in the processor's cache (measured in bench/).
-inline constexpr std::size_t kScanWindowBytes = 256u << 10;
+// in the processor's cache. On a cold cache the kernel's time filling the
+// page cache grew with the size of each read (0.12 s of system time over
+// 500 MB at 64 KiB, 0.16 s at 256 KiB, 0.23 s at 1 MiB, 8 threads); warm, the
+// three were alike.
+inline constexpr std::size_t kScanWindowBytes = 64u << 10;
 
 // Scans the bytes [begin, end) of `file` through a window of `window_bytes`
 // (any size from 1; buffer, reused from call to call, grows to a little over
