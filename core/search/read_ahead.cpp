@@ -426,7 +426,9 @@ int ScanThreads(const RunKnobs& knobs) {
 bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs, SearchHost& host,
                        std::atomic<std::int32_t>& RunFlag, const RunKnobs& knobs) {
   const int threads = ScanThreads(knobs);
-  const std::size_t window = knobs.window_bytes > 0 ? knobs.window_bytes : kScanWindowBytes;
+  const std::size_t window = knobs.window_bytes > 0 ? knobs.window_bytes
+                             : threads == 1         ? kOneThreadWindowBytes
+                                                    : kScanWindowBytes;
   const std::int64_t part_bytes = knobs.part_bytes > 0 ? knobs.part_bytes : kPartBytes;
   const std::size_t part_budget =
       knobs.part_budget_bytes > 0 ? knobs.part_budget_bytes : PartQueue::kPartBudget;

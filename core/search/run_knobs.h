@@ -35,7 +35,8 @@ struct RunKnobs {
   // run on, at most kMaxScanThreads (read_ahead.h).
   int threads = 0;
   // The window each file is read through (bytes, any size from 1); 0:
-  // kScanWindowBytes (scan.h). Tests use windows of a few bytes.
+  // kScanWindowBytes, or kOneThreadWindowBytes on one thread (scan.h). Tests
+  // use windows of a few bytes.
   std::size_t window_bytes = 0;
   // Files larger than this are scanned in parts of it, several at once; 0:
   // kPartBytes (read_ahead.h). Tests use parts of a few bytes.

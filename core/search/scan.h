@@ -154,13 +154,17 @@ struct ScanSeam {
   std::string headword;  // raw, of the open entry
 };
 
-// The window of ScanFileRange when none is asked for: large enough that the
-// bytes read again at each window's cut do not count, small enough to stay
-// in the processor's cache. On a cold cache the kernel's time filling the
-// page cache grew with the size of each read (0.12 s of system time over
-// 500 MB at 64 KiB, 0.16 s at 256 KiB, 0.23 s at 1 MiB, 8 threads); warm, the
-// three were alike.
+// The window of ScanFileRange on the scanning threads of a run when none is
+// asked for: large enough that the bytes read again at each window's cut do
+// not count, small enough to stay in the processor's cache. On a cold cache
+// the kernel's time filling the page cache for several threads at once grew
+// with the size of each read (0.12 s of system time over 500 MB at 64 KiB,
+// 0.16 s at 256 KiB, 0.23 s at 1 MiB, 8 threads); warm, the three were alike.
 inline constexpr std::size_t kScanWindowBytes = 64u << 10;
+
+// The window of a run that scans on one thread (its worker alone on one
+// processor, or one scanning thread): fewer reads, 4% faster than 64 KiB.
+inline constexpr std::size_t kOneThreadWindowBytes = 256u << 10;
 
 // Scans the bytes [begin, end) of `file` through a window of `window_bytes`
 // (any size from 1; buffer, reused from call to call, grows to a little over

@@ -126,7 +126,7 @@ void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost
       ScanWithReadAhead(key, table, counted_fs, counted_host, RunFlag, knobs);
   if (!read_ahead_done) {
     ScanInline(key, table, counted_fs, counted_host, RunFlag,
-               knobs.window_bytes > 0 ? knobs.window_bytes : kScanWindowBytes);
+               knobs.window_bytes > 0 ? knobs.window_bytes : kOneThreadWindowBytes);
   }
 
   RunSummary summary;
