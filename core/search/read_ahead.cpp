@@ -77,10 +77,10 @@ class PartQueue {
   // out: eight gained 10% on a warm cache over 125 files. What they hold is
   // bounded in bytes below.
   static constexpr int kPartsPerThread = 8;
-  // What all the parts behind the first may hold queued together: two
-  // parts' budget a thread. The first part is not held to it: it is the one
-  // the worker takes from, so a scanner of a later part waits for it, never
-  // the other way round.
+  // What the parts may hold queued together before the scanners of all but
+  // the first wait: two parts' budget a thread. The first part's scanner
+  // does not wait for it: the worker takes from the first part, so a scanner
+  // of a later part waits for it, never the other way round.
   static constexpr std::size_t kQueuedPartsPerThread = 2;
 
   PartQueue(const DicTable& table, FileSystem& fs, const std::atomic<std::int32_t>& run_flag,

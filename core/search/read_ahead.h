@@ -20,8 +20,9 @@
 //
 // Memory: each scanning thread holds one window; each part not yet replayed
 // holds at most kPartBudget bytes of queued calls (its scanner waits beyond
-// that), the parts behind the first at most twice that a thread together,
-// and at most eight parts a thread are out at once.
+// that), all of them together at most twice that a thread (more only in the
+// part the worker takes from), and at most eight parts a thread are out at
+// once.
 #ifndef ZEK_CORE_SEARCH_READ_AHEAD_H_
 #define ZEK_CORE_SEARCH_READ_AHEAD_H_
 

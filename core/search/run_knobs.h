@@ -41,8 +41,8 @@ struct RunKnobs {
   // Files larger than this are scanned in parts of it, several at once; 0:
   // kPartBytes (read_ahead.h). Tests use parts of a few bytes.
   std::int64_t part_bytes = 0;
-  // What a part's scanner may queue for the worker before it waits (the
-  // parts behind the first: twice this a thread together); 0: 256 KiB.
+  // What a part's scanner may queue for the worker before it waits (and
+  // all parts together twice this a thread); 0: 256 KiB.
   // Tests use budgets of a few bytes.
   std::size_t part_budget_bytes = 0;
 };
