@@ -175,12 +175,19 @@ class PartQueue {
     if (head && worker_waits_ && part->batches.size() * kBatchEvents >= kWakeEvents) {
       ready_.Signal();
     }
-    ++scanners_waiting_;
-    while (!gone_ && (part->queued_bytes > part_budget_ ||
-                      (queued_bytes_ > queue_budget_ && parts_.front().get() != part))) {
-      room_.Wait();
+    while (!gone_) {
+      if (part->queued_bytes > part_budget_) {
+        ++scanners_waiting_;
+        room_.Wait();
+        --scanners_waiting_;
+      } else if (queued_bytes_ > queue_budget_ && parts_.front().get() != part) {
+        ++queue_waiters_;
+        queue_room_.Wait();
+        --queue_waiters_;
+      } else {
+        break;
+      }
     }
-    --scanners_waiting_;
     return !gone_;
   }
 
@@ -201,6 +208,7 @@ class PartQueue {
     if (replayed != nullptr) {
       parts_.pop_front();
       if (scanners_waiting_ > 0) room_.SignalAll();
+      if (queue_waiters_ > 0) queue_room_.SignalAll();  // one of them may lead now
     }
     worker_waits_ = true;
     while (!exhausted_ && parts_.empty()) {
@@ -229,17 +237,22 @@ class PartQueue {
     std::unique_ptr<EventBatch> batch = std::move(part->batches.front());
     part->batches.pop_front();
     const bool part_was_full = part->queued_bytes > part_budget_;
-    const bool queue_was_full = queued_bytes_ > queue_budget_;
+    const bool queue_was_high = queued_bytes_ > queue_budget_ / 2;
     part->queued_bytes -= batch->bytes();
     queued_bytes_ -= batch->bytes();
-    // Scanners wait only while their part, or the parts behind the first
-    // together, are over budget, so they are woken only when one of the two
-    // falls under it: waking every scanner for each batch taken made each
-    // of them take the lock again for nothing, thousands of times a run
-    // (cheap with futexes, a wait of its own under Windows' emulation).
-    if (scanners_waiting_ > 0 && ((part_was_full && part->queued_bytes <= part_budget_) ||
-                                  (queue_was_full && queued_bytes_ <= queue_budget_))) {
+    // Scanners wait only while their part, or all parts together, are over
+    // budget, so they are woken only when their part falls under it, or the
+    // queue under half of it, and each kind apart: waking every scanner for
+    // each batch taken made each of them take the lock again for nothing,
+    // thousands of times a run (cheap with futexes, a wait of its own under
+    // Windows' emulation), and so did waking those waiting for the queue
+    // whenever it fell just under its budget (the desktop's search of 子
+    // took 0.19 s instead of 0.14).
+    if (scanners_waiting_ > 0 && part_was_full && part->queued_bytes <= part_budget_) {
       room_.SignalAll();
+    }
+    if (queue_waiters_ > 0 && queue_was_high && queued_bytes_ <= queue_budget_ / 2) {
+      queue_room_.SignalAll();
     }
     return batch;
   }
@@ -250,6 +263,7 @@ class PartQueue {
     MutexLock lock(&mu_);
     gone_ = true;
     room_.SignalAll();
+    queue_room_.SignalAll();
   }
 
  private:
@@ -281,8 +295,9 @@ class PartQueue {
   const std::int64_t part_bytes_;
 
   Mutex mu_;
-  CondVar ready_{&mu_};  // the worker waits for a part or a batch
-  CondVar room_{&mu_};   // scanners wait for room
+  CondVar ready_{&mu_};       // the worker waits for a part or a batch
+  CondVar room_{&mu_};        // scanners wait for room
+  CondVar queue_room_{&mu_};  // scanners of later parts wait for the queue
   std::deque<std::unique_ptr<Part>> parts_ ZEK_GUARDED_BY(mu_);  // taken, not yet replayed
   std::vector<std::unique_ptr<EventBatch>> spare_ ZEK_GUARDED_BY(mu_);
   std::int32_t next_row_ ZEK_GUARDED_BY(mu_) = 0;
@@ -290,9 +305,10 @@ class PartQueue {
   std::uint32_t current_row_ ZEK_GUARDED_BY(mu_) = 0;
   std::int64_t next_begin_ ZEK_GUARDED_BY(mu_) = 0;
   std::size_t queued_bytes_ ZEK_GUARDED_BY(mu_) = 0;  // of every part
-  int scanners_waiting_ ZEK_GUARDED_BY(mu_) = 0;
-  bool opening_ ZEK_GUARDED_BY(mu_) = false;    // a scanner opens the next file
-  bool exhausted_ ZEK_GUARDED_BY(mu_) = false;  // no part will be added
+  int scanners_waiting_ ZEK_GUARDED_BY(mu_) = 0;      // on room_
+  int queue_waiters_ ZEK_GUARDED_BY(mu_) = 0;         // on queue_room_
+  bool opening_ ZEK_GUARDED_BY(mu_) = false;          // a scanner opens the next file
+  bool exhausted_ ZEK_GUARDED_BY(mu_) = false;        // no part will be added
   bool gone_ ZEK_GUARDED_BY(mu_) = false;
   bool worker_waits_ ZEK_GUARDED_BY(mu_) = false;
 };
