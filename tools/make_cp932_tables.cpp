@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_cp932_tables OUT_FILE\n");
     return 2;
   }
+  // ICU without its converter data decodes nothing: say so, not a table
+  // of U+FFFD.
+  if (Decode("\x82\xA0") != u"\u3042")
+    Refuse("82 A0 is not U+3042: ICU has no windows-31j", 0x82A0);
   char16_t single[256];
   for (unsigned b = 0; b < 256; ++b) {
     const char byte = static_cast<char>(b);
@@ -106,8 +110,8 @@ int main(int argc, char** argv) {
       if (form < 0x81) Refuse("a two-byte form begins below 81", static_cast<unsigned>(c));
       form = form << 8 | static_cast<unsigned char>(bytes[1]);
     }
-    std::fprintf(out, "%s{0x%04X, 0x%04X},", count++ % 6 == 0 ? "\n" : "",
-                 static_cast<unsigned>(c), form);
+    std::fprintf(out, "%s{0x%04X, 0x%04X},", count++ % 6 == 0 ? "\n" : "", static_cast<unsigned>(c),
+                 form);
   }
   std::fprintf(out, "\n};\n");
   if (std::fclose(out) != 0 || std::rename(temp_path.c_str(), out_path.c_str()) != 0) {
