@@ -85,7 +85,9 @@ for program in zek zek-search; do
     fail "$program: $(grep 'not found' <<<"$resolved")"
   fi
   for needed in $(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    path=$(awk -v lib="$needed" '$1 == lib { print $3 }' <<<"$resolved")
+    # "lib => path (address)", or for the dynamic loader "path (address)".
+    path=$(awk -v lib="$needed" '$1 == lib && $2 == "=>" { print $3 }
+      $2 != "=>" { n = split($1, part, "/"); if (n > 1 && part[n] == lib) print $1 }' <<<"$resolved")
     [[ -n $path ]] || fail "$program: $needed is not resolved"
     package=$(owner "$path")
     [[ " ${depends//,/ } " == *" $package "* ]] || fail "$program: $needed is in $package, which Depends lacks"
