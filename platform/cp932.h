@@ -2,7 +2,8 @@
 // zek-search converts TERM and each headword, the desktop program its edits,
 // result list and viewers. Code page 932 is the table Windows has (every byte
 // below 80 maps to itself), whatever the platform's converter is.
-// Implementations: platform/posix (ICU), platform/win32 (the OS's code page).
+// Implementations: platform/posix (tables made from ICU's converter),
+// platform/win32 (the OS's code page).
 // Any thread.
 #ifndef ZEK_PLATFORM_CP932_H_
 #define ZEK_PLATFORM_CP932_H_

@@ -108,6 +108,20 @@ bool ForEachUnitWriting(unsigned char c, Add add) {
   return true;
 }
 
+// Calls fn(c) for each one-byte character c of a folded key, in order.
+template <typename Fn>
+void ForEachOneByteChar(std::string_view key, Fn fn) {
+  for (std::size_t i = 0; i < key.size();) {
+    const unsigned char c = static_cast<unsigned char>(key[i]);
+    if (IsLeadByte(c)) {
+      i += 2;
+    } else {
+      ++i;
+      fn(c);
+    }
+  }
+}
+
 // With fuzzy folding and no required bytes: a set of bytes of which every
 // matching raw text holds at least one. Each one-byte character c of the
 // folded key comes from a unit whose folding writes c: the byte c itself
@@ -117,14 +131,7 @@ bool ForEachUnitWriting(unsigned char c, Add add) {
 // character gives a set.
 bool MakeByteFilter(std::string_view key, std::array<bool, 256>& filter) {
   std::size_t best_count = 257;
-  std::size_t i = 0;
-  while (i < key.size()) {
-    const unsigned char c = static_cast<unsigned char>(key[i]);
-    if (IsLeadByte(c)) {
-      i += 2;
-      continue;
-    }
-    i += 1;
+  ForEachOneByteChar(key, [&](unsigned char c) {
     std::array<bool, 256> set{};
     ForEachUnitWriting(c, [&](std::uint16_t unit) {
       set[unit & 0xFF] = true;
@@ -136,7 +143,7 @@ bool MakeByteFilter(std::string_view key, std::array<bool, 256>& filter) {
       best_count = count;
       filter = set;
     }
-  }
+  });
   return best_count <= 256;
 }
 
@@ -173,21 +180,14 @@ constexpr std::uint64_t kMaxHeadwordJumpShare = 15000;
 // bytes). False when no character gives a set that fits NeedleSet.
 bool MakeUnitNeedles(std::string_view key, NeedleSet& units, std::uint64_t& share_out) {
   std::uint64_t best_cost = UINT64_MAX;
-  std::size_t i = 0;
-  while (i < key.size()) {
-    const unsigned char c = static_cast<unsigned char>(key[i]);
-    if (IsLeadByte(c)) {
-      i += 2;
-      continue;
-    }
-    i += 1;
+  ForEachOneByteChar(key, [&](unsigned char c) {
     NeedleSet set;
     const bool fits = ForEachUnitWriting(c, [&](std::uint16_t unit) {
       return unit <= 0xFF ? set.AddByte(static_cast<unsigned char>(unit))
                           : set.AddPair(static_cast<unsigned char>(unit >> 8),
                                         static_cast<unsigned char>(unit & 0xFF));
     });
-    if (!fits) continue;
+    if (!fits) return;
     std::uint64_t share = 0;
     int firsts = 0;
     for (int k = 0; k < set.byte_count; ++k) share += ShareOfByte(set.bytes[k]);
@@ -202,7 +202,7 @@ bool MakeUnitNeedles(std::string_view key, NeedleSet& units, std::uint64_t& shar
       share_out = share;
       units = set;
     }
-  }
+  });
   return best_cost != UINT64_MAX;
 }
 
