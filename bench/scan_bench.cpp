@@ -8,10 +8,11 @@
 
 #include "bench/bench_data.h"
 #include "core/dictionary/dic_file.h"
-#include "core/search/run_knobs.h"
+#include "core/search/host_output.h"
 #include "core/search/scan.h"
 #include "core/search/search_host.h"
 #include "core/settings/settings.h"
+#include "tests/support/whole_file_scan.h"
 
 namespace zek::bench {
 namespace {

@@ -23,6 +23,7 @@
 
 #include "core/dictionary/dic_file.h"
 #include "core/dictionary/dic_table.h"
+#include "core/search/host_output.h"
 #include "core/search/run_knobs.h"
 #include "core/search/scan.h"
 #include "core/search/search_run.h"
@@ -32,6 +33,7 @@
 #include "tests/support/fake_file_system.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/reference_scan.h"
+#include "tests/support/whole_file_scan.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "core/base/mutex.h"
 #include "core/dictionary/dic_table.h"
 #include "core/dictionary/file_system.h"
+#include "core/search/host_output.h"
 #include "core/search/scan.h"
 
 namespace zek {

@@ -19,9 +19,9 @@ class SearchHost;
 struct DicTable;
 struct SearchJob;
 
-// How ScanDictionary walks a file. kLineByLine is the plain walk, kept for
-// comparison: no prefilter, no headword jumps.
-enum class ScanMethod { kAuto, kLineByLine };
+namespace detail {
+enum class ScanMethod;  // scan_key_detail.h
+}  // namespace detail
 
 // Whether the files are read and scanned on scanning threads ahead of the
 // host calls (read_ahead.h). kAuto: when there is more than one processor.
@@ -29,7 +29,9 @@ enum class ScanMethod { kAuto, kLineByLine };
 enum class ReadAhead { kAuto, kNever, kAlways };
 
 struct RunKnobs {
-  ScanMethod scan_method = ScanMethod::kAuto;
+  // How the scans walk the files (scan_key_detail.h): {} is kAuto, the fast
+  // walks; the tests that compare them with the plain walk set it.
+  detail::ScanMethod scan_method{};
   ReadAhead read_ahead = ReadAhead::kAuto;
   // Scanning threads when reading ahead; 0: the processors this process may
   // run on, at most kMaxScanThreads (read_ahead.h).

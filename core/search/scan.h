@@ -1,4 +1,5 @@
-// ScanDictionary: the scan of one open dictionary file for one ScanKey.
+// The scan of one dictionary file for one ScanKey (scan_key.h), read through
+// a window (ScanFileRange).
 //
 // Matching, per entry (a headword line and the body lines that follow it,
 // up to the next headword or other line); at most one result per entry:
@@ -13,11 +14,12 @@
 // on its scanning threads) and by the tests, fuzzers and benchmark, which make
 // their keys with MakeScanKey as the run does. A ScanKey is made once per run
 // and only read after that, so scans on several threads may share it. A scan
-// runs on the thread that calls it and calls its ScanOutput there.
+// runs on the thread that calls it and calls its ScanOutput there. The walks
+// over a window's entries are in entry_walk.h; the calls a scan makes on the
+// host, in host_output.h.
 #ifndef ZEK_CORE_SEARCH_SCAN_H_
 #define ZEK_CORE_SEARCH_SCAN_H_
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -25,65 +27,15 @@
 #include <string_view>
 #include <vector>
 
-#include "core/search/run_knobs.h"
-#include "core/settings/settings.h"
-#include "core/text/bytes.h"
-#include "core/text/sjis.h"
+#include "core/search/scan_key.h"
 
 namespace zek {
 
 class ReadableFile;
-class SearchHost;
-struct DicFile;
-
-// What every scan of a run looks for, and what it can tell in advance about
-// the texts that may match. Make it with MakeScanKey.
-struct ScanKey {
-  // The fast paths test at most this many filter bytes with vector compares.
-  static constexpr int kMaxVectorFilter = 8;
-
-  std::string_view key() const { return std::string_view(folded, folded_size); }
-  std::string_view needle() const { return key().substr(needle_begin, needle_size); }
-
-  char folded[kLineCapacity] = "";  // SearchKey: the term folded (Fzy on) or as it is
-  std::size_t folded_size = 0;
-  bool txt = false;       // Txt is 1, and not links-only
-  bool lnk = false;       // Lnk is 1, or links-only
-  bool headwords = true;  // not links-only
-  bool fzy = false;       // Fzy is not 0
-  ScanMethod method = ScanMethod::kAuto;
-  // ASCII folds to ASCII, so a key with a byte of 0x80 or more can never be
-  // found in a text without one.
-  bool has_high_byte = false;
-  // The bytes every matching text holds as they stand (a part of the key);
-  // none with kLineByLine, or when the folding leaves nothing certain.
-  std::size_t needle_begin = 0;
-  std::size_t needle_size = 0;
-  // Fuzzy and without a needle: the raw units (a byte; a lead byte and the
-  // byte after it) of which every matching raw text holds at least one, as
-  // needles that the scan jumps between (kAuto only).
-  bool have_units = false;
-  NeedleSet units;
-  // Fuzzy, without a needle and without units (the units of every character
-  // too many, or, for a headwords-only scan, too common to jump between):
-  // bytes of which every matching raw text holds at least one (kAuto only).
-  bool have_byte_filter = false;
-  std::array<bool, 256> byte_filter{};
-  // The filter's bytes in order; filter_count may exceed kMaxVectorFilter,
-  // and then only the table is used.
-  int filter_count = 0;
-  std::array<unsigned char, kMaxVectorFilter> filter_bytes{};
-};
-
-// The key of a run: `term` (the search term, up to its first zero byte and cut
-// to its capacity as SearchTerm holds it) folded when `settings.Fzy` is not 0,
-// and the prefilters the scan can use with it. `links_only`: the run's
-// SearchJob::links_only.
-ScanKey MakeScanKey(std::string_view term, const Settings& settings,
-                    ScanMethod method = ScanMethod::kAuto, bool links_only = false);
 
 // Where a scan's progress steps and results go, and how it learns of a stop:
-// straight to the host in HostOutput; into the read-ahead's queue.
+// straight to the host in HostOutput (host_output.h); into the read-ahead's
+// queue.
 class ScanOutput {
  public:
   // A progress step: the percentage differs from the one shown last.
@@ -126,12 +78,6 @@ class ScanOutput {
   std::int64_t tests_before_heard_ = kNeverHeard;
 };
 
-// Scans `file`, whose DicTable row recorded `recorded_size` bytes (the
-// percentages are of that size). Returns false when a stop request ended the
-// scan. (The whole file in memory: for the tests, fuzzers and benchmark.)
-bool ScanDictionary(const ScanKey& key, const DicFile& file, std::uint32_t recorded_size,
-                    ScanOutput& out);
-
 // Where a scan of the bytes [begin, end) of a file begins: at the file's
 // start, or inside it, with the bytes before scanned apart (on another
 // thread, at the same time), so that whether an entry is open at `begin` and
@@ -168,8 +114,8 @@ inline constexpr std::size_t kOneThreadWindowBytes = 256u << 10;
 
 // Scans the bytes [begin, end) of `file` through a window of `window_bytes`
 // (any size from 1; buffer, reused from call to call, grows to a little over
-// it) with the deliveries, results, progress steps and stop tests of
-// ScanDictionary over the whole file. `begin` is 0 with kFileStart; with
+// it) with the deliveries, results, progress steps and stop tests of one
+// scan of the whole file. `begin` is 0 with kFileStart; with
 // kInside it and `end` are places where a delivery begins whatever precedes
 // them (NextSureStart), or `end` is the file's size. `seam`, when given,
 // receives the state at `end`. False when a stop request ended the scan.
@@ -181,31 +127,6 @@ bool ScanFileRange(const ScanKey& key, ReadableFile& file, std::int64_t begin, s
 // came before: right after a line feed, or after a carriage return that no
 // line feed follows; 0 for 0, the file's size when there is none.
 std::int64_t NextSureStart(ReadableFile& file, std::int64_t at);
-
-// A scan's calls made on the host: the progress text and a repaint for each
-// step, AddResult for each result, and RunFlag for the stop test. On the
-// worker thread only, as every host call.
-class HostOutput final : public ScanOutput {
- public:
-  // `dic_count`: DicCount, for the progress text.
-  HostOutput(SearchHost& host, const std::atomic<std::int32_t>& run_flag, std::int32_t dic_count)
-      : ScanOutput(run_flag), host_(host), dic_count_(dic_count) {}
-
-  // The DicTable row the next calls are of, and its path for the progress text.
-  void SetRow(std::uint32_t row, std::string_view path) {
-    row_ = row;
-    path_ = path;
-  }
-
-  void Progress(std::int64_t percentage) override;
-  void Result(std::string_view headword, std::int64_t entry_offset) override;
-
- private:
-  SearchHost& host_;
-  const std::int32_t dic_count_;
-  std::uint32_t row_ = 0;
-  std::string_view path_;
-};
 
 }  // namespace zek
 

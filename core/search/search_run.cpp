@@ -8,10 +8,12 @@
 
 #include "core/dictionary/dic_table.h"
 #include "core/dictionary/file_system.h"
+#include "core/search/host_output.h"
 #include "core/search/messages.h"
 #include "core/search/read_ahead.h"
 #include "core/search/run_knobs.h"
 #include "core/search/scan.h"
+#include "core/search/scan_key_detail.h"
 #include "core/search/search_host.h"
 
 namespace zek {
@@ -105,9 +107,9 @@ void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost
   host.SetSearchCaption(kStopCaption);
 
   const Settings& settings = job.settings;
-  const ScanKey key =
-      MakeScanKey(std::string_view(job.SearchTerm, strnlen(job.SearchTerm, kTermCapacity - 1)),
-                  settings, knobs.scan_method, job.links_only);
+  const ScanKey key = detail::MakeScanKey(
+      std::string_view(job.SearchTerm, strnlen(job.SearchTerm, kTermCapacity - 1)), settings,
+      knobs.scan_method, job.links_only);
 
   RebuildResult rebuilt = RebuildDicTable(
       table, std::string_view(settings.DicDir, strnlen(settings.DicDir, kPathCapacity - 1)),

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/search/run_knobs.h"
+#include "tests/support/whole_file_scan.h"
 #include "core/settings/settings.h"
 
 namespace zek::testing {

@@ -10,12 +10,13 @@
 #include "core/dictionary/dic_file.h"
 #include "core/dictionary/file_system.h"
 #include "core/search/fold_text.h"
-#include "core/search/run_knobs.h"
+#include "core/search/host_output.h"
 #include "core/text/bytes.h"
 #include "core/text/sjis.h"
 #include "tests/core/search/scan_cases.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/reference_scan.h"
+#include "tests/support/whole_file_scan.h"
 
 namespace zek {
 namespace {
@@ -198,7 +199,7 @@ TEST(MakeScanKeyTest, UnitsCoverEveryUnitThatFoldsToOneCharacterOfTheKey) {
         EXPECT_TRUE(key.have_units) << term;
       }
       if (!key.have_units) continue;
-      EXPECT_TRUE(key.needle().empty()) << term;
+      EXPECT_TRUE(detail::NeedleOf(key).empty()) << term;
       EXPECT_FALSE(key.have_byte_filter) << term;
       bool some_character_covered = false;
       std::string uncovered;
