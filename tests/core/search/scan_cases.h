@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/whole_file_scan.h"
 #include "core/settings/settings.h"
+#include "tests/support/whole_file_scan.h"
 
 namespace zek::testing {
 
