@@ -6,6 +6,7 @@
 
 #include "bench/bench_data.h"
 #include "core/search/find_text.h"
+#include "tests/support/find_text_forms.h"
 
 namespace zek::bench {
 namespace {

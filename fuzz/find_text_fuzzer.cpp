@@ -13,6 +13,7 @@
 #include "core/search/find_text.h"
 #include "core/search/fold_text.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/find_text_forms.h"
 
 namespace {
 

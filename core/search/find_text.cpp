@@ -42,11 +42,6 @@ std::size_t FindTextIn(std::string_view text, std::string_view key) {
   return std::string_view::npos;
 }
 
-const char* FindText(const char* text, const char* key) {
-  std::size_t pos = FindTextIn(std::string_view(text), std::string_view(key));
-  return pos == std::string_view::npos ? nullptr : text + pos;
-}
-
 bool MatchBeforeCut(std::string_view folded, std::string_view key, bool cut) {
   // One walk over the characters finds both the key and the first " (".
   const std::size_t len = folded.size();
@@ -70,10 +65,6 @@ bool MatchBeforeCut(std::string_view folded, std::string_view key, bool cut) {
     i += Step(f, i, len);
   }
   return false;
-}
-
-bool MatchWithSuffixCut(std::string_view raw, std::string_view folded, std::string_view key) {
-  return MatchBeforeCut(folded, key, FindTextIn(raw, " (") != std::string_view::npos);
 }
 
 }  // namespace zek

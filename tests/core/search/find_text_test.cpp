@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/support/find_text_forms.h"
+
 namespace zek {
 namespace {
 
