@@ -2,19 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 #include "core/dictionary/dic_table.h"
 #include "frontend/result_rows.h"
 
 namespace zek {
-namespace {
-
-Collator::Text TextOf(int column) {
-  return column == ResultStore::kWordColumn ? Collator::Text::kDictionary : Collator::Text::kOsName;
-}
-
-}  // namespace
 
 void ResultStore::ResetForSearch() {
   // First: the sorter's threads may still read the texts freed below.
@@ -129,48 +121,6 @@ std::string_view ResultStore::ListText(std::size_t row, int column) const {
   if (column == kWordColumn) return ListTextCp932(Row(row).headword);
   std::string_view path = Path(row);
   return path_encoding_ == NameEncoding::kCp932 ? ListTextCp932(path) : ListTextUtf8(path);
-}
-
-int ResultStore::CompareResultRows(std::size_t row_a, std::size_t row_b, int column,
-                                   const Collator& collator) const {
-  int c = collator.Compare(ListText(row_a, column), ListText(row_b, column), TextOf(column));
-  return OrderForSortDir(c, SortDir(column));
-}
-
-std::vector<std::uint32_t> ResultStore::PlanSort(int column, const Collator& collator) {
-  auto& dir = sort_dir_[static_cast<std::size_t>(column)];
-  dir = NextSortDir(dir);
-  const bool ascending = dir == kAscending;
-
-  // Sort keys once per row, so a million rows sort in one pass of memcmp.
-  std::vector<std::string> keys(rows_.size());
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    keys[i] = collator.SortKey(ListText(i, column), TextOf(column));
-  }
-  std::vector<std::uint32_t> order(rows_.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
-  });
-  return order;
-}
-
-std::vector<std::uint32_t> ResultStore::ApplySort(const std::vector<std::uint32_t>& order) {
-  std::vector<std::uint32_t> new_place(rows_.size());
-  std::vector<std::uint32_t> view(rows_.size());
-  auto shown = [this](std::size_t place) {
-    return view_.empty() ? static_cast<std::uint32_t>(place) : view_[place];
-  };
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    new_place[order[i]] = static_cast<std::uint32_t>(i);
-    view[i] = shown(order[i]);
-  }
-  for (std::size_t i = order.size(); i < rows_.size(); ++i) {
-    new_place[i] = static_cast<std::uint32_t>(i);
-    view[i] = shown(i);
-  }
-  view_ = std::move(view);
-  return new_place;
 }
 
 }  // namespace zek

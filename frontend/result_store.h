@@ -8,12 +8,12 @@
 // Not thread-safe: the UI thread owns it. Rows arrive in batches, each row
 // whole; a new row goes to the end, also after a sort.
 //
-// Two ways to sort: PlanSort and ApplySort do it at once on the calling
-// thread (a second and more for a million rows); with SortInBackground a
-// ResultSorter numbers the rows' texts and makes their keys (of the rows so
-// far at the first sort request of a search, then as rows arrive) and sorts
-// on its own threads (RequestSort, then TakeFinishedSorts when it wakes the
-// window). It reads the rows where they are, so they never move.
+// Sorting: with SortInBackground a ResultSorter numbers the rows' texts and
+// makes their keys (of the rows so far at the first sort request of a
+// search, then as rows arrive) and sorts on its own threads (RequestSort,
+// then TakeFinishedSorts when it wakes the window); a sort at once on the
+// calling thread took a second and more for a million rows. It reads the
+// rows where they are, so they never move.
 #ifndef ZEK_FRONTEND_RESULT_STORE_H_
 #define ZEK_FRONTEND_RESULT_STORE_H_
 
@@ -83,21 +83,6 @@ class ResultStore {
   // headword (code page 932) or of the path, cut at a character.
   std::string_view ListText(std::size_t row, int column) const;
 
-  // CompareResultRows for two rows: their list texts in the collation's
-  // order, turned by the column's SortDir (ascending only when it is 1).
-  int CompareResultRows(std::size_t row_a, std::size_t row_b, int column,
-                        const Collator& collator) const;
-
-  // A header click on `column`, in two steps so that a list control can be
-  // told before its rows move: PlanSort turns the column's SortDir and works
-  // out the stable order by CompareResultRows' rules (a sort key per row,
-  // made once); ApplySort puts the rows in it and returns, for each old
-  // place, the new one.
-  std::vector<std::uint32_t> PlanSort(int column, const Collator& collator);
-  // `order` may cover the first rows only; the rows after them keep their
-  // places.
-  std::vector<std::uint32_t> ApplySort(const std::vector<std::uint32_t>& order);
-
   // Sorting off the UI thread from now on, on `threads` threads; `wake`
   // runs on one of them when a sort has finished. REQUIRES: no rows yet.
   void SortInBackground(ResultSorter::CollatorFactory make_collator, std::function<void()> wake,
@@ -115,6 +100,10 @@ class ResultStore {
   std::optional<std::vector<std::uint32_t>> TakeFinishedSorts();
 
  private:
+  // The sort at once on the calling thread, which the sorter's order is
+  // checked against, turns SortDir and puts the rows in its order here.
+  friend class ResultStoreSortAtOnce;
+
   // The headwords of all rows back to back in blocks that never move, so a
   // row costs its record and its bytes, not a heap block of its own.
   std::string_view StoreText(std::string_view text);

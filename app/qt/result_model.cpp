@@ -19,8 +19,7 @@ QString DecodeCp932(std::string_view s) { return FromUtf8(Cp932ToUtf8(s)); }
 
 }  // namespace
 
-ResultModel::ResultModel(QObject* parent)
-    : QAbstractTableModel(parent), collator_(NewResultCollator()) {
+ResultModel::ResultModel(QObject* parent) : QAbstractTableModel(parent) {
   store_.SortInBackground(NewResultCollator, [this] {
     QMetaObject::invokeMethod(this, &ResultModel::TakeFinishedSorts, Qt::QueuedConnection);
   });
@@ -83,11 +82,6 @@ void ResultModel::Append(std::vector<std::vector<FoundRow>>&& batches, const Dic
     paths_.push_back(FromUtf8(store_.PathOfDicRow(paths_.size())));
   }
   endInsertRows();
-}
-
-int ResultModel::CompareResultRows(int row_a, int row_b, int column) const {
-  return store_.CompareResultRows(static_cast<std::size_t>(row_a), static_cast<std::size_t>(row_b),
-                                  column, *collator_);
 }
 
 void ResultModel::HeaderClicked(int column) {

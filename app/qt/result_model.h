@@ -11,12 +11,10 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/text/collator.h"
 #include "frontend/result_store.h"
 
 namespace zek::qt {
@@ -46,16 +44,12 @@ class ResultModel final : public QAbstractTableModel {
   void Append(std::vector<std::vector<FoundRow>>&& batches, const DicTable& table);
 
   // A header click on `column`: turns its SortDir and has the rows present
-  // now sorted with CompareResultRows' order, stably, off the UI thread;
-  // the list shows the sorted rows once the sort has finished.
+  // now sorted, stably, off the UI thread, in the collation's order of the
+  // first 63 bytes of the column's text of each (cut at a character); the
+  // list shows the sorted rows once the sort has finished.
   void HeaderClicked(int column);
   // A header click's sort has not reached the list yet.
   bool SortPending() const { return store_.SortPending(); }
-
-  // CompareResultRows for two rows: the first 63 bytes of the column's text
-  // of each (cut at a character), in the collation's order, turned by the
-  // column's SortDir (ascending only when it is 1).
-  int CompareResultRows(int row_a, int row_b, int column) const;
 
   const ResultRow& Row(int row) const { return store_.Row(static_cast<std::size_t>(row)); }
   std::int32_t SortDir(int column) const { return store_.SortDir(column); }
@@ -68,11 +62,13 @@ class ResultModel final : public QAbstractTableModel {
   QString Path(int row) const;
 
  private:
+  // The tests compare the rows as the store holds them.
+  friend class ResultModelStore;
+
   // The finished sorts into the list (the sorter wakes the model for it).
   void TakeFinishedSorts();
 
   ResultStore store_{NameEncoding::kUtf8};
-  std::unique_ptr<Collator> collator_;
   std::vector<QString> paths_;  // by DicTable row, as shown
 };
 

@@ -12,6 +12,7 @@
 
 #include "core/dictionary/dic_table.h"
 #include "frontend/result_rows.h"
+#include "tests/support/result_sort.h"
 
 namespace zek {
 namespace {
@@ -68,23 +69,23 @@ TEST(ResultStoreTest, SortIsStableTurnsByClickAndNewRowsGoToTheEnd) {
   store.Append({{{"b1", 0, 0}, {"a1", 1, 0}, {"b2", 1, 0}, {"a2", 0, 0}}}, table);
   FirstByteCollator collator;
 
-  std::vector<std::uint32_t> order = store.PlanSort(ResultStore::kWordColumn, collator);
+  std::vector<std::uint32_t> order = PlanSort(store, ResultStore::kWordColumn, collator);
   EXPECT_EQ(store.SortDir(ResultStore::kWordColumn), kAscending);
-  std::vector<std::uint32_t> new_place = store.ApplySort(order);
+  std::vector<std::uint32_t> new_place = ApplySort(store, order);
   EXPECT_EQ(Headwords(store), (std::vector<std::string>{"a1", "a2", "b1", "b2"}));
   EXPECT_EQ(new_place, (std::vector<std::uint32_t>{2, 0, 3, 1}));
 
   // Second click: descending, equal texts still in the order they had.
-  store.ApplySort(store.PlanSort(ResultStore::kWordColumn, collator));
+  ApplySort(store, PlanSort(store, ResultStore::kWordColumn, collator));
   EXPECT_EQ(store.SortDir(ResultStore::kWordColumn), kDescending);
   EXPECT_EQ(Headwords(store), (std::vector<std::string>{"b1", "b2", "a1", "a2"}));
   // Descending: b sorts before a.
-  EXPECT_LT(store.CompareResultRows(0, 2, ResultStore::kWordColumn, collator), 0);
-  EXPECT_EQ(store.CompareResultRows(0, 1, ResultStore::kWordColumn, collator), 0);
+  EXPECT_LT(CompareResultRows(store, 0, 2, ResultStore::kWordColumn, collator), 0);
+  EXPECT_EQ(CompareResultRows(store, 0, 1, ResultStore::kWordColumn, collator), 0);
 
   // The path column compares OS names, and turns its own SortDir only.
   collator.kinds.clear();
-  store.ApplySort(store.PlanSort(ResultStore::kFileColumn, collator));
+  ApplySort(store, PlanSort(store, ResultStore::kFileColumn, collator));
   EXPECT_EQ(Headwords(store), (std::vector<std::string>{"b1", "b2", "a1", "a2"}));
   EXPECT_EQ(store.SortDir(ResultStore::kWordColumn), kDescending);
   for (Collator::Text kind : collator.kinds) EXPECT_EQ(kind, Collator::Text::kOsName);
@@ -222,7 +223,7 @@ TEST(ThreadedResultSorterTest, SortsExactlyAsPlanSortDoesInTurnAndAcrossArrivals
         background.Append({std::move(rows)}, table);
       }
       if (step[1] >= 0) {
-        at_once.ApplySort(at_once.PlanSort(step[1], collator));
+        ApplySort(at_once, PlanSort(at_once, step[1], collator));
         background.RequestSort(step[1]);
         EXPECT_EQ(background.SortDir(step[1]), at_once.SortDir(step[1]));
       }

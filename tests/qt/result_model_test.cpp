@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/qt/main_window_fixture.h"
+#include "tests/qt/result_model_rows.h"
 
 using namespace zek;
 using namespace zek::qt;
@@ -40,9 +41,10 @@ class ResultModelTest : public MainWindowFixture {
     QVERIFY(ascending.indexOf(U("xあ")) < ascending.indexOf(U("xア")));
     QCOMPARE(ascending.indexOf(U("xｶﾞ")) + 1, ascending.indexOf(U("xガ")));
     QCOMPARE(
-        model()->CompareResultRows(ascending.indexOf(U("xｶﾞ")), ascending.indexOf(U("xガ")), 0), 0);
+        CompareResultRows(*model(), ascending.indexOf(U("xｶﾞ")), ascending.indexOf(U("xガ")), 0),
+        0);
     for (int r = 0; r + 1 < model()->rowCount(); ++r) {
-      QVERIFY(model()->CompareResultRows(r, r + 1, 0) <= 0);
+      QVERIFY(CompareResultRows(*model(), r, r + 1, 0) <= 0);
     }
 
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -51,7 +53,7 @@ class ResultModelTest : public MainWindowFixture {
     QTRY_VERIFY(!model()->SortPending());
     QStringList descending = Headwords();
     for (int r = 0; r + 1 < model()->rowCount(); ++r) {
-      QVERIFY(model()->CompareResultRows(r, r + 1, 0) <= 0);
+      QVERIFY(CompareResultRows(*model(), r, r + 1, 0) <= 0);
     }
     // Stable in both directions: the equal pair keeps its order.
     QCOMPARE(descending.indexOf(U("xｶﾞ")) + 1, descending.indexOf(U("xガ")));
@@ -87,7 +89,7 @@ class ResultModelTest : public MainWindowFixture {
     // rest, in their order); the last two differ in their 63rd byte.
     QCOMPARE(Headwords(), (QStringList{U((common + "亜b").c_str()), U((common + "亜a").c_str()),
                                        U((common + "a").c_str()), U((common + "b").c_str())}));
-    QCOMPARE(model()->CompareResultRows(0, 1, 0), 0);
+    QCOMPARE(CompareResultRows(*model(), 0, 1, 0), 0);
   }
 
   void RowsAddedAfterASortGoToTheEnd() {
@@ -123,7 +125,7 @@ class ResultModelTest : public MainWindowFixture {
     QCOMPARE(model()->SortDir(0), 2);
     QTRY_VERIFY(!model()->SortPending());
     for (int r = 0; r + 1 < model()->rowCount(); ++r) {
-      QVERIFY(model()->CompareResultRows(r, r + 1, 0) <= 0);
+      QVERIFY(CompareResultRows(*model(), r, r + 1, 0) <= 0);
     }
     QCOMPARE(Headwords().first(), U("x999"));
     std::vector<int> selected = list()->SelectedRows();
