@@ -15,8 +15,8 @@
 //   - a file sort does the same with one key per dictionary file.
 //
 // The order is exactly CompareResultRows' (the keys are of the same list
-// texts, equal rows keep the order they had), so a sort here and
-// ResultStore's PlanSort agree row for row.
+// texts, equal rows keep the order they had), so a sort here and a stable
+// sort of the rows by their sort keys on one thread agree row for row.
 //
 // A sort covers the rows added before it was asked for; rows added later
 // stay after them, in their order, as they do in the list. Sorts asked for
