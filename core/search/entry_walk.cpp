@@ -7,10 +7,19 @@
 
 namespace zek::detail {
 
-// The plain walk: every delivery in turn, the rules in their order.
-class LineWalk {
+// A walk over one window, on the state of the scan it is a part of.
+class Walk {
  public:
-  explicit LineWalk(EntryScan& scan) : s_(scan) {}
+  explicit Walk(EntryScan& scan) : s_(scan) {}
+
+ protected:
+  EntryScan& s_;
+};
+
+// The plain walk: every delivery in turn, the rules in their order.
+class LineWalk : Walk {
+ public:
+  using Walk::Walk;
 
   bool Run() {
     std::int64_t pos = 0;
@@ -57,15 +66,12 @@ class LineWalk {
     }
     return true;
   }
-
- private:
-  EntryScan& s_;
 };
 
 // Headwords only: every headword delivery in turn, nothing else read.
-class HeadwordWalk {
+class HeadwordWalk : Walk {
  public:
-  explicit HeadwordWalk(EntryScan& scan) : s_(scan) {}
+  using Walk::Walk;
 
   bool Run() {
     std::int64_t anchor = 0;
@@ -79,17 +85,14 @@ class HeadwordWalk {
     }
     return true;
   }
-
- private:
-  EntryScan& s_;
 };
 
 // Headwords only, with required bytes: only headwords that hold them can
 // match. Jump from one occurrence to the next and interleave the progress
 // steps, which fall on other headword lines, in file order.
-class HeadwordNeedleWalk {
+class HeadwordNeedleWalk : Walk {
  public:
-  explicit HeadwordNeedleWalk(EntryScan& scan) : s_(scan) {}
+  using Walk::Walk;
 
   bool Run() {
     std::int64_t progress_anchor = 0;
@@ -140,9 +143,6 @@ class HeadwordNeedleWalk {
     }
     return progress_up_to(kNoOffset);
   }
-
- private:
-  EntryScan& s_;
 };
 
 bool EntryScan::ScanWindow(const char* data, std::int64_t size, std::int64_t base) {
