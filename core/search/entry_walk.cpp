@@ -7,24 +7,14 @@
 
 namespace zek::detail {
 
-// A walk over one window, on the state of the scan it is a part of.
-class Walk {
- public:
-  explicit Walk(EntryScan& scan) : s_(scan) {}
-
- protected:
-  EntryScan& s_;
-};
+// Each walk goes over one window on the state of the scan it is a part of,
+// which it takes as an argument: a member holding it would be read again
+// after every call the walk makes (some 1.5% more instructions over a
+// body-text scan).
 
 // The plain walk: every delivery in turn, the rules in their order.
-class LineWalk : Walk {
- public:
-  using Walk::Walk;
-
-  bool Run() {
-    // Read once: s_ itself is read again after every call the walk makes
-    // (some 1.5% more instructions over a body-text scan).
-    EntryScan& s = s_;
+struct LineWalk {
+  static bool Run(EntryScan& s) {
     std::int64_t pos = 0;
     std::int64_t hit = kNoOffset;
     while (pos < s.size_) {
@@ -72,12 +62,8 @@ class LineWalk : Walk {
 };
 
 // Headwords only: every headword delivery in turn, nothing else read.
-class HeadwordWalk : Walk {
- public:
-  using Walk::Walk;
-
-  bool Run() {
-    EntryScan& s = s_;
+struct HeadwordWalk {
+  static bool Run(EntryScan& s) {
     std::int64_t anchor = 0;
     for (std::int64_t at = s.NextHeadword(0, anchor); at != kNoOffset;) {
       Delivery d = NextDelivery(s.data_, s.size_, at);
@@ -94,12 +80,8 @@ class HeadwordWalk : Walk {
 // Headwords only, with required bytes: only headwords that hold them can
 // match. Jump from one occurrence to the next and interleave the progress
 // steps, which fall on other headword lines, in file order.
-class HeadwordNeedleWalk : Walk {
- public:
-  using Walk::Walk;
-
-  bool Run() {
-    EntryScan& s = s_;
+struct HeadwordNeedleWalk {
+  static bool Run(EntryScan& s) {
     std::int64_t progress_anchor = 0;
     const std::int64_t first_threshold = s.NextProgressThreshold();
     std::int64_t next_progress =
@@ -157,10 +139,10 @@ bool EntryScan::ScanWindow(const char* data, std::int64_t size, std::int64_t bas
   next_hit_ = kUnknown;
   bool finished;
   if (!key_.txt && !key_.lnk && key_.method == ScanMethod::kAuto) {
-    finished = !needle_.empty() || key_.have_units ? HeadwordNeedleWalk(*this).Run()
-                                                   : HeadwordWalk(*this).Run();
+    finished = !needle_.empty() || key_.have_units ? HeadwordNeedleWalk::Run(*this)
+                                                   : HeadwordWalk::Run(*this);
   } else {
-    finished = LineWalk(*this).Run();
+    finished = LineWalk::Run(*this);
   }
   KeepHeadword();
   return finished;

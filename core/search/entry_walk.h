@@ -65,9 +65,9 @@ class EntryScan {
   }
 
  private:
-  friend class LineWalk;
-  friend class HeadwordWalk;
-  friend class HeadwordNeedleWalk;
+  friend struct LineWalk;
+  friend struct HeadwordWalk;
+  friend struct HeadwordNeedleWalk;
 
   // kPrefix: a part of a file scanned apart from the bytes before it, before
   // its first headword or other line: whether an entry is open is not known
