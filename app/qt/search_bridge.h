@@ -1,19 +1,21 @@
 // SearchBridge: the SearchHost a worker thread's SearchRun talks to; it
-// carries each call over to the UI thread and waits there until it is done.
+// carries each of the window's calls the run's events make
+// (frontend/window_search_host.h) over to the UI thread and waits there
+// until it is done.
 // (Why the path from the worker to the window is built as it is, with what
 // each step measured: core/search/search_host.h.)
 //
-// Threads: the SearchHost methods run on the worker thread; the SearchUi
-// methods run on the UI thread (the thread of `context`); Close() runs on the
-// UI thread. Every call but AddResult blocks the worker until the UI thread
-// has carried it out. Rows travel in batches, and the bridge's queue is the
-// only place they wait: AddResult only queues the row; the UI thread hands
-// the rows found so far to the window in one step, in order, whenever the
-// window calls DeliverQueuedRows (its timer does, every kRowTick, so no row
-// waits longer than 50 ms) and before every call but the progress step's
-// SetStatusText and Repaint (so the run's last rows are listed before its
-// end sequence, and no message box shows over a list that lags behind). A
-// worker whose queue is long waits for the UI thread to take it.
+// Threads: the SearchHost methods and the window's calls run on the worker
+// thread; the SearchUi methods run on the UI thread (the thread of `context`);
+// Close() runs on the UI thread. Every call but AddResult blocks the worker
+// until the UI thread has carried it out. Rows travel in batches, and the
+// bridge's queue is the only place they wait: AddResult only queues the row;
+// the UI thread hands the rows found so far to the window in one step, in
+// order, whenever the window calls DeliverQueuedRows (its timer does, every
+// kRowTick, so no row waits longer than 50 ms) and before every call but the
+// progress step's SetStatusText and Repaint (so the run's last rows are listed
+// before its end sequence, and no message box shows over a list that lags
+// behind). A worker whose queue is long waits for the UI thread to take it.
 //
 // After Close() no call reaches the UI any more, and none blocks: pending
 // and later calls return at once, so a worker can wind down while the window
@@ -27,7 +29,7 @@
 #include <vector>
 
 #include "app/qt/result_model.h"
-#include "core/search/search_host.h"
+#include "frontend/window_search_host.h"
 
 class QObject;
 
@@ -40,7 +42,8 @@ class SearchUi {
   virtual void EnableInputs(int value) = 0;
   virtual void SetSearchCaption(const QString& caption) = 0;
   virtual void ShowNoDictionaryMessage() = 0;
-  virtual void SetStatusText(const QString& text) = 0;
+  // A progress step's text, in its two pieces; RepaintNow follows.
+  virtual void SetStatusText(const ProgressText& text) = 0;
   virtual void RepaintNow() = 0;
   // Rows in the order found, in batches.
   virtual void AddResults(std::vector<std::vector<FoundRow>>&& batches) = 0;
@@ -49,7 +52,7 @@ class SearchUi {
   virtual void ShowRunSummary(const QString& text) = 0;
 };
 
-class SearchBridge final : public SearchHost {
+class SearchBridge final : public WindowSearchHost {
  public:
   // How often the window should call DeliverQueuedRows during a search: well
   // within the 50 ms a found row may wait before it is shown, and seldom
@@ -71,7 +74,7 @@ class SearchBridge final : public SearchHost {
   void EnableInputs(int value) override;
   void SetSearchCaption(const char* caption) override;
   void ShowNoDictionaryMessage() override;
-  void SetStatusText(std::string_view text) override;
+  void SetStatusText(const ProgressText& text) override;
   void Repaint() override;
   void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override;
   void ShowIdleText() override;

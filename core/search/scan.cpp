@@ -24,7 +24,6 @@ namespace zek {
 namespace {
 
 constexpr std::int64_t kNoOffset = -1;
-constexpr std::size_t kStatusCapacity = 520;
 
 bool IsAscii(std::string_view text) {
   const char* p = text.data();
@@ -665,11 +664,7 @@ std::int64_t NextSureStart(ReadableFile& file, std::int64_t at) {
 }
 
 void HostOutput::Progress(std::int64_t percentage) {
-  char status[kStatusCapacity];
-  std::snprintf(status, sizeof status, "%3" PRId64 "%% %.*s[%" PRIu32 "/%" PRId32 "]", percentage,
-                static_cast<int>(path_.size()), path_.data(), row_ + 1, dic_count_);
-  host_.SetStatusText(status);
-  host_.Repaint();
+  host_.ShowProgress({percentage, static_cast<std::int32_t>(row_) + 1, dic_count_, path_});
 }
 
 void HostOutput::Result(std::string_view headword, std::int64_t entry_offset) {
