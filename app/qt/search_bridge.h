@@ -5,17 +5,17 @@
 // (Why the path from the worker to the window is built as it is, with what
 // each step measured: core/search/search_host.h.)
 //
-// Threads: the SearchHost methods and the window's calls run on the worker
-// thread; the SearchUi methods run on the UI thread (the thread of `context`);
-// Close() runs on the UI thread. Every call but AddResult blocks the worker
-// until the UI thread has carried it out. Rows travel in batches, and the
-// bridge's queue is the only place they wait: AddResult only queues the row;
-// the UI thread hands the rows found so far to the window in one step, in
-// order, whenever the window calls DeliverQueuedRows (its timer does, every
-// kRowTick, so no row waits longer than 50 ms) and before every call but the
-// progress step's SetStatusText and Repaint (so the run's last rows are listed
-// before its end sequence, and no message box shows over a list that lags
-// behind). A worker whose queue is long waits for the UI thread to take it.
+// Threads: the SearchHost methods run on the worker thread; the SearchUi
+// methods run on the UI thread (the thread of `context`); Close() runs on the
+// UI thread. Every call but AddResult blocks the worker until the UI thread
+// has carried it out. Rows travel in batches, and the bridge's queue is the
+// only place they wait: AddResult only queues the row; the UI thread hands
+// the rows found so far to the window in one step, in order, whenever the
+// window calls DeliverQueuedRows (its timer does, every kRowTick, so no row
+// waits longer than 50 ms) and before every call but the progress step's
+// SetStatusText and Repaint (so the run's last rows are listed before its
+// end sequence, and no message box shows over a list that lags behind). A
+// worker whose queue is long waits for the UI thread to take it.
 //
 // After Close() no call reaches the UI any more, and none blocks: pending
 // and later calls return at once, so a worker can wind down while the window
