@@ -12,6 +12,7 @@
 #include "core/search/scan.h"
 #include "core/search/search_host.h"
 #include "core/settings/settings.h"
+#include "frontend/progress_text.h"
 #include "tests/support/whole_file_scan.h"
 
 namespace zek::bench {
@@ -20,13 +21,17 @@ namespace {
 // Counts what a front-end would be asked to show.
 class CountingHost final : public SearchHost {
  public:
-  void EnableInputs(int) override {}
-  void SetSearchCaption(const char*) override {}
+  void RunStarted() override {}
   void ShowNoDictionaryMessage() override {}
-  void SetStatusText(std::string_view) override { ++status_texts; }
-  void Repaint() override {}
+  // Each step's text made as a window's host makes it, so a step costs what
+  // it costs a window program's worker.
+  void ShowProgress(const Progress& progress) override {
+    const ProgressText text(progress);
+    benchmark::DoNotOptimize(text.text().data());
+    ++status_texts;
+  }
   void AddResult(std::string_view, std::uint32_t, std::uint32_t) override { ++results; }
-  void ShowIdleText() override {}
+  void RunEnded(const RunSummary&) override {}
 
   std::int64_t results = 0;
   std::int64_t status_texts = 0;

@@ -1,8 +1,8 @@
-// ProgressLine: zek-search's progress on a terminal. The status text a run
-// reports is drawn on stderr's terminal, cut to its width so that a carriage
-// return always reaches the line's start, overwritten in place, and blanked
-// when the run ends or a result has to go above it. Used on the thread that
-// runs the search; one line per run.
+// ProgressLine: zek-search's progress on a terminal. The text of a run's
+// progress step (frontend/progress_text.h) is drawn on stderr's terminal, cut
+// to its width so that a carriage return always reaches the line's start,
+// overwritten in place, and blanked when the run ends or a result has to go
+// above it. Used on the thread that runs the search; one line per run.
 #ifndef ZEK_APP_CLI_PROGRESS_LINE_H_
 #define ZEK_APP_CLI_PROGRESS_LINE_H_
 

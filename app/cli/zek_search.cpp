@@ -18,6 +18,7 @@
 #include "core/text/sjis.h"
 #include "frontend/entry_text.h"
 #include "frontend/match_spans.h"
+#include "frontend/progress_text.h"
 #include "frontend/run_summary_text.h"
 #include "platform/cp932.h"
 
@@ -60,22 +61,20 @@ class CliHost final : public SearchHost {
         printer_(ChooseResultFormat(json, env.out_is_terminal), style),
         progress_(*env.err, env.terminal_columns) {}
 
-  void EnableInputs(int value) override {
+  void RunStarted() override {
     // The run has just raised RunFlag; a Ctrl-C that came before that must
     // still stop it.
-    if (value == 0 && Interrupted()) env_.run_flag->store(0);
+    if (Interrupted()) env_.run_flag->store(0);
   }
-  void SetSearchCaption(const char* /*caption*/) override {}
   void ShowNoDictionaryMessage() override {
     no_dictionary_ = true;
     progress_.Clear();
     *env_.err << kNoDictionaryUtf8 << '\n';
     env_.err->flush();
   }
-  void SetStatusText(std::string_view text) override {
-    if (env_.err_is_terminal) progress_.Show(text);
+  void ShowProgress(const Progress& progress) override {
+    if (env_.err_is_terminal) progress_.Show(ProgressText(progress).text());
   }
-  void Repaint() override {}
   void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override {
     if (output_failed_) return;
     if (output_ == ResultOutput::kCountOnly) {
@@ -101,8 +100,8 @@ class CliHost final : public SearchHost {
       env_.run_flag->store(0);
     }
   }
-  void ShowIdleText() override { progress_.Clear(); }
-  void ShowRunSummary(const RunSummary& summary) override {
+  void RunEnded(const RunSummary& summary) override {
+    progress_.Clear();
     summary_ = summary;
     entry_file_.reset();
   }

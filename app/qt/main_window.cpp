@@ -349,9 +349,9 @@ void MainWindow::ShowNoDictionaryMessage() {
   ShowMessage(this, Utf8(kNoDictionaryUtf8), Utf8(kMessageCaption));
 }
 
-void MainWindow::SetStatusText(const QString& text) {
+void MainWindow::SetStatusText(const ProgressText& text) {
   // The run has the window repaint right after each status text.
-  status_text_->setText(text, StatusText::Paint::kByCaller);
+  status_text_->SetProgress(text, StatusText::Paint::kByCaller);
 }
 
 void MainWindow::RepaintNow() {

@@ -119,7 +119,7 @@ class MainWindow final : public QDialog, private SearchUi {
   void EnableInputs(int value) override;
   void SetSearchCaption(const QString& caption) override;
   void ShowNoDictionaryMessage() override;
-  void SetStatusText(const QString& text) override;
+  void SetStatusText(const ProgressText& text) override;
   void RepaintNow() override;
   void AddResults(std::vector<std::vector<FoundRow>>&& batches) override;
   void ShowIdleText() override;

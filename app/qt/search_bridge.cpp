@@ -216,9 +216,11 @@ void SearchBridge::ShowNoDictionaryMessage() {
   RunOnUi([](SearchUi& ui) { ui.ShowNoDictionaryMessage(); });
 }
 
-void SearchBridge::SetStatusText(std::string_view text) {
-  QString status = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  RunOnUi([status](SearchUi& ui) { ui.SetStatusText(status); }, Rows::kLater);
+void SearchBridge::SetStatusText(const ProgressText& text) {
+  // The text outlives the call, which returns only once the UI thread is
+  // done with it; taken by address, a step allocates nothing on its way.
+  const ProgressText* status = &text;
+  RunOnUi([status](SearchUi& ui) { ui.SetStatusText(*status); }, Rows::kLater);
 }
 
 void SearchBridge::Repaint() {

@@ -1,5 +1,7 @@
 // SearchBridge: the SearchHost a worker thread's SearchRun talks to; it
-// carries each call over to the UI thread and waits there until it is done.
+// carries each of the window's calls the run's events make
+// (frontend/window_search_host.h) over to the UI thread and waits there
+// until it is done.
 // (Why the path from the worker to the window is built as it is, with what
 // each step measured: core/search/search_host.h.)
 //
@@ -27,7 +29,7 @@
 #include <vector>
 
 #include "app/qt/result_model.h"
-#include "core/search/search_host.h"
+#include "frontend/window_search_host.h"
 
 class QObject;
 
@@ -40,7 +42,8 @@ class SearchUi {
   virtual void EnableInputs(int value) = 0;
   virtual void SetSearchCaption(const QString& caption) = 0;
   virtual void ShowNoDictionaryMessage() = 0;
-  virtual void SetStatusText(const QString& text) = 0;
+  // A progress step's text, in its two pieces; RepaintNow follows.
+  virtual void SetStatusText(const ProgressText& text) = 0;
   virtual void RepaintNow() = 0;
   // Rows in the order found, in batches.
   virtual void AddResults(std::vector<std::vector<FoundRow>>&& batches) = 0;
@@ -49,7 +52,7 @@ class SearchUi {
   virtual void ShowRunSummary(const QString& text) = 0;
 };
 
-class SearchBridge final : public SearchHost {
+class SearchBridge final : public WindowSearchHost {
  public:
   // How often the window should call DeliverQueuedRows during a search: well
   // within the 50 ms a found row may wait before it is shown, and seldom
@@ -71,7 +74,7 @@ class SearchBridge final : public SearchHost {
   void EnableInputs(int value) override;
   void SetSearchCaption(const char* caption) override;
   void ShowNoDictionaryMessage() override;
-  void SetStatusText(std::string_view text) override;
+  void SetStatusText(const ProgressText& text) override;
   void Repaint() override;
   void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override;
   void ShowIdleText() override;

@@ -13,45 +13,46 @@ namespace {
 
 constexpr qsizetype kMaxPictures = 128;
 
-// "  7% /dic/a.DIC[1/3]" → "  7% " and "/dic/a.DIC[1/3]": the head changes
-// at every step, the tail once a file. A text without a space is one piece.
-qsizetype HeadLength(const QString& text) {
-  qsizetype i = 0;
-  while (i < text.size() && text[i] == u' ') ++i;  // the percentage's padding
-  qsizetype space = text.indexOf(u' ', i);
-  return space < 0 ? text.size() : space + 1;
-}
-
 }  // namespace
 
-StatusText::StatusText(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+StatusText::StatusText(const QString& text, QWidget* parent) : QWidget(parent), head_(text) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  head_ = HeadLength(text_);
-  setAccessibleName(text_);
+  setAccessibleName(head_);
 }
 
-void StatusText::setText(const QString& text, Paint paint) {
-  if (text == text_) return;
-  qsizetype head = HeadLength(text);
-  bool same_tail = QStringView(text_).sliced(head_) == QStringView(text).sliced(head);
+void StatusText::setText(const QString& head, const QString& tail, Paint paint) {
+  bool same_tail = tail == tail_;
+  if (same_tail && head == head_) return;
   QRect changed = rect();
   if (PiecesValid()) {
-    QPixmap head_picture = Picture(text.first(head));
+    QPixmap head_picture = Picture(head);
     // Only the percentage changed: only its cells are painted again.
     if (same_tail && head_picture.width() == head_picture_.width()) {
       changed.setWidth(qCeil(head_picture.deviceIndependentSize().width()) + 1);
     }
     head_picture_ = head_picture;
-    if (!same_tail) tail_picture_ = Draw(text.sliced(head));
+    if (!same_tail) tail_picture_ = Draw(tail);
   }
-  text_ = text;
   head_ = head;
+  tail_ = tail;
+  tail_bytes_.clear();
   // Telling assistive tools costs as much as the paint; progress texts reach
   // them only while such a tool listens. Every other text always does.
-  if (paint == Paint::kLater || QAccessible::isActive()) setAccessibleName(text_);
+  if (paint == Paint::kLater || QAccessible::isActive()) setAccessibleName(text());
   dirty_ |= changed;
   if (paint == Paint::kLater) update(changed);
+}
+
+void StatusText::SetProgress(const ProgressText& text, Paint paint) {
+  std::string_view head = text.head();
+  std::string_view tail = text.tail();
+  const bool same_tail = !tail_bytes_.empty() && tail == tail_bytes_;
+  std::string bytes = same_tail ? std::move(tail_bytes_) : std::string(tail);
+  setText(QString::fromLatin1(head.data(), static_cast<qsizetype>(head.size())),
+          same_tail ? tail_ : QString::fromUtf8(tail.data(), static_cast<qsizetype>(tail.size())),
+          paint);
+  tail_bytes_ = std::move(bytes);
 }
 
 void StatusText::PaintNow() {
@@ -103,15 +104,15 @@ void StatusText::paintEvent(QPaintEvent* event) {
     pictures_ratio_ = ratio;
   }
   if (!PiecesValid()) {
-    head_picture_ = Picture(text_.first(head_));
-    tail_picture_ = Draw(text_.sliced(head_));
+    head_picture_ = Picture(head_);
+    tail_picture_ = Draw(tail_);
   }
   QPainter painter(this);
   painter.fillRect(event->rect(), palette().window());
   int y = (height() - fontMetrics().height()) / 2;
   painter.drawPixmap(0, y, head_picture_);
   int tail_x = qCeil(head_picture_.deviceIndependentSize().width());
-  if (head_ < text_.size() && event->rect().right() >= tail_x) {
+  if (!tail_.isEmpty() && event->rect().right() >= tail_x) {
     painter.drawPixmap(tail_x, y, tail_picture_);
   }
 }

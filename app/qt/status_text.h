@@ -5,8 +5,9 @@
 // waits for each step. A label would shape the whole text and lay out the
 // status line again each time; this widget keeps its size whatever it shows,
 // paints only itself and only what changed (opaque, so nothing beneath it
-// is painted along), and draws a text's pieces once into pictures: progress
-// texts differ from the one before mostly in their leading percentage.
+// is painted along), and draws a text's pieces once into pictures: a
+// progress text comes in two (ProgressText), and differs from the one before
+// mostly in its head, the percentage.
 #ifndef ZEK_APP_QT_STATUS_TEXT_H_
 #define ZEK_APP_QT_STATUS_TEXT_H_
 
@@ -14,6 +15,9 @@
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
+#include <string>
+
+#include "frontend/progress_text.h"
 
 namespace zek::qt {
 
@@ -23,11 +27,17 @@ class StatusText final : public QWidget {
  public:
   explicit StatusText(const QString& text, QWidget* parent = nullptr);
 
-  QString text() const { return text_; }
+  QString text() const { return head_ + tail_; }
   // kLater schedules a paint of what changed; kByCaller leaves it to the
   // caller's PaintNow, which comes right after. The size stays.
   enum class Paint { kLater, kByCaller };
-  void setText(const QString& text, Paint paint = Paint::kLater);
+  // A text in one piece.
+  void setText(const QString& text, Paint paint = Paint::kLater) { setText(text, {}, paint); }
+  // A text in two pieces, drawn apart: `head` the one that changes often.
+  void setText(const QString& head, const QString& tail, Paint paint = Paint::kLater);
+  // A progress step's text (its path in UTF-8, the OS narrow encoding here);
+  // its tail is converted only when it differs from the step before's.
+  void SetProgress(const ProgressText& text, Paint paint);
   // Paints at once what changed since the last paint, with every other
   // part of the window waiting for paint.
   void PaintNow();
@@ -46,8 +56,9 @@ class StatusText final : public QWidget {
   bool PiecesValid() const;
   void DropPictures();
 
-  QString text_;
-  qsizetype head_ = 0;  // text_'s head: text_.first(head_)
+  QString head_;
+  QString tail_;
+  std::string tail_bytes_;  // what tail_ was made of, by SetProgress
   QPixmap head_picture_;
   QPixmap tail_picture_;
   QRect dirty_;

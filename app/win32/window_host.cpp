@@ -38,10 +38,8 @@ void WindowHost::ShowNoDictionaryMessage() {
   SendAfterRows(main_window_, kNoDictionaryMessage, 0, 0);
 }
 
-void WindowHost::SetStatusText(std::string_view text) {
-  // The control takes a terminated text; the view is not.
-  std::string terminated(text);
-  Send(status_line_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(terminated.c_str()));
+void WindowHost::SetStatusText(const ProgressText& text) {
+  Send(status_line_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void WindowHost::Repaint() { Send(main_window_, kRepaintMessage, 0, 0); }

@@ -1,4 +1,5 @@
-// WindowHost: the SearchHost a worker's SearchRun talks to. Each call is a
+// WindowHost: the SearchHost a worker's SearchRun talks to. Each of the
+// window's calls the run's events make (frontend/window_search_host.h) is a
 // SendMessageA to the main window or one of its controls, so the UI thread
 // carries it out while the worker waits, also while a dialog, message box or
 // menu of the UI thread is open. (Why the path from the worker to the window
@@ -28,8 +29,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/search/search_host.h"
 #include "frontend/result_store.h"
+#include "frontend/window_search_host.h"
 
 namespace zek::win32 {
 
@@ -53,7 +54,7 @@ enum : UINT {
 // The main window's timer that takes the queued rows during a search.
 inline constexpr UINT_PTR kRowTimer = 1;
 
-class WindowHost final : public SearchHost {
+class WindowHost final : public WindowSearchHost {
  public:
   // How often the window takes the queued rows during a search: well within
   // the 50 ms a found row may wait before it is shown.
@@ -69,7 +70,7 @@ class WindowHost final : public SearchHost {
   void EnableInputs(int value) override;
   void SetSearchCaption(const char* caption) override;
   void ShowNoDictionaryMessage() override;
-  void SetStatusText(std::string_view text) override;
+  void SetStatusText(const ProgressText& text) override;
   void Repaint() override;
   void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override;
   void ShowIdleText() override;

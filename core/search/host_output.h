@@ -14,16 +14,16 @@ namespace zek {
 
 class SearchHost;
 
-// A scan's calls made on the host: the progress text and a repaint for each
-// step, AddResult for each result, and RunFlag for the stop test. On the
+// A scan's calls made on the host: ShowProgress for each step, AddResult for
+// each result, and RunFlag for the stop test. On the
 // worker thread only, as every host call.
 class HostOutput final : public ScanOutput {
  public:
-  // `dic_count`: DicCount, for the progress text.
+  // `dic_count`: DicCount, for the progress steps.
   HostOutput(SearchHost& host, const std::atomic<std::int32_t>& run_flag, std::int32_t dic_count)
       : ScanOutput(run_flag), host_(host), dic_count_(dic_count) {}
 
-  // The DicTable row the next calls are of, and its path for the progress text.
+  // The DicTable row the next calls are of, and its path for the progress steps.
   void SetRow(std::uint32_t row, std::string_view path) {
     row_ = row;
     path_ = path;

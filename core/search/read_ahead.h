@@ -18,11 +18,12 @@
 // table and key, the FileSystem and the open files (read from any thread)
 // and RunFlag.
 //
-// Memory: each scanning thread holds one window; each part not yet replayed
-// holds at most kPartBudget bytes of queued calls (its scanner waits beyond
-// that), all of them together at most twice that a thread (more only in the
-// part the worker takes from), and at most eight parts a thread are out at
-// once.
+// Memory: each scanning thread holds one window (and where the FileSystem
+// has no OpenFile of its own, as on Win32 today, every file open for
+// scanning is held whole); each part not yet replayed holds at most
+// kPartBudget bytes of queued calls (its scanner waits beyond that), all of
+// them together at most twice that a thread (more only in the part the
+// worker takes from), and at most eight parts a thread are out at once.
 #ifndef ZEK_CORE_SEARCH_READ_AHEAD_H_
 #define ZEK_CORE_SEARCH_READ_AHEAD_H_
 

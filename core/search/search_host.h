@@ -1,24 +1,26 @@
-// SearchHost: what a search run may ask of its front-end.
+// SearchHost: what a search run tells its front-end.
 //
-// The calls carry the worker-to-window contract one to one and arrive in this
-// order within a run:
+// A run tells of events and values, never of a window's verbs; each
+// front-end makes of them what it shows (the window programs through
+// frontend/window_search_host.h). The calls arrive in this order within a
+// run:
 //
-//   EnableInputs(0), SetSearchCaption("STOP"),
+//   RunStarted(),
 //   [ShowNoDictionaryMessage() when no dictionary file was found],
-//   { SetStatusText(progress), Repaint() | AddResult(...) }*,
-//   EnableInputs(1), SetSearchCaption("Search"), ShowIdleText(),
-//   ShowRunSummary(summary)
+//   { ShowProgress(progress) | AddResult(...) }*,
+//   RunEnded(summary)
 //
 // Every call is made on the worker thread and must return only once the
 // front-end has carried it out (ShowNoDictionaryMessage: once the user has
-// dismissed it). Texts handed over live only for the call. ShowRunSummary
-// comes last, after the contract's own calls, and a front-end may ignore it.
+// dismissed it). What a call hands over by reference or view lives only for
+// the call.
 //
 // The path from the worker to the window, and why each step on it exists.
 // A search of the 500 MB benchmark corpus makes about 27,000 of these calls
-// in 0.15 s: a progress step (SetStatusText, then Repaint) every few
-// microseconds, and the worker waits for each. Anything a call costs on
-// either thread is paid 27,000 times, so:
+// in 0.15 s: a progress step (a window's status text, then its repaint)
+// every few microseconds, and the worker waits for each. Anything a call
+// costs on either thread is paid 27,000 times (a step allocates nothing on
+// the way to the window), so:
 //
 //   1. Read-ahead (core/search/read_ahead.h). While the worker waits for the
 //      window, scanning threads of the run open and scan the files (large
@@ -70,29 +72,33 @@ struct RunSummary {
   bool stopped = false;
 };
 
+// A progress step: the file being scanned has reached another percentage.
+struct Progress {
+  // Of the size the file's DicTable row recorded (above 100 when the file
+  // has grown since).
+  std::int64_t percent = 0;
+  std::int32_t file = 0;        // the row's number, 1 for the table's first
+  std::int32_t file_count = 0;  // DicCount
+  std::string_view path;        // the row's path, in the OS narrow encoding
+};
+
 class SearchHost {
  public:
   virtual ~SearchHost() = default;
 
-  // Command 109: 0 disables the main window's inputs, 1 enables them.
-  virtual void EnableInputs(int value) = 0;
-  // The Search button's caption: "STOP" while the run goes, then "Search".
-  virtual void SetSearchCaption(const char* caption) = 0;
-  // "辞書が見つかりません", caption "ZEK", one OK button; waits for the user.
+  // The run has begun: RunFlag has just become 1.
+  virtual void RunStarted() = 0;
+  // No dictionary file was found under DicDir; waits for the user where a
+  // front-end asks one.
   virtual void ShowNoDictionaryMessage() = 0;
-  // The progress text "%3d%% %s[%d/%d]" for the status line. Its path is in
-  // the OS narrow encoding (the rest is ASCII).
-  virtual void SetStatusText(std::string_view text) = 0;
-  // Repaint the main window at once; follows every SetStatusText.
-  virtual void Repaint() = 0;
+  // At every change of the scanned file's percentage, its first too.
+  virtual void ShowProgress(const Progress& progress) = 0;
   // One matching entry: its raw headword (code page 932, suffix included),
   // its DicTable row and the offset of its headword line.
   virtual void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) = 0;
-  // The status line back to IdleText, "検索語を入力してSearchをクリックしてください".
-  virtual void ShowIdleText() = 0;
-  // What the run did (frontend/run_summary_text.h words it); the run's last
-  // call, after RunFlag has become 0.
-  virtual void ShowRunSummary(const RunSummary& /*summary*/) {}
+  // The run's last call, after RunFlag has become 0: what it did
+  // (frontend/run_summary_text.h words it).
+  virtual void RunEnded(const RunSummary& summary) = 0;
 };
 
 }  // namespace zek

@@ -9,7 +9,6 @@
 #include "core/dictionary/dic_table.h"
 #include "core/dictionary/file_system.h"
 #include "core/search/host_output.h"
-#include "core/search/messages.h"
 #include "core/search/read_ahead.h"
 #include "core/search/run_knobs.h"
 #include "core/search/scan.h"
@@ -53,17 +52,14 @@ class CountingHost final : public SearchHost {
  public:
   explicit CountingHost(SearchHost& host) : host_(host) {}
 
-  void EnableInputs(int value) override { host_.EnableInputs(value); }
-  void SetSearchCaption(const char* caption) override { host_.SetSearchCaption(caption); }
+  void RunStarted() override { host_.RunStarted(); }
   void ShowNoDictionaryMessage() override { host_.ShowNoDictionaryMessage(); }
-  void SetStatusText(std::string_view text) override { host_.SetStatusText(text); }
-  void Repaint() override { host_.Repaint(); }
+  void ShowProgress(const Progress& progress) override { host_.ShowProgress(progress); }
   void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override {
     ++results_;
     host_.AddResult(headword, row, offset);
   }
-  void ShowIdleText() override { host_.ShowIdleText(); }
-  void ShowRunSummary(const RunSummary& summary) override { host_.ShowRunSummary(summary); }
+  void RunEnded(const RunSummary& summary) override { host_.RunEnded(summary); }
 
   std::uint64_t results() const { return results_; }
 
@@ -103,8 +99,7 @@ void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost
   const Clock::time_point started = Clock::now();
   Clock::duration message_wait{0};
   RunFlag.store(1);
-  host.EnableInputs(0);
-  host.SetSearchCaption(kStopCaption);
+  host.RunStarted();
 
   const Settings& settings = job.settings;
   const ScanKey key = detail::MakeScanKey(
@@ -142,11 +137,8 @@ void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost
   summary.files_skipped =
       summary.stopped ? counted_fs.failed() : summary.files_total - summary.files_scanned;
 
-  host.EnableInputs(1);
-  host.SetSearchCaption(kSearchCaption);
   RunFlag.store(0);
-  host.ShowIdleText();
-  host.ShowRunSummary(summary);
+  host.RunEnded(summary);
 }
 
 }  // namespace zek

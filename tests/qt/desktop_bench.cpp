@@ -35,6 +35,7 @@
 #include "app/qt/result_model.h"
 #include "app/qt/result_view.h"
 #include "app/qt/status_text.h"
+#include "core/search/search_host.h"
 #include "core/text/sjis.h"
 #include "platform/default_file_system.h"
 
@@ -235,9 +236,10 @@ int main(int argc, char** argv) {
     clock.start();
     for (int i = 0; i < n; ++i) {
       int file = i / 100 % 123;
-      status->setText(
-          QString::asprintf("%3d%% /dic/corpus/part-%03d.DIC[%d/123]", i % 100, file, file + 1),
-          zek::qt::StatusText::Paint::kByCaller);
+      char path[32];
+      std::snprintf(path, sizeof path, "/dic/corpus/part-%03d.DIC", file);
+      status->SetProgress(zek::ProgressText({i % 100, file + 1, 123, path}),
+                          zek::qt::StatusText::Paint::kByCaller);
       status->PaintNow();
     }
     std::printf("%d progress steps: %.2f us each\n", n, clock.nsecsElapsed() / 1e3 / n);

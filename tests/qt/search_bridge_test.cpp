@@ -35,7 +35,9 @@ class SearchBridgeTest : public QObject {
     void EnableInputs(int value) override { Note(QStringLiteral("enable %1").arg(value)); }
     void SetSearchCaption(const QString& c) override { Note(QStringLiteral("caption ") + c); }
     void ShowNoDictionaryMessage() override { Note(QStringLiteral("message")); }
-    void SetStatusText(const QString& t) override { Note(QStringLiteral("status ") + t); }
+    void SetStatusText(const ProgressText& t) override {
+      Note(QStringLiteral("status ") + QString::fromUtf8(t.text().data(), t.text().size()));
+    }
     void RepaintNow() override {
       Note(QStringLiteral("repaint"));
       if (repaint_sleep_us > 0)
@@ -64,8 +66,7 @@ class SearchBridgeTest : public QObject {
       returned_early = ui.calls.isEmpty();
       bridge.AddResult("a", 0, 0);
       bridge.AddResult("b", 0, 5);
-      bridge.SetStatusText("  1% x");
-      bridge.Repaint();
+      bridge.ShowProgress({1, 1, 2, "x"});
       bridge.AddResult("c", 1, 0);
       bridge.EnableInputs(1);
       bridge.ShowIdleText();
@@ -81,10 +82,11 @@ class SearchBridgeTest : public QObject {
     QVERIFY(!returned_early);
     QVERIFY(ui.all_on_ui_thread);
     // The progress step leaves the rows queued; the end sequence takes them.
-    QCOMPARE(ui.calls, (QStringList{QStringLiteral("enable 0"), QStringLiteral("status   1% x"),
-                                    QStringLiteral("repaint"), QStringLiteral("rows a,b,c"),
-                                    QStringLiteral("enable 1"), QStringLiteral("idle"),
-                                    U("summary 3件 · 2/2ファイル · 1.25秒")}));
+    QCOMPARE(ui.calls,
+             (QStringList{QStringLiteral("enable 0"), QStringLiteral("status   1% x[1/2]"),
+                          QStringLiteral("repaint"), QStringLiteral("rows a,b,c"),
+                          QStringLiteral("enable 1"), QStringLiteral("idle"),
+                          U("summary 3件 · 2/2ファイル · 1.25秒")}));
   }
 
   // Thousands of steps, as a fast search makes them: every call carried out
@@ -113,8 +115,7 @@ class SearchBridgeTest : public QObject {
     std::thread worker([&] {
       for (int i = 0; i < kSteps; ++i) {
         bridge.AddResult(std::to_string(i), 0, 0);
-        bridge.SetStatusText(std::to_string(i));
-        bridge.Repaint();
+        bridge.ShowProgress({i, 1, 1, "x"});
       }
       bridge.ShowIdleText();
       worker_done = true;
@@ -138,7 +139,7 @@ class SearchBridgeTest : public QObject {
     QCOMPARE(rows.size(), kSteps);
     for (int i = 0; i < kSteps; ++i) {
       QString n = QString::number(i);
-      QCOMPARE(steps[2 * i], QStringLiteral("status ") + n);
+      QCOMPARE(steps[2 * i], QStringLiteral("status %1% x[1/1]").arg(n, 3));
       QCOMPARE(steps[2 * i + 1], QStringLiteral("repaint"));
       QCOMPARE(rows[i], n);
     }
@@ -168,7 +169,7 @@ class SearchBridgeTest : public QObject {
     // The UI thread does not run its loop: the worker waits in its call.
     std::thread worker([&] {
       bridge.AddResult("a", 0, 0);
-      bridge.SetStatusText("x");
+      bridge.ShowProgress({0, 1, 1, "x"});
       bridge.EnableInputs(1);
       done = true;
     });

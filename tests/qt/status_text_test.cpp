@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "app/qt/font_factory.h"
+#include "core/search/search_host.h"
 #include "tests/qt/qt_test_support.h"
 
 using namespace zek;
@@ -33,29 +34,45 @@ class StatusTextTest : public QObject {
     window.resize(400, status->height());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QStringList steps{
-        U("  1% /dic/辞書.DIC[1/2]"),  // everything new
-        U("  2% /dic/辞書.DIC[1/2]"),  // the percentage only
-        U(" 10% /dic/辞書.DIC[1/2]"),
-        U("100% /dic/辞書.DIC[1/2]"),
-        U("  0% /dic/b.DIC[2/2]"),      // a shorter tail: the rest is cleared
-        U("検索語を入力してください"),  // no head at all
-        U(" 50% x"),
+    const QList<QStringList> steps{
+        {U("  1% "), U("/dic/辞書.DIC[1/2]")},  // everything new
+        {U("  2% "), U("/dic/辞書.DIC[1/2]")},  // the percentage only
+        {U(" 10% "), U("/dic/辞書.DIC[1/2]")},
+        {U("100% "), U("/dic/辞書.DIC[1/2]")},
+        {U("  0% "), U("/dic/b.DIC[2/2]")},   // a shorter tail: the rest is cleared
+        {U("検索語を入力してください"), {}},  // no tail at all
+        {U(" 50% "), U("x")},
     };
-    for (const QString& text : steps) {
-      status->setText(text, StatusText::Paint::kByCaller);
+    for (const QStringList& step : steps) {
+      const QString text = step[0] + step[1];
+      status->setText(step[0], step[1], StatusText::Paint::kByCaller);
       status->PaintNow();
-      StatusText whole(text);
+      StatusText whole(QString{});
+      whole.setText(step[0], step[1]);
       whole.setFont(status->font());
       whole.resize(status->size());
       QImage expected = whole.grab().toImage().convertToFormat(QImage::Format_RGB32);
       QCOMPARE(status->text(), text);
       QVERIFY2(OnScreen(status) == expected, qPrintable(text));
     }
+    // A progress step's pieces as the run hands them over: the same as set
+    // apart, again when only the head changes.
+    for (int percent : {7, 8}) {
+      status->SetProgress(ProgressText({percent, 1, 2, "/dic/辞書.DIC"}),
+                          StatusText::Paint::kByCaller);
+      status->PaintNow();
+      StatusText whole(QString{});
+      whole.setText(QStringLiteral("  %1% ").arg(percent), U("/dic/辞書.DIC[1/2]"));
+      whole.setFont(status->font());
+      whole.resize(status->size());
+      QCOMPARE(status->text(), whole.text());
+      QVERIFY(OnScreen(status) == whole.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
     // Shown later, by the toolkit: the same.
-    status->setText(U(" 51% /dic/辞書.DIC[1/2]"));
+    status->setText(U(" 51% "), U("/dic/辞書.DIC[1/2]"));
     QTRY_VERIFY(OnScreen(status) == [&] {
-      StatusText whole(status->text());
+      StatusText whole(QString{});
+      whole.setText(U(" 51% "), U("/dic/辞書.DIC[1/2]"));
       whole.setFont(status->font());
       whole.resize(status->size());
       return whole.grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -6,6 +6,7 @@
 #include "core/dictionary/dic_file.h"
 #include "core/search/messages.h"
 #include "core/text/sjis.h"
+#include "frontend/window_search_host.h"
 
 namespace zek::testing {
 
@@ -68,7 +69,7 @@ void UiThread::Loop() {
 
 // Every call is carried out on the UI thread while the worker waits; once the
 // window is closed (or its thread gone) the call is dropped and returns.
-class UiThreadWindow::Host : public SearchHost {
+class UiThreadWindow::Host : public WindowSearchHost {
  public:
   explicit Host(UiThreadWindow& w) : w_(w) {}
 
@@ -88,8 +89,8 @@ class UiThreadWindow::Host : public SearchHost {
   void ShowNoDictionaryMessage() override {
     Call("message", [this] { ++w_.no_dictionary_messages; });
   }
-  void SetStatusText(std::string_view text) override {
-    std::string s(text);
+  void SetStatusText(const ProgressText& text) override {
+    std::string s(text.text());
     Call("status " + s, [this, s] {
       w_.status = s;
       if (w_.on_status) w_.on_status(w_);

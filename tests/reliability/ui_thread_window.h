@@ -2,7 +2,7 @@
 // no toolkit, running its searches through the shipped SearchSession, for
 // the threaded tests of the core and the front-end layer.
 //
-// Its own part is what a toolkit gives a window program: every SearchHost
+// Its own part is what a toolkit gives a window program: every window verb
 // call the worker makes is carried out on the UI thread while the worker
 // waits (as a synchronous send); the UI thread never waits for the worker;
 // viewers read DicTable on the UI thread. The session keeps the rest: one

@@ -1,5 +1,6 @@
-// RecordingHost: a SearchHost that records every call as one line of text, so
-// a test can compare a whole run, order included, with what it expects.
+// RecordingHost: a window program's host (WindowSearchHost) that records every
+// call the window would see as one line of text, so a test can compare a
+// whole run, order included, with what it expects.
 #ifndef ZEK_TESTS_SUPPORT_RECORDING_HOST_H_
 #define ZEK_TESTS_SUPPORT_RECORDING_HOST_H_
 
@@ -8,16 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "core/search/search_host.h"
+#include "frontend/window_search_host.h"
 
 namespace zek::testing {
 
-class RecordingHost : public SearchHost {
+class RecordingHost : public WindowSearchHost {
  public:
   void EnableInputs(int value) override { Record("enable " + std::to_string(value)); }
   void SetSearchCaption(const char* caption) override { Record(std::string("caption ") + caption); }
   void ShowNoDictionaryMessage() override { Record("message"); }
-  void SetStatusText(std::string_view text) override { Record("status " + std::string(text)); }
+  void SetStatusText(const ProgressText& text) override {
+    Record("status " + std::string(text.text()));
+  }
   void Repaint() override { Record("repaint"); }
   void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override {
     Record("result " + std::string(headword) + " " + std::to_string(row) + " " +
