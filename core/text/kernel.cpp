@@ -1,0 +1,70 @@
+#include "core/text/kernel.h"
+
+#include <cassert>
+
+namespace zek {
+
+namespace kernel_internal {
+
+std::atomic<int> active{-1};
+
+Kernel Choose() {
+  Kernel best = Kernel::kScalar;
+  for (Kernel kernel : kKernels) {
+    if (KernelRuns(kernel)) best = kernel;
+  }
+  // Every thread that asks first chooses the same level, so a race between
+  // them stores one value.
+  active.store(static_cast<int>(best), std::memory_order_relaxed);
+  return best;
+}
+
+}  // namespace kernel_internal
+
+const char* KernelName(Kernel kernel) {
+  switch (kernel) {
+    case Kernel::kScalar:
+      return "scalar";
+    case Kernel::kSse2:
+      return "sse2";
+    case Kernel::kAvx2:
+      return "avx2";
+  }
+  return "?";
+}
+
+bool KernelRuns(Kernel kernel) {
+  switch (kernel) {
+    case Kernel::kScalar:
+      return true;
+    case Kernel::kSse2:
+#if defined(ZEK_KERNEL_SSE2)
+      return true;
+#else
+      return false;
+#endif
+    case Kernel::kAvx2: {
+#if defined(ZEK_KERNEL_AVX2)
+      static const bool runs = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+      }();
+      return runs;
+#else
+      return false;
+#endif
+    }
+  }
+  return false;
+}
+
+ScopedKernel::ScopedKernel(Kernel kernel) : previous_(ActiveKernel()) {
+  assert(KernelRuns(kernel));
+  kernel_internal::active.store(static_cast<int>(kernel), std::memory_order_relaxed);
+}
+
+ScopedKernel::~ScopedKernel() {
+  kernel_internal::active.store(static_cast<int>(previous_), std::memory_order_relaxed);
+}
+
+}  // namespace zek
