@@ -36,26 +36,13 @@ struct NeedleSet {
 const char* FindAnyOf(const char* hay, std::size_t len, const NeedleSet& set);
 
 // The first byte in [p, end) that is a line feed, a carriage return or a zero
-// byte, or end when there is none.
-const char* FindBreakOrZero(const char* p, const char* end);
-
-// Up to kMaxBytes byte values looked for together (HoldsAnyByte), kept both
-// as a table and each repeated over a 16-byte row, the form a vector compare
-// loads, so a set made once serves many calls.
-struct ByteSet {
-  static constexpr int kMaxBytes = 8;
-
-  ByteSet() = default;
-  // REQUIRES: 0 <= n <= kMaxBytes.
-  ByteSet(const unsigned char* bytes, int n);
-
-  int count = 0;
-  bool table[256] = {};
-  alignas(16) unsigned char rows[kMaxBytes][16] = {};
-};
-
-// Whether hay[0..len) holds a byte of `set`.
-bool HoldsAnyByte(const char* hay, std::size_t len, const ByteSet& set);
+// byte, or end when there is none. Inline: the scan calls it once per line.
+// A plain loop: lines are short, and 16 bytes at a time gained nothing over
+// them (1.03x over a dictionary file's lines, bench/kernel_bench.cpp's walk).
+inline const char* FindBreakOrZero(const char* p, const char* end) {
+  while (p < end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
+  return p;
+}
 
 // The last line feed or carriage return in [begin, end), or nullptr.
 const char* FindLastBreak(const char* begin, const char* end);

@@ -58,7 +58,7 @@ bool KernelRuns(Kernel kernel) {
   return false;
 }
 
-ScopedKernel::ScopedKernel(Kernel kernel) : previous_(ActiveKernel()) {
+ScopedKernel::ScopedKernel(Kernel kernel) : kernel_(kernel), previous_(ActiveKernel()) {
   assert(KernelRuns(kernel));
   kernel_internal::active.store(static_cast<int>(kernel), std::memory_order_relaxed);
 }

@@ -1,5 +1,5 @@
-// Which variant the hand-written byte kernels run (FindBytes, FindAnyOf,
-// FindBreakOrZero, HoldsAnyByte, FoldSpan). Each kernel function asks
+// Which variant the hand-written byte kernels run (FindBytes, FindAnyOf and
+// FoldSpan). Each kernel function asks
 // ActiveKernel() and runs the best variant it has at or below that level, so
 // a kernel without a variant of its own at a level takes the one below it.
 // The program runs the best level this build holds and the processor runs,
@@ -55,7 +55,10 @@ class ScopedKernel {
   ScopedKernel(const ScopedKernel&) = delete;
   ScopedKernel& operator=(const ScopedKernel&) = delete;
 
+  Kernel kernel() const { return kernel_; }
+
  private:
+  Kernel kernel_;
   Kernel previous_;
 };
 

@@ -1,0 +1,138 @@
+// Each byte kernel with variants (kernel.h), in every level this processor
+// runs, over the bytes the scan gives it: the figures that keep a variant in
+// the tree. The first argument is the level (0 scalar, 1 sse2, 2 avx2); a
+// kernel without a variant of its own at a level runs the one below it.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/bench_data.h"
+#include "core/search/fold_text.h"
+#include "core/search/scan.h"
+#include "core/settings/settings.h"
+#include "core/text/bytes.h"
+#include "core/text/kernel.h"
+#include "core/text/sjis.h"
+
+namespace zek::bench {
+namespace {
+
+// Forces the level of the run's first argument; false (the run skipped) when
+// this processor does not run it.
+bool ForceKernel(benchmark::State& state, std::optional<ScopedKernel>& forced) {
+  const auto kernel = static_cast<Kernel>(state.range(0));
+  if (!KernelRuns(kernel)) {
+    state.SkipWithError("this processor does not run the level");
+    return false;
+  }
+  forced.emplace(kernel);
+  return true;
+}
+
+std::size_t BytesOf(const std::vector<std::string>& texts) {
+  std::size_t n = 0;
+  for (const std::string& text : texts) n += text.size();
+  return n;
+}
+
+// The key of a fuzzy scan of the term with body text and links, which holds
+// the units as the scan jumps between them.
+ScanKey FuzzyKey(const Term& term) {
+  Settings settings;
+  settings.Txt = 1;
+  settings.Lnk = 1;
+  settings.Fzy = 1;
+  return MakeScanKey(term.bytes, settings, ScanMethod::kAuto);
+}
+
+// How many places `find` (a search over [p, p + len)) finds in the file,
+// each search going on from the place after the last.
+template <typename Find>
+std::int64_t CountAll(const std::string& hay, Find find) {
+  std::int64_t found = 0;
+  const char* end = hay.data() + hay.size();
+  for (const char* p = hay.data(); (p = find(p, static_cast<std::size_t>(end - p))) != nullptr;
+       ++p) {
+    ++found;
+  }
+  return found;
+}
+
+// Every occurrence of the term in the file, one FindBytes after another.
+void BM_KernelFindBytes(benchmark::State& state) {
+  std::optional<ScopedKernel> forced;
+  if (!ForceKernel(state, forced)) return;
+  const Term& term = kTerms[state.range(1)];
+  const std::string& hay = DictionaryBytes();
+  const std::size_t n = std::strlen(term.bytes);
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    found = CountAll(hay, [&](const char* p, std::size_t len) {
+      return FindBytes(p, len, term.bytes, n);
+    });
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetLabel(std::string(KernelName(forced->kernel())) + " " + term.name);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * hay.size()));
+  state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_KernelFindBytes)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+// Every place where a unit of the term's fuzzy key (body text and links)
+// begins, one FindAnyOf after another, as the scan jumps between them. Of
+// the terms only the katakana word's key has units: the others keep a needle.
+void BM_KernelFindAnyOf(benchmark::State& state) {
+  std::optional<ScopedKernel> forced;
+  if (!ForceKernel(state, forced)) return;
+  const Term& term = kTerms[state.range(1)];
+  const ScanKey key = FuzzyKey(term);
+  if (!key.have_units) {
+    state.SkipWithError("the key has no units");
+    return;
+  }
+  const std::string& hay = DictionaryBytes();
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    found = CountAll(hay, [&](const char* p, std::size_t len) {
+      return FindAnyOf(p, len, key.units);
+    });
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetLabel(std::string(KernelName(forced->kernel())) + " " + term.name);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * hay.size()));
+  state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_KernelFindAnyOf)
+    ->ArgsProduct({{0, 1, 2}, {2}})
+    ->Unit(benchmark::kMillisecond);
+
+// FoldSpan over every text of the file (second argument 0), over its
+// headwords (1) or over its body texts (2).
+void BM_KernelFoldSpan(benchmark::State& state) {
+  std::optional<ScopedKernel> forced;
+  if (!ForceKernel(state, forced)) return;
+  const std::vector<std::string>& texts = state.range(1) == 0   ? MatchedTexts()
+                                          : state.range(1) == 1 ? HeadwordTexts()
+                                                                : BodyTexts();
+  char folded[kLineCapacity];
+  std::size_t total = 0;
+  for (auto _ : state) {
+    for (const std::string& text : texts) total += FoldSpan(folded, text);
+    benchmark::DoNotOptimize(total);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(std::string(KernelName(forced->kernel())) +
+                 (state.range(1) == 0   ? " texts"
+                  : state.range(1) == 1 ? " headwords"
+                                        : " bodies"));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BytesOf(texts)));
+}
+BENCHMARK(BM_KernelFoldSpan)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zek::bench
