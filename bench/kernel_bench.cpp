@@ -70,18 +70,15 @@ void BM_KernelFindBytes(benchmark::State& state) {
   const std::size_t n = std::strlen(term.bytes);
   std::int64_t found = 0;
   for (auto _ : state) {
-    found = CountAll(hay, [&](const char* p, std::size_t len) {
-      return FindBytes(p, len, term.bytes, n);
-    });
+    found = CountAll(
+        hay, [&](const char* p, std::size_t len) { return FindBytes(p, len, term.bytes, n); });
     benchmark::DoNotOptimize(found);
   }
   state.SetLabel(std::string(KernelName(forced->kernel())) + " " + term.name);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * hay.size()));
   state.counters["found"] = static_cast<double>(found);
 }
-BENCHMARK(BM_KernelFindBytes)
-    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KernelFindBytes)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 // Every place where a unit of the term's fuzzy key (body text and links)
 // begins, one FindAnyOf after another, as the scan jumps between them. Of
@@ -98,18 +95,15 @@ void BM_KernelFindAnyOf(benchmark::State& state) {
   const std::string& hay = DictionaryBytes();
   std::int64_t found = 0;
   for (auto _ : state) {
-    found = CountAll(hay, [&](const char* p, std::size_t len) {
-      return FindAnyOf(p, len, key.units);
-    });
+    found =
+        CountAll(hay, [&](const char* p, std::size_t len) { return FindAnyOf(p, len, key.units); });
     benchmark::DoNotOptimize(found);
   }
   state.SetLabel(std::string(KernelName(forced->kernel())) + " " + term.name);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * hay.size()));
   state.counters["found"] = static_cast<double>(found);
 }
-BENCHMARK(BM_KernelFindAnyOf)
-    ->ArgsProduct({{0, 1, 2}, {2}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KernelFindAnyOf)->ArgsProduct({{0, 1, 2}, {2}})->Unit(benchmark::kMillisecond);
 
 // FoldSpan over every text of the file (second argument 0), over its
 // headwords (1) or over its body texts (2).
@@ -126,10 +120,9 @@ void BM_KernelFoldSpan(benchmark::State& state) {
     benchmark::DoNotOptimize(total);
     benchmark::ClobberMemory();
   }
-  state.SetLabel(std::string(KernelName(forced->kernel())) +
-                 (state.range(1) == 0   ? " texts"
-                  : state.range(1) == 1 ? " headwords"
-                                        : " bodies"));
+  state.SetLabel(std::string(KernelName(forced->kernel())) + (state.range(1) == 0   ? " texts"
+                                                              : state.range(1) == 1 ? " headwords"
+                                                                                    : " bodies"));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BytesOf(texts)));
 }
 BENCHMARK(BM_KernelFoldSpan)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);

@@ -267,8 +267,7 @@ const char* FindAnyOfSse2(const char* hay, std::size_t len, const NeedleSet& set
 }
 #endif
 
-const char* FindAnyOfScalar(const char* hay, std::size_t len, const NeedleSet& set,
-                            std::size_t i) {
+const char* FindAnyOfScalar(const char* hay, std::size_t len, const NeedleSet& set, std::size_t i) {
   for (; i < len; ++i) {
     const unsigned char b = static_cast<unsigned char>(hay[i]);
     for (int k = 0; k < set.byte_count; ++k) {
