@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/bench_data.h"
+#include "core/dictionary/line_cursor.h"
 #include "core/search/fold_text.h"
 #include "core/search/scan.h"
 #include "core/settings/settings.h"
@@ -104,6 +105,27 @@ void BM_KernelFindAnyOf(benchmark::State& state) {
   state.counters["found"] = static_cast<double>(found);
 }
 BENCHMARK(BM_KernelFindAnyOf)->ArgsProduct({{0, 1, 2}, {2}})->Unit(benchmark::kMillisecond);
+
+// The file's deliveries one after another, as the scan walks every line:
+// FindBreakOrZero once a line, inline.
+void BM_KernelLineWalk(benchmark::State& state) {
+  std::optional<ScopedKernel> forced;
+  if (!ForceKernel(state, forced)) return;
+  // A DicFile's block: the bytes and one zero byte after them.
+  std::string block = DictionaryBytes();
+  block.push_back('\0');
+  const std::int64_t size = static_cast<std::int64_t>(block.size() - 1);
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    lines = 0;
+    for (std::int64_t at = 0; at < size; at = NextDelivery(block.data(), size, at).next) ++lines;
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetLabel(KernelName(forced->kernel()));
+  state.SetBytesProcessed(state.iterations() * size);
+  state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_KernelLineWalk)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // FoldSpan over every text of the file (second argument 0), over its
 // headwords (1) or over its body texts (2).

@@ -35,15 +35,6 @@ struct NeedleSet {
 // not only where a character begins.
 const char* FindAnyOf(const char* hay, std::size_t len, const NeedleSet& set);
 
-// The first byte in [p, end) that is a line feed, a carriage return or a zero
-// byte, or end when there is none. Inline: the scan calls it once per line.
-// A plain loop: lines are short, and 16 bytes at a time gained nothing over
-// them (1.03x over a dictionary file's lines, bench/kernel_bench.cpp's walk).
-inline const char* FindBreakOrZero(const char* p, const char* end) {
-  while (p < end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
-  return p;
-}
-
 // The last line feed or carriage return in [begin, end), or nullptr.
 const char* FindLastBreak(const char* begin, const char* end);
 
