@@ -16,6 +16,7 @@
 #include "core/settings/settings.h"
 #include "core/text/bytes.h"
 #include "core/text/kernel.h"
+#include "core/text/line_kernels.h"
 #include "core/text/sjis.h"
 
 namespace zek::bench {
@@ -107,7 +108,7 @@ void BM_KernelFindAnyOf(benchmark::State& state) {
 BENCHMARK(BM_KernelFindAnyOf)->ArgsProduct({{0, 1, 2}, {2}})->Unit(benchmark::kMillisecond);
 
 // The file's deliveries one after another, as the scan walks every line:
-// FindBreakOrZero once a line, inline.
+// FindBreakOrZero once a line.
 void BM_KernelLineWalk(benchmark::State& state) {
   std::optional<ScopedKernel> forced;
   if (!ForceKernel(state, forced)) return;
@@ -126,6 +127,33 @@ void BM_KernelLineWalk(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_KernelLineWalk)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Every headword of the file, as a headwords-only scan tests them, against
+// the byte filter of a fuzzy key: an English word whose letters are all too
+// common to jump between.
+void BM_KernelHoldsAnyByte(benchmark::State& state) {
+  std::optional<ScopedKernel> forced;
+  if (!ForceKernel(state, forced)) return;
+  Settings settings;
+  settings.Fzy = 1;
+  const ScanKey key = MakeScanKey("eat", settings, ScanMethod::kAuto);
+  if (!key.have_byte_filter || key.filter_count > ScanKey::kMaxVectorFilter) {
+    state.SkipWithError("the key has no byte filter of a few bytes");
+    return;
+  }
+  const ByteSet set(key.filter_bytes.data(), key.filter_count);
+  const std::vector<std::string>& texts = HeadwordTexts();
+  std::int64_t passed = 0;
+  for (auto _ : state) {
+    passed = 0;
+    for (const std::string& text : texts) passed += HoldsAnyByte(text.data(), text.size(), set);
+    benchmark::DoNotOptimize(passed);
+  }
+  state.SetLabel(KernelName(forced->kernel()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BytesOf(texts)));
+  state.counters["passed"] = static_cast<double>(passed);
+}
+BENCHMARK(BM_KernelHoldsAnyByte)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // FoldSpan over every text of the file (second argument 0), over its
 // headwords (1) or over its body texts (2).

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "core/text/find_break.h"
+#include "core/text/line_kernels.h"
 
 namespace zek {
 

@@ -15,6 +15,7 @@
 #include "core/search/search_host.h"
 #include "core/text/byte_ranks.h"
 #include "core/text/bytes.h"
+#include "core/text/line_kernels.h"
 
 namespace zek {
 namespace {
@@ -302,10 +303,12 @@ class Scanner {
     return hit == kNoOffset ? kNoOffset : hit - begin;
   }
 
-  // A plain walk of the table: 16-byte compares of the filter's bytes lost
-  // to it over headwords (0.89x), most of them too short for a vector.
   bool PassesByteFilter(std::string_view raw) const {
     if (!key_.have_byte_filter) return true;
+    static_assert(ScanKey::kMaxVectorFilter <= ByteSet::kMaxBytes);
+    if (key_.filter_count <= ScanKey::kMaxVectorFilter) {
+      return HoldsAnyByte(raw.data(), raw.size(), filter_set_);
+    }
     for (char c : raw) {
       if (key_.byte_filter[static_cast<unsigned char>(c)]) return true;
     }
@@ -530,6 +533,9 @@ class Scanner {
   std::string_view headword_;
   std::int64_t entry_offset_ = 0;
   std::string kept_headword_;
+  // The filter's bytes when there are few enough of them (else unused).
+  const ByteSet filter_set_{key_.filter_bytes.data(),
+                            std::min(key_.filter_count, ScanKey::kMaxVectorFilter)};
   static constexpr std::int64_t kUnknown = -2;
   std::int64_t next_hit_ = kUnknown;
   char folded_[kLineCapacity];
@@ -560,6 +566,16 @@ ScanKey MakeScanKey(std::string_view term, const Settings& settings, ScanMethod 
     key.have_units = MakeUnitNeedles(key.key(), key.units, share) &&
                      (key.txt || key.lnk || share <= kMaxHeadwordJumpShare);
     key.have_byte_filter = !key.have_units && MakeByteFilter(key.key(), key.byte_filter);
+    if (key.have_byte_filter) {
+      for (int b = 0; b < 256; ++b) {
+        if (!key.byte_filter[static_cast<std::size_t>(b)]) continue;
+        if (key.filter_count < ScanKey::kMaxVectorFilter) {
+          key.filter_bytes[static_cast<std::size_t>(key.filter_count)] =
+              static_cast<unsigned char>(b);
+        }
+        ++key.filter_count;
+      }
+    }
   }
   return key;
 }

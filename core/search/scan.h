@@ -39,6 +39,9 @@ struct DicFile;
 // What every scan of a run looks for, and what it can tell in advance about
 // the texts that may match. Make it with MakeScanKey.
 struct ScanKey {
+  // The fast paths test at most this many filter bytes with vector compares.
+  static constexpr int kMaxVectorFilter = 8;
+
   std::string_view key() const { return std::string_view(folded, folded_size); }
   std::string_view needle() const { return key().substr(needle_begin, needle_size); }
 
@@ -66,6 +69,10 @@ struct ScanKey {
   // bytes of which every matching raw text holds at least one (kAuto only).
   bool have_byte_filter = false;
   std::array<bool, 256> byte_filter{};
+  // The filter's bytes in order; filter_count may exceed kMaxVectorFilter,
+  // and then only the table is used.
+  int filter_count = 0;
+  std::array<unsigned char, kMaxVectorFilter> filter_bytes{};
 };
 
 // The key of a run: `term` (the search term, up to its first zero byte and cut

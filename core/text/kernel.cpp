@@ -4,23 +4,6 @@
 
 namespace zek {
 
-namespace kernel_internal {
-
-std::atomic<int> active{-1};
-
-Kernel Choose() {
-  Kernel best = Kernel::kScalar;
-  for (Kernel kernel : kKernels) {
-    if (KernelRuns(kernel)) best = kernel;
-  }
-  // Every thread that asks first chooses the same level, so a race between
-  // them stores one value.
-  active.store(static_cast<int>(best), std::memory_order_relaxed);
-  return best;
-}
-
-}  // namespace kernel_internal
-
 const char* KernelName(Kernel kernel) {
   switch (kernel) {
     case Kernel::kScalar:
@@ -58,13 +41,23 @@ bool KernelRuns(Kernel kernel) {
   return false;
 }
 
+namespace kernel_internal {
+
+Kernel active = [] {
+  Kernel best = Kernel::kScalar;
+  for (Kernel kernel : kKernels) {
+    if (KernelRuns(kernel)) best = kernel;
+  }
+  return best;
+}();
+
+}  // namespace kernel_internal
+
 ScopedKernel::ScopedKernel(Kernel kernel) : kernel_(kernel), previous_(ActiveKernel()) {
   assert(KernelRuns(kernel));
-  kernel_internal::active.store(static_cast<int>(kernel), std::memory_order_relaxed);
+  kernel_internal::active = kernel;
 }
 
-ScopedKernel::~ScopedKernel() {
-  kernel_internal::active.store(static_cast<int>(previous_), std::memory_order_relaxed);
-}
+ScopedKernel::~ScopedKernel() { kernel_internal::active = previous_; }
 
 }  // namespace zek

@@ -9,8 +9,6 @@
 #ifndef ZEK_CORE_TEXT_KERNEL_H_
 #define ZEK_CORE_TEXT_KERNEL_H_
 
-#include <atomic>
-
 // The variants this build can hold, by what the target compiles: 16-byte
 // vectors where the compiler may use them everywhere, 32-byte ones on x86-64
 // with the compilers that build one function for another target.
@@ -34,16 +32,15 @@ const char* KernelName(Kernel kernel);
 bool KernelRuns(Kernel kernel);
 
 namespace kernel_internal {
-// The level in use; -1 until the first question.
-extern std::atomic<int> active;
-Kernel Choose();
+// The level in use: chosen before main (until then kScalar, which runs
+// everywhere) and written after that only by ScopedKernel. A plain variable,
+// not an atomic, so that a loop that asks on every line can keep it in a
+// register.
+extern Kernel active;
 }  // namespace kernel_internal
 
 // The level the kernels run now. Inline: the scan asks once per line.
-inline Kernel ActiveKernel() {
-  const int level = kernel_internal::active.load(std::memory_order_relaxed);
-  return level >= 0 ? static_cast<Kernel>(level) : kernel_internal::Choose();
-}
+inline Kernel ActiveKernel() { return kernel_internal::active; }
 
 // Forces a level for its lifetime, then puts the previous one back. For
 // tests and benchmarks; no scan may run in another thread meanwhile.

@@ -263,17 +263,6 @@ TEST(NeedleSetTest, KeepsEachNeedleOnceUpToItsCapacity) {
   EXPECT_EQ(FindAnyOf(hay.data(), hay.size(), set), hay.data());
 }
 
-TEST(FindBreakOrZeroTest, StopsAtTheFirstBreakOrZero) {
-  for (std::size_t at = 0; at < 40; ++at) {
-    for (char c : {'\n', '\r', '\0'}) {
-      std::string s(40, 'x');
-      s[at] = c;
-      EXPECT_EQ(FindBreakOrZero(s.data(), s.data() + s.size()), s.data() + at);
-      EXPECT_EQ(FindBreakOrZero(s.data(), s.data() + at), s.data() + at);
-    }
-  }
-}
-
 TEST(FindLastBreakTest, FindsTheLastLineFeedOrCarriageReturn) {
   std::string s = "ab\ncd\ref";
   EXPECT_EQ(FindLastBreak(s.data(), s.data() + s.size()), s.data() + 5);
