@@ -1,7 +1,8 @@
 // Each byte kernel with variants (kernel.h), in every level this processor
 // runs, over the bytes the scan gives it: the figures that keep a variant in
-// the tree. The first argument is the level (0 scalar, 1 sse2, 2 avx2); a
-// kernel without a variant of its own at a level runs the one below it.
+// the tree (FoldSpan's are in fold_text_bench.cpp). The first argument is the
+// level (0 scalar, 1 sse2, 2 avx2); a kernel without a variant of its own at
+// a level runs the one below it.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,29 +11,16 @@
 #include <vector>
 
 #include "bench/bench_data.h"
+#include "bench/force_kernel.h"
 #include "core/dictionary/line_cursor.h"
-#include "core/search/fold_text.h"
 #include "core/search/scan.h"
 #include "core/settings/settings.h"
 #include "core/text/bytes.h"
 #include "core/text/kernel.h"
 #include "core/text/line_kernels.h"
-#include "core/text/sjis.h"
 
 namespace zek::bench {
 namespace {
-
-// Forces the level of the run's first argument; false (the run skipped) when
-// this processor does not run it.
-bool ForceKernel(benchmark::State& state, std::optional<ScopedKernel>& forced) {
-  const auto kernel = static_cast<Kernel>(state.range(0));
-  if (!KernelRuns(kernel)) {
-    state.SkipWithError("this processor does not run the level");
-    return false;
-  }
-  forced.emplace(kernel);
-  return true;
-}
 
 std::size_t BytesOf(const std::vector<std::string>& texts) {
   std::size_t n = 0;
@@ -154,28 +142,6 @@ void BM_KernelHoldsAnyByte(benchmark::State& state) {
   state.counters["passed"] = static_cast<double>(passed);
 }
 BENCHMARK(BM_KernelHoldsAnyByte)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-
-// FoldSpan over every text of the file (second argument 0), over its
-// headwords (1) or over its body texts (2).
-void BM_KernelFoldSpan(benchmark::State& state) {
-  std::optional<ScopedKernel> forced;
-  if (!ForceKernel(state, forced)) return;
-  const std::vector<std::string>& texts = state.range(1) == 0   ? MatchedTexts()
-                                          : state.range(1) == 1 ? HeadwordTexts()
-                                                                : BodyTexts();
-  char folded[kLineCapacity];
-  std::size_t total = 0;
-  for (auto _ : state) {
-    for (const std::string& text : texts) total += FoldSpan(folded, text);
-    benchmark::DoNotOptimize(total);
-    benchmark::ClobberMemory();
-  }
-  state.SetLabel(std::string(KernelName(forced->kernel())) + (state.range(1) == 0   ? " texts"
-                                                              : state.range(1) == 1 ? " headwords"
-                                                                                    : " bodies"));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BytesOf(texts)));
-}
-BENCHMARK(BM_KernelFoldSpan)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zek::bench

@@ -94,10 +94,8 @@ TEST(FindBytesTest, AgreesWithAPlainFind) {
       std::string needle(1 + rng() % 9, '\0');
       for (char& c : needle) c = alphabet[rng() % 5];
       std::size_t want = std::string_view(hay).find(needle);
-      const char* got = FindBytes(hay.data(), hay.size(), needle.data(), needle.size());
-      ASSERT_EQ(
-          got == nullptr ? std::string_view::npos : static_cast<std::size_t>(got - hay.data()),
-          want)
+      ASSERT_EQ(OffsetIn(hay, FindBytes(hay.data(), hay.size(), needle.data(), needle.size())),
+                want)
           << "round " << round;
     }
   });
@@ -122,10 +120,8 @@ TEST(FindBytesTest, AgreesWithAPlainFindFarIntoLongTexts) {
         hay.replace(rng() % (hay.size() - needle.size() + 1), needle.size(), needle);
       }
       std::size_t want = std::string_view(hay).find(needle);
-      const char* got = FindBytes(hay.data(), hay.size(), needle.data(), needle.size());
-      ASSERT_EQ(
-          got == nullptr ? std::string_view::npos : static_cast<std::size_t>(got - hay.data()),
-          want)
+      ASSERT_EQ(OffsetIn(hay, FindBytes(hay.data(), hay.size(), needle.data(), needle.size())),
+                want)
           << "round " << round;
     }
   });
@@ -170,10 +166,7 @@ TEST(FindAnyOfTest, AgreesWithAPlainFind) {
         ASSERT_TRUE(set.AddPair(alphabet[rng() % std::size(alphabet)],
                                 alphabet[rng() % std::size(alphabet)]));
       }
-      const char* got = FindAnyOf(hay.data(), hay.size(), set);
-      ASSERT_EQ(
-          got == nullptr ? std::string_view::npos : static_cast<std::size_t>(got - hay.data()),
-          PlainFindAnyOf(hay, set))
+      ASSERT_EQ(OffsetIn(hay, FindAnyOf(hay.data(), hay.size(), set)), PlainFindAnyOf(hay, set))
           << "round " << round;
     }
   });
@@ -228,10 +221,7 @@ TEST(FindAnyOfTest, APairNeedsBothBytesInTheText) {
         {std::string(15, 'a') + "\x83\x52", 15},  // across a 16-byte one
     };
     for (const auto& c : cases) {
-      const char* got = FindAnyOf(c.hay.data(), c.hay.size(), set);
-      EXPECT_EQ(
-          got == nullptr ? std::string_view::npos : static_cast<std::size_t>(got - c.hay.data()),
-          c.want)
+      EXPECT_EQ(OffsetIn(c.hay, FindAnyOf(c.hay.data(), c.hay.size(), set)), c.want)
           << c.hay.size();
     }
     // Only the first c.hay.size() bytes count, whatever follows them.
