@@ -140,7 +140,7 @@ std::size_t FoldSpanWith(char* destination, std::string_view source) {
     // ASCII is the bulk of most glosses: sixteen bytes at a time when none of
     // them pairs with a half-width mark (only the byte after the block can be
     // one, since marks are not ASCII). 1.1-1.3x over the byte loop across a
-    // file's body texts, 0.95x across its headwords (BM_FoldSpan,
+    // file's body texts, 0.85-0.95x across its headwords (BM_FoldSpan,
     // bench/fold_text_bench.cpp).
     if (kSse2 && b < 0x80 && i + 16 < n && !IsMark(s[i + 16])) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));

@@ -1,5 +1,7 @@
 // Fast byte searches over raw buffers, the building blocks of the scan.
-// Pure functions; any thread. Each runs the variant kernel.h chooses.
+// Pure functions; any thread. FindBytes and FindAnyOf run the variant that
+// kernel.h chooses; the kernels the scan calls once per line are inline in
+// line_kernels.h.
 #ifndef ZEK_CORE_TEXT_BYTES_H_
 #define ZEK_CORE_TEXT_BYTES_H_
 

@@ -1,11 +1,13 @@
-// Which variant the hand-written byte kernels run (FindBytes, FindAnyOf and
-// FoldSpan). Each kernel function asks
-// ActiveKernel() and runs the best variant it has at or below that level, so
-// a kernel without a variant of its own at a level takes the one below it.
-// The program runs the best level this build holds and the processor runs,
-// chosen once; tests and benchmarks force a level with ScopedKernel.
+// Which variant the hand-written byte kernels run: FindBytes and FindAnyOf
+// (bytes.h), FindBreakOrZero and HoldsAnyByte (line_kernels.h), FoldSpan.
+// Each asks ActiveKernel() and runs the best variant it has at or below that
+// level, so a kernel without a variant of its own at a level takes the one
+// below it. The program runs the best level this build holds and the
+// processor runs, chosen once; tests and benchmarks force a level with
+// ScopedKernel.
 //
-// No intrinsics here: only the sources that hold the variants include them.
+// No intrinsics here: only the sources that hold the variants include them,
+// and line_kernels.h, which only the line walk and the scan include.
 #ifndef ZEK_CORE_TEXT_KERNEL_H_
 #define ZEK_CORE_TEXT_KERNEL_H_
 
