@@ -23,7 +23,7 @@
 
 namespace zek {
 
-// In order: each level runs on every processor the next one runs on.
+// In order: a processor that runs a level runs every level before it.
 enum class Kernel : int { kScalar = 0, kSse2 = 1, kAvx2 = 2 };
 
 inline constexpr Kernel kKernels[] = {Kernel::kScalar, Kernel::kSse2, Kernel::kAvx2};
