@@ -121,15 +121,28 @@ const Loaded& Data() {
 const std::string& DictionaryBytes() { return Data().bytes; }
 const std::string& DictionarySource() { return Data().source; }
 
-const std::vector<std::string>& MatchedTexts() {
-  static const std::vector<std::string> texts = [] {
-    std::vector<std::string> out;
+namespace {
+
+// The texts of MatchedTexts, all of them and by kind.
+struct Texts {
+  std::vector<std::string> all, headwords, bodies;
+};
+
+const Texts& SplitTexts() {
+  static const Texts texts = [] {
+    Texts out;
     std::string_view rest = DictionaryBytes();
     while (!rest.empty()) {
       std::size_t end = rest.find_first_of("\r\n");
       std::string_view line = rest.substr(0, end);
-      if (line.size() > 1 && line[0] == '#') out.emplace_back(line.substr(1));
-      if (line.size() > 8 && line[0] == ' ') out.emplace_back(line.substr(8));
+      if (line.size() > 1 && line[0] == '#') {
+        out.all.emplace_back(line.substr(1));
+        out.headwords.push_back(out.all.back());
+      }
+      if (line.size() > 8 && line[0] == ' ') {
+        out.all.emplace_back(line.substr(8));
+        out.bodies.push_back(out.all.back());
+      }
       if (end == std::string_view::npos) break;
       rest.remove_prefix(end + 1);
     }
@@ -137,6 +150,12 @@ const std::vector<std::string>& MatchedTexts() {
   }();
   return texts;
 }
+
+}  // namespace
+
+const std::vector<std::string>& MatchedTexts() { return SplitTexts().all; }
+const std::vector<std::string>& HeadwordTexts() { return SplitTexts().headwords; }
+const std::vector<std::string>& BodyTexts() { return SplitTexts().bodies; }
 
 std::size_t MatchedBytes() {
   static const std::size_t total = [] {

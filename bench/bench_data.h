@@ -30,6 +30,9 @@ const std::string& DictionarySource();
 // Every text the scan folds and matches in that file, in file order:
 // headwords (from byte 1) and body texts (from byte 8), without line breaks.
 const std::vector<std::string>& MatchedTexts();
+// Those of them that are headwords, and those that are body texts.
+const std::vector<std::string>& HeadwordTexts();
+const std::vector<std::string>& BodyTexts();
 // Their total length in bytes.
 std::size_t MatchedBytes();
 

@@ -2,7 +2,12 @@
 // folding a fuzzy search does for each text it compares.
 #include <benchmark/benchmark.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "bench/bench_data.h"
+#include "bench/force_kernel.h"
 #include "core/search/fold_text.h"
 #include "core/text/sjis.h"
 
@@ -25,8 +30,17 @@ void BM_FoldText(benchmark::State& state, bool fuzzy) {
 BENCHMARK_CAPTURE(BM_FoldText, fuzzy, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FoldText, copy, false)->Unit(benchmark::kMillisecond);
 
+// FoldSpan at the kernel level of the first argument (force_kernel.h) over
+// every text of the file (second argument 0), its headwords (1) or its body
+// texts (2).
 void BM_FoldSpan(benchmark::State& state) {
-  const std::vector<std::string>& texts = MatchedTexts();
+  std::optional<ScopedKernel> forced;
+  if (!ForceKernel(state, forced)) return;
+  const std::vector<std::string>& texts = state.range(1) == 0   ? MatchedTexts()
+                                          : state.range(1) == 1 ? HeadwordTexts()
+                                                                : BodyTexts();
+  std::size_t bytes = 0;
+  for (const std::string& text : texts) bytes += text.size();
   char folded[kLineCapacity];
   std::size_t total = 0;
   for (auto _ : state) {
@@ -34,9 +48,11 @@ void BM_FoldSpan(benchmark::State& state) {
     benchmark::DoNotOptimize(total);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * MatchedBytes()));
+  const char* const kinds[] = {" texts", " headwords", " bodies"};
+  state.SetLabel(std::string(KernelName(forced->kernel())) + kinds[state.range(1)]);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_FoldSpan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FoldSpan)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zek::bench

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "core/text/bytes.h"
+#include "core/text/line_kernels.h"
 
 namespace zek {
 

@@ -8,6 +8,7 @@
 #ifndef ZEK_CORE_SEARCH_ENTRY_WALK_H_
 #define ZEK_CORE_SEARCH_ENTRY_WALK_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -19,10 +20,7 @@
 #include "core/search/scan.h"
 #include "core/search/scan_key.h"
 #include "core/text/bytes.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "core/text/line_kernels.h"
 
 namespace zek::detail {
 
@@ -40,15 +38,7 @@ class EntryScan {
         recorded_size_(recorded_size),
         search_key_(key.key()),
         needle_(NeedleOf(key)),
-        state_(start == ScanStart::kFileStart ? State::kOutside : State::kPrefix) {
-#if defined(__SSE2__)
-    if (key.have_byte_filter && key.filter_count <= ScanKey::kMaxVectorFilter) {
-      for (int k = 0; k < key.filter_count; ++k) {
-        filter_bytes_[k] = _mm_set1_epi8(static_cast<char>(key.filter_bytes[k]));
-      }
-    }
-#endif
-  }
+        state_(start == ScanStart::kFileStart ? State::kOutside : State::kPrefix) {}
 
   // Scans data[0, size), the bytes at file offset `base` (data[size] is zero).
   // False when a stop request ended the scan.
@@ -112,22 +102,12 @@ class EntryScan {
 
   bool PassesByteFilter(std::string_view raw) const {
     if (!key_.have_byte_filter) return true;
-    const char* p = raw.data();
-    const char* end = p + raw.size();
-#if defined(__SSE2__)
+    static_assert(ScanKey::kMaxVectorFilter <= ByteSet::kMaxBytes);
     if (key_.filter_count <= ScanKey::kMaxVectorFilter) {
-      for (; end - p >= 16; p += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i any = _mm_setzero_si128();
-        for (int k = 0; k < key_.filter_count; ++k) {
-          any = _mm_or_si128(any, _mm_cmpeq_epi8(v, filter_bytes_[k]));
-        }
-        if (_mm_movemask_epi8(any) != 0) return true;
-      }
+      return HoldsAnyByte(raw.data(), raw.size(), filter_set_);
     }
-#endif
-    for (; p < end; ++p) {
-      if (key_.byte_filter[static_cast<unsigned char>(*p)]) return true;
+    for (char c : raw) {
+      if (key_.byte_filter[static_cast<unsigned char>(c)]) return true;
     }
     return false;
   }
@@ -237,9 +217,9 @@ class EntryScan {
   std::string_view headword_;
   std::int64_t entry_offset_ = 0;
   std::string kept_headword_;
-#if defined(__SSE2__)
-  __m128i filter_bytes_[ScanKey::kMaxVectorFilter];
-#endif
+  // The filter's bytes when there are few enough of them (else unused).
+  const ByteSet filter_set_{key_.filter_bytes.data(),
+                            std::min(key_.filter_count, ScanKey::kMaxVectorFilter)};
   static constexpr std::int64_t kUnknown = -2;
   std::int64_t next_hit_ = kUnknown;
   char folded_[kLineCapacity];

@@ -3,12 +3,13 @@
 #include <array>
 #include <cstring>
 
-#if defined(__SSE2__)
+#include "core/search/fold_tables.h"
+#include "core/text/kernel.h"
+#include "core/text/sjis.h"
+
+#if defined(ZEK_KERNEL_SSE2)
 #include <emmintrin.h>
 #endif
-
-#include "core/search/fold_tables.h"
-#include "core/text/sjis.h"
 
 namespace zek {
 namespace {
@@ -99,11 +100,9 @@ constexpr std::array<std::uint8_t, 256> kClass = [] {
 
 inline bool IsMark(unsigned char b) { return (b & 0xFE) == 0xDE; }
 
-}  // namespace
-
-std::uint16_t FoldUnit(std::uint16_t code) { return FoldUnitImpl(code); }
-
-std::size_t FoldSpan(char* destination, std::string_view source) {
+// FoldSpan, with sixteen ASCII bytes at a time when `kSse2`.
+template <bool kSse2>
+std::size_t FoldSpanWith(char* destination, std::string_view source) {
   const auto* s = reinterpret_cast<const unsigned char*>(source.data());
   const std::size_t n = source.size();
   auto* out = reinterpret_cast<unsigned char*>(destination);
@@ -137,11 +136,13 @@ std::size_t FoldSpan(char* destination, std::string_view source) {
       default:
         break;
     }
-#if defined(__SSE2__)
+#if defined(ZEK_KERNEL_SSE2)
     // ASCII is the bulk of most glosses: sixteen bytes at a time when none of
     // them pairs with a half-width mark (only the byte after the block can be
-    // one, since marks are not ASCII).
-    if (b < 0x80 && i + 16 < n && !IsMark(s[i + 16])) {
+    // one, since marks are not ASCII). 1.1-1.3x over the byte loop across a
+    // file's body texts, 0.85-0.95x across its headwords (BM_FoldSpan,
+    // bench/fold_text_bench.cpp).
+    if (kSse2 && b < 0x80 && i + 16 < n && !IsMark(s[i + 16])) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
       if (_mm_movemask_epi8(v) == 0) {
         __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
@@ -167,6 +168,17 @@ std::size_t FoldSpan(char* destination, std::string_view source) {
     }
   }
   return static_cast<std::size_t>(reinterpret_cast<char*>(out) - destination);
+}
+
+}  // namespace
+
+std::uint16_t FoldUnit(std::uint16_t code) { return FoldUnitImpl(code); }
+
+std::size_t FoldSpan(char* destination, std::string_view source) {
+#if defined(ZEK_KERNEL_SSE2)
+  if (ActiveKernel() >= Kernel::kSse2) return FoldSpanWith<true>(destination, source);
+#endif
+  return FoldSpanWith<false>(destination, source);
 }
 
 std::size_t FoldSpanMapped(char* destination, std::size_t* source_of, std::string_view source) {

@@ -6,34 +6,31 @@
 #include <utility>
 
 #include "core/text/byte_ranks.h"
+#include "core/text/kernel.h"
 
-#if defined(__SSE2__)
+#if defined(ZEK_KERNEL_SSE2)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(ZEK_KERNEL_AVX2)
 #include <immintrin.h>
-#define ZEK_FIND_BYTES_AVX2 1
 #endif
 #if defined(__GLIBC__)
-#include <string.h>  // memmem, memrchr
+#include <string.h>  // memrchr
 #endif
 
 namespace zek {
 
-#if defined(ZEK_FIND_BYTES_AVX2)
 namespace {
 
-// The processor runs AVX2 code (taken once, before main).
-const bool kHaveAvx2 = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-}();
+// FindBytes' probe loops: from place `i` on while a whole step fits, the
+// first place with both probe bytes (needle[a], needle[b]) and the whole
+// needle, or nullptr; `i` ends where the loop stopped, for the next one.
+// The vector loops step while the farthest probe of a step's last place is
+// inside the text; the scalar loop finishes to the last place.
 
-// FindBytes' probe loop with 32-byte vectors, 64 places a step, from place
-// `i` on while a whole step fits; `i` ends where it stopped. The needle's
-// first place at or after the start with both probes and the whole needle,
-// or nullptr. On a warm cache the scan of one large file spent a quarter of
-// its processor time in the 16-byte loop.
+#if defined(ZEK_KERNEL_AVX2)
+// 64 places a step in 32-byte vectors: 1.2-2.5x over the 16-byte loops
+// (BM_KernelFindBytes, bench/kernel_bench.cpp, the three terms).
 __attribute__((target("avx2"))) const char* FindProbesAvx2(const char* hay, std::size_t len,
                                                            const char* needle, std::size_t n,
                                                            std::size_t a, std::size_t b,
@@ -63,37 +60,14 @@ __attribute__((target("avx2"))) const char* FindProbesAvx2(const char* hay, std:
   }
   return nullptr;
 }
-
-}  // namespace
 #endif
 
-const char* FindBytes(const char* hay, std::size_t len, const char* needle, std::size_t n) {
-  if (n > len) return nullptr;
-  if (n == 1) return static_cast<const char*>(std::memchr(hay, needle[0], len));
-  // Two probe bytes of the needle, the two rarest in dictionary text, filter
-  // the places; only where both fit is the whole needle compared.
-  std::size_t a = 0, b = 1;
-  auto rarer = [&](std::size_t x, std::size_t y) {
-    return kByteRank[static_cast<unsigned char>(needle[x])] >
-           kByteRank[static_cast<unsigned char>(needle[y])];
-  };
-  if (rarer(b, a)) std::swap(a, b);
-  for (std::size_t i = 2; i < n; ++i) {
-    if (rarer(i, a)) {
-      b = a;
-      a = i;
-    } else if (rarer(i, b)) {
-      b = i;
-    }
-  }
+#if defined(ZEK_KERNEL_SSE2)
+// 64 places a step in 16-byte vectors, then 16 a step: some 10x over the
+// scalar loop (BM_KernelFindBytes).
+const char* FindProbesSse2(const char* hay, std::size_t len, const char* needle, std::size_t n,
+                           std::size_t a, std::size_t b, std::size_t& i) {
   const std::size_t last_start = len - n;
-  std::size_t i = 0;
-#if defined(ZEK_FIND_BYTES_AVX2)
-  if (kHaveAvx2) {
-    if (const char* found = FindProbesAvx2(hay, len, needle, n, a, b, i)) return found;
-  }
-#endif
-#if defined(__SSE2__)
   const std::size_t reach = a > b ? a : b;  // the farthest probe from a place
   const __m128i pa = _mm_set1_epi8(needle[a]);
   const __m128i pb = _mm_set1_epi8(needle[b]);
@@ -131,14 +105,55 @@ const char* FindBytes(const char* hay, std::size_t len, const char* needle, std:
     }
     i += 16;
   }
+  return nullptr;
+}
 #endif
-  for (; i <= last_start; ++i) {
+
+const char* FindProbesScalar(const char* hay, std::size_t len, const char* needle, std::size_t n,
+                             std::size_t a, std::size_t b, std::size_t i) {
+  for (const std::size_t last_start = len - n; i <= last_start; ++i) {
     if (hay[i + a] == needle[a] && hay[i + b] == needle[b] &&
         std::memcmp(hay + i, needle, n) == 0) {
       return hay + i;
     }
   }
   return nullptr;
+}
+
+}  // namespace
+
+const char* FindBytes(const char* hay, std::size_t len, const char* needle, std::size_t n) {
+  if (n > len) return nullptr;
+  if (n == 1) return static_cast<const char*>(std::memchr(hay, needle[0], len));
+  // Two probe bytes of the needle, the two rarest in dictionary text, filter
+  // the places; only where both fit is the whole needle compared.
+  std::size_t a = 0, b = 1;
+  auto rarer = [&](std::size_t x, std::size_t y) {
+    return kByteRank[static_cast<unsigned char>(needle[x])] >
+           kByteRank[static_cast<unsigned char>(needle[y])];
+  };
+  if (rarer(b, a)) std::swap(a, b);
+  for (std::size_t i = 2; i < n; ++i) {
+    if (rarer(i, a)) {
+      b = a;
+      a = i;
+    } else if (rarer(i, b)) {
+      b = i;
+    }
+  }
+  std::size_t i = 0;
+  [[maybe_unused]] const Kernel kernel = ActiveKernel();
+#if defined(ZEK_KERNEL_AVX2)
+  if (kernel >= Kernel::kAvx2) {
+    if (const char* found = FindProbesAvx2(hay, len, needle, n, a, b, i)) return found;
+  }
+#endif
+#if defined(ZEK_KERNEL_SSE2)
+  if (kernel >= Kernel::kSse2) {
+    if (const char* found = FindProbesSse2(hay, len, needle, n, a, b, i)) return found;
+  }
+#endif
+  return FindProbesScalar(hay, len, needle, n, a, b, i);
 }
 
 bool NeedleSet::AddByte(unsigned char b) {
@@ -183,14 +198,13 @@ struct PairGroups {
   int end[NeedleSet::kMaxPairs] = {};
 };
 
-}  // namespace
+// FindAnyOf's loops: from place `i` on, the first place where a needle of
+// `set` begins and fits, or nullptr; `i` ends where the loop stopped. The
+// vector loops step while the byte after a whole vector is there; every
+// place a vector marks holds a needle, so the first one is the answer.
 
-#if defined(ZEK_FIND_BYTES_AVX2)
-namespace {
-
-// FindAnyOf's loop with 32-byte vectors, from place `i` on while the byte
-// after a whole vector is there; `i` ends where it stopped. Every place a
-// vector marks holds a needle, so the first one is the answer.
+#if defined(ZEK_KERNEL_AVX2)
+// 32 places a step: 1.7-3.4x over the 16-byte loop (BM_KernelFindAnyOf).
 __attribute__((target("avx2"))) const char* FindAnyOfAvx2(const char* hay, std::size_t len,
                                                           const NeedleSet& set,
                                                           const PairGroups& groups,
@@ -221,50 +235,42 @@ __attribute__((target("avx2"))) const char* FindAnyOfAvx2(const char* hay, std::
   }
   return nullptr;
 }
-
-}  // namespace
 #endif
 
-const char* FindAnyOf(const char* hay, std::size_t len, const NeedleSet& set) {
-  if (set.byte_count == 0 && set.pair_count == 0) return nullptr;
-  const PairGroups groups(set);
-  std::size_t i = 0;
-#if defined(ZEK_FIND_BYTES_AVX2)
-  if (kHaveAvx2) {
-    if (const char* found = FindAnyOfAvx2(hay, len, set, groups, i)) return found;
+#if defined(ZEK_KERNEL_SSE2)
+// 16 places a step: 8-13x over the scalar loop (BM_KernelFindAnyOf).
+const char* FindAnyOfSse2(const char* hay, std::size_t len, const NeedleSet& set,
+                          const PairGroups& groups, std::size_t& i) {
+  __m128i bytes[NeedleSet::kMaxBytes];
+  __m128i firsts[NeedleSet::kMaxPairs];
+  __m128i seconds[NeedleSet::kMaxPairs];
+  for (int k = 0; k < set.byte_count; ++k) {
+    bytes[k] = _mm_set1_epi8(static_cast<char>(set.bytes[k]));
   }
-#endif
-#if defined(__SSE2__)
-  {
-    __m128i bytes[NeedleSet::kMaxBytes];
-    __m128i firsts[NeedleSet::kMaxPairs];
-    __m128i seconds[NeedleSet::kMaxPairs];
-    for (int k = 0; k < set.byte_count; ++k) {
-      bytes[k] = _mm_set1_epi8(static_cast<char>(set.bytes[k]));
-    }
-    for (int g = 0; g < groups.count; ++g) {
-      firsts[g] = _mm_set1_epi8(static_cast<char>(groups.first[g]));
-    }
-    for (int k = 0; k < set.pair_count; ++k) {
-      seconds[k] = _mm_set1_epi8(static_cast<char>(set.pair_second[k]));
-    }
-    for (; i + 17 <= len; i += 16) {
-      const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
-      const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + 1));
-      __m128i hit = _mm_setzero_si128();
-      for (int k = 0; k < set.byte_count; ++k)
-        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v0, bytes[k]));
-      for (int g = 0, k = 0; g < groups.count; ++g) {
-        __m128i second = _mm_setzero_si128();
-        for (; k < groups.end[g]; ++k)
-          second = _mm_or_si128(second, _mm_cmpeq_epi8(v1, seconds[k]));
-        hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(v0, firsts[g]), second));
-      }
-      const int mask = _mm_movemask_epi8(hit);
-      if (mask != 0) return hay + i + __builtin_ctz(static_cast<unsigned>(mask));
-    }
+  for (int g = 0; g < groups.count; ++g) {
+    firsts[g] = _mm_set1_epi8(static_cast<char>(groups.first[g]));
   }
+  for (int k = 0; k < set.pair_count; ++k) {
+    seconds[k] = _mm_set1_epi8(static_cast<char>(set.pair_second[k]));
+  }
+  for (; i + 17 <= len; i += 16) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + 1));
+    __m128i hit = _mm_setzero_si128();
+    for (int k = 0; k < set.byte_count; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v0, bytes[k]));
+    for (int g = 0, k = 0; g < groups.count; ++g) {
+      __m128i second = _mm_setzero_si128();
+      for (; k < groups.end[g]; ++k) second = _mm_or_si128(second, _mm_cmpeq_epi8(v1, seconds[k]));
+      hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(v0, firsts[g]), second));
+    }
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask != 0) return hay + i + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+  return nullptr;
+}
 #endif
+
+const char* FindAnyOfScalar(const char* hay, std::size_t len, const NeedleSet& set, std::size_t i) {
   for (; i < len; ++i) {
     const unsigned char b = static_cast<unsigned char>(hay[i]);
     for (int k = 0; k < set.byte_count; ++k) {
@@ -277,6 +283,26 @@ const char* FindAnyOf(const char* hay, std::size_t len, const NeedleSet& set) {
     }
   }
   return nullptr;
+}
+
+}  // namespace
+
+const char* FindAnyOf(const char* hay, std::size_t len, const NeedleSet& set) {
+  if (set.byte_count == 0 && set.pair_count == 0) return nullptr;
+  [[maybe_unused]] const PairGroups groups(set);
+  std::size_t i = 0;
+  [[maybe_unused]] const Kernel kernel = ActiveKernel();
+#if defined(ZEK_KERNEL_AVX2)
+  if (kernel >= Kernel::kAvx2) {
+    if (const char* found = FindAnyOfAvx2(hay, len, set, groups, i)) return found;
+  }
+#endif
+#if defined(ZEK_KERNEL_SSE2)
+  if (kernel >= Kernel::kSse2) {
+    if (const char* found = FindAnyOfSse2(hay, len, set, groups, i)) return found;
+  }
+#endif
+  return FindAnyOfScalar(hay, len, set, i);
 }
 
 const char* FindLastBreak(const char* begin, const char* end) {

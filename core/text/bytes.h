@@ -1,13 +1,11 @@
 // Fast byte searches over raw buffers, the building blocks of the scan.
-// Pure functions; any thread.
+// Pure functions; any thread. FindBytes and FindAnyOf run the variant that
+// kernel.h chooses; the kernels the scan calls once per line are inline in
+// line_kernels.h.
 #ifndef ZEK_CORE_TEXT_BYTES_H_
 #define ZEK_CORE_TEXT_BYTES_H_
 
 #include <cstddef>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace zek {
 
@@ -38,26 +36,6 @@ struct NeedleSet {
 // wholly (a pair needs both its bytes there), or nullptr. Any place counts,
 // not only where a character begins.
 const char* FindAnyOf(const char* hay, std::size_t len, const NeedleSet& set);
-
-// The first byte in [p, end) that is a line feed, a carriage return or a zero
-// byte, or end when there is none. Inline: the scan calls it once per line.
-inline const char* FindBreakOrZero(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i zero = _mm_setzero_si128();
-  while (end - p >= 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
-                               _mm_cmpeq_epi8(v, zero));
-    int mask = _mm_movemask_epi8(hit);
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
-  }
-#endif
-  while (p < end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
-  return p;
-}
 
 // The last line feed or carriage return in [begin, end), or nullptr.
 const char* FindLastBreak(const char* begin, const char* end);

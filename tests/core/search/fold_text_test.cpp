@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/each_kernel.h"
+
 namespace zek {
 namespace {
+
+using testing::ForEachKernel;
 
 std::string Fold(const std::string& source, bool fuzzy = true) {
   std::string out(source.size() + 1, '\x7F');
@@ -160,6 +164,52 @@ TEST(FoldSpanMappedTest, FoldsAsFoldSpanDoesWithAnOrderedMap) {
     }
     ASSERT_EQ(s.empty() ? 0 : m.source_of.front(), 0u) << Hex(s);
   }
+}
+
+// FoldSpan at every level against FoldSpanMapped's own walk, unit by unit,
+// over runs of ASCII (letters of both cases, the bytes next to 'a' and 'z')
+// of every length around one and two 16-byte blocks, and what may follow a
+// run: a half-width mark that joins its last byte, a mapped or unmapped
+// two-byte character, a lone lead byte at the end, a high one-byte character.
+TEST(FoldSpanTest, EveryLevelFoldsAsTheUnitWalkAroundTheBlocks) {
+  const std::string tails[] = {"",         "\xDE", "\xDF", "\x82\x81", "\x83\x4B",
+                               "\x88\x9F", "\x82", "\xB6", "\xB6\xDE"};
+  const std::string heads[] = {"", "\x82\xA0", "\xB6"};
+  ForEachKernel([&] {
+    for (const std::string& head : heads) {
+      for (std::size_t run = 0; run <= 50; ++run) {
+        for (const std::string& tail : tails) {
+          std::string s = head;
+          for (std::size_t k = 0; k < run; ++k) s.push_back("aZz`{@m Q"[k % 9]);
+          s += tail;
+          std::string span(s.size(), '\0');
+          span.resize(FoldSpan(span.data(), s));
+          ASSERT_EQ(Hex(span), Hex(FoldMapped(s).folded)) << Hex(s);
+        }
+      }
+    }
+  });
+}
+
+// Long texts of mostly ASCII with the bytes the unit rules care about
+// sprinkled in, at every level: a block can begin anywhere and meet any of
+// them in its byte after.
+TEST(FoldSpanTest, EveryLevelFoldsLongMixedTextsAsTheUnitWalk) {
+  const unsigned char rare[] = {0x81, 0x82, 0x83, 0x88, 0xDE, 0xDF, 0xB0, 0xB6, 0x5B, 0xA0};
+  ForEachKernel([&] {
+    std::mt19937 rng(13);
+    for (int round = 0; round < 2000; ++round) {
+      std::string s(rng() % 300, '\0');
+      for (char& c : s) c = static_cast<char>(' ' + rng() % 95);
+      const int sprinkled = static_cast<int>(rng() % 8);
+      for (int k = 0; k < sprinkled && !s.empty(); ++k) {
+        s[rng() % s.size()] = static_cast<char>(rare[rng() % sizeof rare]);
+      }
+      std::string span(s.size(), '\0');
+      span.resize(FoldSpan(span.data(), s));
+      ASSERT_EQ(Hex(span), Hex(FoldMapped(s).folded)) << "round " << round;
+    }
+  });
 }
 
 TEST(FoldUnitTest, EveryTwoByteUnitKeepsItsLengthOrShrinks) {
