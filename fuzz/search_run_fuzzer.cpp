@@ -1,0 +1,86 @@
+// Whole search runs with the files read ahead on scanning threads, against
+// the calls of a run without read-ahead, which scans as scan_fuzzer checks.
+//
+// Input: a knobs byte, then the input of scan_fuzzer (scan_input.h). The run
+// goes over two copies of the file, the second with the flags byte's
+// recorded size, is stopped with the host call the stop byte names (if it
+// names one) and searches with the options byte's Txt, Lnk, Fzy and
+// links-only. Without read-ahead it reads through a window of a few bytes;
+// the run with read-ahead must make the same calls, stopped at the same call,
+// on the one to three scanning threads the knobs byte asks for, with windows
+// and parts of a few bytes (or the run's own sizes when its bit 7 is set) and
+// (flags bit 6) scanners that may queue only a few calls ahead of the worker.
+//
+// The run starts and joins its scanning threads itself, so each input starts
+// them again; one run with read-ahead an input keeps that to the threads it
+// asks for.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dictionary/dic_table.h"
+#include "core/search/run_knobs.h"
+#include "core/search/search_run.h"
+#include "core/text/sjis.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/scan_input.h"
+#include "tests/support/fake_file_system.h"
+#include "tests/support/recording_host.h"
+
+namespace {
+
+// The calls of a whole run over /d/a.DIC and /d/b.DIC, stopped with call
+// `stop_at` (1-based; -1: never).
+std::vector<std::string> WholeRun(zek::testing::FakeFileSystem& fs,
+                                  const zek::fuzz::ScanInput& input, int stop_at,
+                                  const zek::RunKnobs& knobs) {
+  zek::SearchJob job;
+  zek::CopyBounded(job.SearchTerm, sizeof job.SearchTerm,
+                   input.term.substr(0, input.term.find('\0')));
+  if (job.SearchTerm[0] == '\0') job.SearchTerm[0] = 'a';  // never empty when a run starts
+  job.settings = input.settings();
+  job.links_only = input.links_only();
+  zek::CopyBounded(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
+  std::atomic<std::int32_t> run_flag{0};
+  zek::testing::RecordingHost host;
+  host.on_call = [&](const std::string&) {
+    if (static_cast<int>(host.calls.size()) == stop_at) run_flag.store(0);
+  };
+  zek::DicTable table;
+  zek::SearchRun(job, table, fs, host, run_flag, knobs);
+  return host.calls;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > (1u << 16)) return 0;
+  zek::fuzz::InputReader in(data, size);
+  const std::uint8_t knob_bits = in.Byte();
+  const zek::fuzz::ScanInput input = zek::fuzz::ReadScanInput(in);
+
+  zek::testing::FakeFileSystem fs;
+  fs.AddFile("/d/a.DIC", std::string(input.file));
+  fs.AddFile("/d/b.DIC", std::string(input.file));
+  fs.SetListedSize("/d/b.DIC", input.RecordedSize());
+  const int stop_at = input.stop == 0 ? -1 : input.stop % 64 + 1;
+
+  zek::RunKnobs plain;
+  plain.read_ahead = zek::ReadAhead::kNever;
+  plain.window_bytes = 1 + input.flags % 7;
+  const std::vector<std::string> want = WholeRun(fs, input, stop_at, plain);
+
+  zek::RunKnobs ahead;
+  ahead.read_ahead = zek::ReadAhead::kAlways;
+  ahead.threads = 1 + knob_bits % 3;
+  if (!(knob_bits & 0x80)) {
+    ahead.window_bytes = 1 + input.stop % 5;
+    ahead.part_bytes = 1 + (knob_bits >> 2) % 16;
+  }
+  if (input.flags & 0x40) ahead.part_budget_bytes = 1 + input.stop % 200;
+  ZEK_FUZZ_CHECK(WholeRun(fs, input, stop_at, ahead) == want);
+  return 0;
+}
