@@ -48,11 +48,7 @@ void CheckOne(const zek::DicFile& file, const zek::ScanKey& key,
                  "scan differs: txt=%d lnk=%d fzy=%d links-only=%d method=%d stop=%d size=%u\n",
                  o.txt, o.lnk, o.fzy, o.links_only, static_cast<int>(method), o.stop_after_calls,
                  o.recorded_size);
-    std::size_t i = 0;
-    while (i < want.size() && i < host.calls.size() && want[i] == host.calls[i]) ++i;
-    std::fprintf(stderr, "  first difference at call %zu: reference \"%s\", scan \"%s\"\n", i,
-                 i < want.size() ? want[i].c_str() : "(none)",
-                 i < host.calls.size() ? host.calls[i].c_str() : "(none)");
+    zek::fuzz::ReportFirstDifference(want, host.calls);
   }
   ZEK_FUZZ_CHECK(host.calls == want);
   // The scan reports a stop only when one was asked for.

@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/settings/settings.h"
 #include "fuzz/fuzz_support.h"
@@ -65,6 +68,16 @@ inline ScanInput ReadScanInput(InputReader& in) {
   s.term = in.Bytes(in.Byte() % 90);
   s.file = in.Rest();
   return s;
+}
+
+// Before a failed check that `got` == `want`: the first call that differs.
+inline void ReportFirstDifference(const std::vector<std::string>& want,
+                                  const std::vector<std::string>& got) {
+  std::size_t i = 0;
+  while (i < want.size() && i < got.size() && want[i] == got[i]) ++i;
+  std::fprintf(stderr, "  first difference at call %zu: reference \"%s\", under test \"%s\"\n", i,
+               i < want.size() ? want[i].c_str() : "(none)",
+               i < got.size() ? got[i].c_str() : "(none)");
 }
 
 }  // namespace zek::fuzz

@@ -17,11 +17,14 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/dictionary/dic_file.h"
 #include "core/dictionary/dic_table.h"
+#include "core/search/messages.h"
 #include "core/search/run_knobs.h"
 #include "core/search/search_run.h"
 #include "core/text/sjis.h"
@@ -29,14 +32,13 @@
 #include "fuzz/scan_input.h"
 #include "tests/support/fake_file_system.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/reference_scan.h"
 
 namespace {
 
-// The calls of a whole run over /d/a.DIC and /d/b.DIC, stopped with call
-// `stop_at` (1-based; -1: never).
-std::vector<std::string> WholeRun(zek::testing::FakeFileSystem& fs,
-                                  const zek::fuzz::ScanInput& input, int stop_at,
-                                  const zek::RunKnobs& knobs) {
+constexpr const char* kPaths[] = {"/d/a.DIC", "/d/b.DIC"};
+
+zek::SearchJob JobOf(const zek::fuzz::ScanInput& input) {
   zek::SearchJob job;
   zek::CopyBounded(job.SearchTerm, sizeof job.SearchTerm,
                    input.term.substr(0, input.term.find('\0')));
@@ -44,6 +46,13 @@ std::vector<std::string> WholeRun(zek::testing::FakeFileSystem& fs,
   job.settings = input.settings();
   job.links_only = input.links_only();
   zek::CopyBounded(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
+  return job;
+}
+
+// The calls of a whole run over the two files, stopped with call `stop_at`
+// (1-based; -1: never).
+std::vector<std::string> WholeRun(const zek::SearchJob& job, zek::testing::FakeFileSystem& fs,
+                                  int stop_at, const zek::RunKnobs& knobs) {
   std::atomic<std::int32_t> run_flag{0};
   zek::testing::RecordingHost host;
   host.on_call = [&](const std::string&) {
@@ -54,6 +63,47 @@ std::vector<std::string> WholeRun(zek::testing::FakeFileSystem& fs,
   return host.calls;
 }
 
+// The same run by the reference walk: the opening calls, the scan of each
+// file up to the call that stops the run (RunFlag is tested before each
+// file, so none after it), the closing calls.
+std::vector<std::string> ReferenceRun(const zek::SearchJob& job, const zek::fuzz::ScanInput& input,
+                                      int stop_at) {
+  std::vector<std::string> calls = {"enable 0", std::string("caption ") + zek::kStopCaption};
+  for (std::uint32_t row = 0; row < 2; ++row) {
+    const int left = stop_at - static_cast<int>(calls.size());
+    if (stop_at >= 0 && left <= 0) break;
+    zek::testing::ReferenceOptions o;
+    o.txt = input.txt();
+    o.lnk = input.lnk();
+    o.fzy = input.fzy();
+    o.links_only = input.links_only();
+    o.path = kPaths[row];
+    o.row = row;
+    o.dic_count = 2;
+    o.recorded_size =
+        row == 0 ? static_cast<std::uint32_t>(input.file.size()) : input.RecordedSize();
+    o.stop_after_calls = stop_at >= 0 ? left : -1;
+    const zek::DicFilePtr file = zek::fuzz::FileOf(input.file);
+    const std::vector<std::string> scan = zek::testing::ReferenceScan(*file, job.SearchTerm, o);
+    calls.insert(calls.end(), scan.begin(), scan.end());
+  }
+  calls.insert(calls.end(), {"enable 1", std::string("caption ") + zek::kSearchCaption, "idle"});
+  return calls;
+}
+
+void CheckRun(const zek::SearchJob& job, zek::testing::FakeFileSystem& fs, int stop_at,
+              const zek::RunKnobs& knobs, const std::vector<std::string>& want) {
+  const std::vector<std::string> got = WholeRun(job, fs, stop_at, knobs);
+  if (got != want) {
+    std::fprintf(stderr,
+                 "run differs: read-ahead=%d threads=%d window=%zu part=%lld budget=%zu stop=%d\n",
+                 knobs.read_ahead == zek::ReadAhead::kAlways, knobs.threads, knobs.window_bytes,
+                 static_cast<long long>(knobs.part_bytes), knobs.part_budget_bytes, stop_at);
+    zek::fuzz::ReportFirstDifference(want, got);
+  }
+  ZEK_FUZZ_CHECK(got == want);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -61,17 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zek::fuzz::InputReader in(data, size);
   const std::uint8_t knob_bits = in.Byte();
   const zek::fuzz::ScanInput input = zek::fuzz::ReadScanInput(in);
+  const zek::SearchJob job = JobOf(input);
 
   zek::testing::FakeFileSystem fs;
-  fs.AddFile("/d/a.DIC", std::string(input.file));
-  fs.AddFile("/d/b.DIC", std::string(input.file));
-  fs.SetListedSize("/d/b.DIC", input.RecordedSize());
+  fs.AddFile(kPaths[0], std::string(input.file));
+  fs.AddFile(kPaths[1], std::string(input.file));
+  fs.SetListedSize(kPaths[1], input.RecordedSize());
   const int stop_at = input.stop == 0 ? -1 : input.stop % 64 + 1;
+  const std::vector<std::string> want = ReferenceRun(job, input, stop_at);
 
   zek::RunKnobs plain;
   plain.read_ahead = zek::ReadAhead::kNever;
   plain.window_bytes = 1 + input.flags % 7;
-  const std::vector<std::string> want = WholeRun(fs, input, stop_at, plain);
+  CheckRun(job, fs, stop_at, plain, want);
 
   zek::RunKnobs ahead;
   ahead.read_ahead = zek::ReadAhead::kAlways;
@@ -81,6 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ahead.part_bytes = 1 + (knob_bits >> 2) % 16;
   }
   if (input.flags & 0x40) ahead.part_budget_bytes = 1 + input.stop % 200;
-  ZEK_FUZZ_CHECK(WholeRun(fs, input, stop_at, ahead) == want);
+  CheckRun(job, fs, stop_at, ahead, want);
   return 0;
 }
