@@ -1,19 +1,21 @@
-// Whole search runs with the files read ahead on scanning threads, against
-// the calls of a run without read-ahead, which scans as scan_fuzzer checks.
+// Whole search runs, with and without the files read ahead on scanning
+// threads, against the literal reference walk in tests/support/reference_scan
+// over each of the run's files.
 //
 // Input: a knobs byte, then the input of scan_fuzzer (scan_input.h). The run
 // goes over two copies of the file, the second with the flags byte's
 // recorded size, is stopped with the host call the stop byte names (if it
 // names one) and searches with the options byte's Txt, Lnk, Fzy and
-// links-only. Without read-ahead it reads through a window of a few bytes;
-// the run with read-ahead must make the same calls, stopped at the same call,
-// on the one to three scanning threads the knobs byte asks for, with windows
-// and parts of a few bytes (or the run's own sizes when its bit 7 is set) and
-// (flags bit 6) scanners that may queue only a few calls ahead of the worker.
+// links-only. Each input is run twice: without read-ahead, through a window
+// of a few bytes; and with it, on the one to three scanning threads the
+// knobs byte asks for, with windows and parts of a few bytes (or the run's
+// own sizes when its bit 7 is set) and (flags bit 6) scanners that may queue
+// only a few calls ahead of the worker. Both must make the reference's calls,
+// stopped at the same call.
 //
-// The run starts and joins its scanning threads itself, so each input starts
-// them again; one run with read-ahead an input keeps that to the threads it
-// asks for.
+// The run starts and joins its scanning threads itself (no pool outlives
+// it), so each input starts them again; one run with read-ahead an input
+// keeps that to the threads it asks for.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
