@@ -67,11 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const zek::DicFilePtr file = zek::fuzz::FileOf(input.file);
   const zek::DicFilePtr ref_file = zek::fuzz::FileOf(input.file);
 
-  zek::testing::ReferenceOptions o;
-  o.txt = input.txt();
-  o.lnk = input.lnk();
-  o.fzy = input.fzy();
-  o.links_only = input.links_only();
+  zek::testing::ReferenceOptions o = input.reference_options();
   o.recorded_size = input.RecordedSize();
   o.row = input.far_row() ? 299 : 0;
   o.dic_count = input.far_row() ? 300 : 1;

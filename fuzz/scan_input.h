@@ -13,6 +13,7 @@
 
 #include "core/settings/settings.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/reference_scan.h"
 
 namespace zek::fuzz {
 
@@ -40,6 +41,17 @@ struct ScanInput {
     s.Lnk = lnk() ? 1 : 0;
     s.Fzy = fzy() ? 1 : 0;
     return s;
+  }
+
+  // The reference walk's options with this input's Txt, Lnk, Fzy and
+  // links-only; the rest as ReferenceOptions has them.
+  testing::ReferenceOptions reference_options() const {
+    testing::ReferenceOptions o;
+    o.txt = txt();
+    o.lnk = lnk();
+    o.fzy = fzy();
+    o.links_only = links_only();
+    return o;
   }
 
   // The size the row recorded when the folder was listed: the file's, none,

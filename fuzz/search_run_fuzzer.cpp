@@ -74,11 +74,7 @@ std::vector<std::string> ReferenceRun(const zek::SearchJob& job, const zek::fuzz
   for (std::uint32_t row = 0; row < 2; ++row) {
     const int left = stop_at - static_cast<int>(calls.size());
     if (stop_at >= 0 && left <= 0) break;
-    zek::testing::ReferenceOptions o;
-    o.txt = input.txt();
-    o.lnk = input.lnk();
-    o.fzy = input.fzy();
-    o.links_only = input.links_only();
+    zek::testing::ReferenceOptions o = input.reference_options();
     o.path = kPaths[row];
     o.row = row;
     o.dic_count = 2;
