@@ -79,13 +79,20 @@ def seeds_for(target, files):
             for i, line in enumerate(f.split(b"\n")[:8]):
                 key = TERMS[i % len(TERMS)]
                 out.append(bytes([len(key)]) + key + line[:300])
-    elif target == "scan":
+    elif target in ("scan", "search_run"):
+        # Options (Txt, Lnk, Fzy, links-only) in all sixteen combinations
+        # over the files; search_run's knobs byte first: one to three
+        # threads, parts of a few bytes or (bit 7) the run's own sizes.
         for i, f in enumerate(files):
-            for j in range(2):
+            for j in range(4):
                 key = TERMS[(i + j) % len(TERMS)]
-                flags = (i + j) % 5 | (0x80 if j else 0)
-                stop = 0 if j == 0 else 3
-                out.append(bytes([flags, stop, len(key)]) + key + f)
+                options = (4 * i + j) % 16
+                flags = (i + j) % 5 | (0x80 if j % 2 else 0) | (0x40 if j == 3 else 0)
+                stop = 0 if j % 2 == 0 else 3 + i % 5
+                seed = bytes([options, flags, stop, len(key)]) + key + f
+                if target == "search_run":
+                    seed = bytes([(i + j) % 3 | (i % 16) << 2 | (0x80 if j == 2 else 0)]) + seed
+                out.append(seed)
     elif target == "settings_file":
         out = SETTINGS_FILES
     elif target == "viewer_entry":
@@ -104,8 +111,8 @@ def seeds_for(target, files):
 
 
 def main():
-    targets = sys.argv[1:] or ["line_reader", "fold_text", "find_text", "scan", "settings_file",
-                                "viewer_entry"]
+    targets = sys.argv[1:] or ["line_reader", "fold_text", "find_text", "scan", "search_run",
+                                "settings_file", "viewer_entry"]
     files = dictionary_files()
     for target in targets:
         folder = CORPUS / target

@@ -44,7 +44,7 @@ work_root=${ZEK_FUZZ_WORK:-/tmp/zek-fuzz}
 # Inputs big enough for lines of several 1023-byte pieces where it matters.
 max_len_of() {
   case $1 in
-    line_reader|scan) echo 16384 ;;
+    line_reader|scan|search_run) echo 16384 ;;
     viewer_entry) echo 131072 ;;
     *) echo 4096 ;;
   esac

@@ -6,6 +6,7 @@ set(ZEK_FUZZ_TARGETS
   fold_text
   find_text
   scan
+  search_run
   settings_file
   viewer_entry
 )
