@@ -29,6 +29,7 @@
 #include "core/settings/settings.h"
 #include "core/text/sjis.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/thread_executor.h"
 #include "tests/support/fake_file_system.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/reference_scan.h"
@@ -114,7 +115,7 @@ std::vector<std::string> WholeRun(zek::testing::FakeFileSystem& fs, std::string_
   knobs.window_bytes = window;
   knobs.part_bytes = part;
   knobs.part_budget_bytes = budget;
-  zek::SearchRun(job, table, fs, host, run_flag, knobs);
+  zek::SearchRun(job, table, fs, host, run_flag, zek::ProcessExecutor(), knobs);
   return host.calls;
 }
 

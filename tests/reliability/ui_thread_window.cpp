@@ -6,6 +6,7 @@
 #include "core/dictionary/dic_file.h"
 #include "core/search/messages.h"
 #include "core/text/sjis.h"
+#include "platform/thread_executor.h"
 
 namespace zek::testing {
 
@@ -125,7 +126,7 @@ class UiThreadWindow::Host : public SearchHost {
   UiThreadWindow& w_;
 };
 
-UiThreadWindow::UiThreadWindow(FileSystem& fs) : fs_(fs), session_(table_, fs) {}
+UiThreadWindow::UiThreadWindow(FileSystem& fs) : fs_(fs), session_(table_, fs, ProcessExecutor()) {}
 
 UiThreadWindow::~UiThreadWindow() {
   // Once the UI thread has ended, a worker still running finds every call
