@@ -98,10 +98,11 @@ class ResultStore {
   // places.
   std::vector<std::uint32_t> ApplySort(const std::vector<std::uint32_t>& order);
 
-  // Sorting off the UI thread from now on, on `threads` threads; `wake`
-  // runs on one of them when a sort has finished. REQUIRES: no rows yet.
+  // Sorting off the UI thread from now on, on `threads` threads
+  // (ResultSorter::DefaultThreads); `wake` runs on one of them when a sort
+  // has finished. REQUIRES: no rows yet.
   void SortInBackground(ResultSorter::CollatorFactory make_collator, std::function<void()> wake,
-                        int threads = ResultSorter::DefaultThreads());
+                        int threads);
   // A header click with sorting in the background: turns the column's
   // SortDir now and asks for the sort of the rows present now.
   // REQUIRES: SortInBackground.

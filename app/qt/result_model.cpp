@@ -7,6 +7,7 @@
 #include "app/qt/texts.h"
 #include "platform/collation.h"
 #include "platform/cp932.h"
+#include "platform/processors.h"
 
 namespace zek::qt {
 namespace {
@@ -21,9 +22,12 @@ QString DecodeCp932(std::string_view s) { return FromUtf8(Cp932ToUtf8(s)); }
 
 ResultModel::ResultModel(QObject* parent)
     : QAbstractTableModel(parent), collator_(NewResultCollator()) {
-  store_.SortInBackground(NewResultCollator, [this] {
-    QMetaObject::invokeMethod(this, &ResultModel::TakeFinishedSorts, Qt::QueuedConnection);
-  });
+  store_.SortInBackground(
+      NewResultCollator,
+      [this] {
+        QMetaObject::invokeMethod(this, &ResultModel::TakeFinishedSorts, Qt::QueuedConnection);
+      },
+      ResultSorter::DefaultThreads(AvailableProcessors()));
 }
 
 ResultModel::~ResultModel() = default;
