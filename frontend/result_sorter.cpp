@@ -1,11 +1,11 @@
 #include "frontend/result_sorter.h"
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 
 #include "frontend/result_rows.h"
 #include "frontend/result_store.h"
+#include "frontend/sort_text_table.h"
 
 namespace zek {
 namespace {
@@ -420,9 +420,8 @@ std::uint32_t ResultSorter::RankTexts(const Job& job, const Snapshot& snapshot) 
     std::vector<KeyItem> fresh;
     fresh.reserve(snapshot.texts - sorted);
     for (std::uint32_t t = sorted; t < snapshot.texts; ++t) fresh.push_back(item_of(t));
-    SortByKey(fresh, job.parts, [this](int parts, const std::function<void(int)>& part) {
-      RunParts(parts, part);
-    });
+    SortByKey(fresh, job.parts,
+              [this](int parts, const std::function<void(int)>& part) { RunParts(parts, part); });
     std::vector<KeyItem> all;
     if (sorted_texts_.empty()) {
       all = std::move(fresh);

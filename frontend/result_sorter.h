@@ -48,10 +48,11 @@
 
 #include "core/base/mutex.h"
 #include "core/text/collator.h"
-#include "frontend/sort_text_table.h"
 
 namespace zek {
 
+class KeyArena;
+class TextTable;
 struct ResultRow;
 
 // A finished sort of the rows present when it was asked for.

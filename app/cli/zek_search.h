@@ -35,7 +35,7 @@
 namespace zek {
 class Executor;
 class FileSystem;
-}
+}  // namespace zek
 
 namespace zek::cli {
 

@@ -20,7 +20,8 @@
 namespace zek::qt {
 
 struct ProgramState {
-  explicit ProgramState(FileSystem& file_system) : fs(file_system), session(table, fs, ProcessExecutor()) {}
+  explicit ProgramState(FileSystem& file_system)
+      : fs(file_system), session(table, fs, ProcessExecutor()) {}
   ProgramState(const ProgramState&) = delete;
   ProgramState& operator=(const ProgramState&) = delete;
 

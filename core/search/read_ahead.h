@@ -14,9 +14,9 @@
 //
 // Used by SearchRun only (search_run.cpp). ScanWithReadAhead runs on the
 // worker thread, which makes every host call; the scanning threads it starts
-// through the run's Executor, and waits for, share with it only the queue (under its mutex), the read-only
-// table and key, the FileSystem and the open files (read from any thread)
-// and RunFlag.
+// through the run's Executor, and waits for, share with it only the queue
+// (under its mutex), the read-only table and key, the FileSystem and the open
+// files (read from any thread) and RunFlag.
 //
 // Memory: each scanning thread holds one window; each part not yet replayed
 // holds at most kPartBudget bytes of queued calls (its scanner waits beyond

@@ -241,9 +241,8 @@ TEST_F(ThreadedReadAheadTest, TakesItsThreadsFromTheExecutor) {
     int started;
   };
   const Case cases[] = {
-      {1, ReadAhead::kAuto, -1, 0},  {3, ReadAhead::kAuto, -1, 3},
-      {3, ReadAhead::kNever, -1, 0}, {1, ReadAhead::kAlways, -1, 1},
-      {4, ReadAhead::kAlways, 1, 1}, {4, ReadAhead::kAlways, 0, 0},
+      {1, ReadAhead::kAuto, -1, 0},   {3, ReadAhead::kAuto, -1, 3},  {3, ReadAhead::kNever, -1, 0},
+      {1, ReadAhead::kAlways, -1, 1}, {4, ReadAhead::kAlways, 1, 1}, {4, ReadAhead::kAlways, 0, 0},
   };
   for (const Case& c : cases) {
     TestExecutor given(c.processors);
@@ -259,8 +258,8 @@ TEST_F(ThreadedReadAheadTest, TakesItsThreadsFromTheExecutor) {
     knobs.read_ahead = c.mode;
     SearchRun(job, table, fs, host, run_flag, given, knobs);
     EXPECT_EQ(host.calls, plain) << c.processors << " processors, " << c.starts << " starts";
-    EXPECT_EQ(given.started(), c.started) << c.processors << " processors, " << c.starts
-                                          << " starts";
+    EXPECT_EQ(given.started(), c.started)
+        << c.processors << " processors, " << c.starts << " starts";
   }
 }
 
