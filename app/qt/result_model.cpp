@@ -7,7 +7,7 @@
 #include "app/qt/texts.h"
 #include "platform/collation.h"
 #include "platform/cp932.h"
-#include "platform/processors.h"
+#include "platform/thread_executor.h"
 
 namespace zek::qt {
 namespace {
@@ -27,7 +27,7 @@ ResultModel::ResultModel(QObject* parent)
       [this] {
         QMetaObject::invokeMethod(this, &ResultModel::TakeFinishedSorts, Qt::QueuedConnection);
       },
-      ResultSorter::DefaultThreads(AvailableProcessors()));
+      ResultSorter::DefaultThreads(ProcessExecutor().Processors()));
 }
 
 ResultModel::~ResultModel() = default;

@@ -9,7 +9,7 @@
 
 #include "core/base/mutex.h"
 #include "frontend/run_summary_text.h"
-#include "platform/processors.h"
+#include "platform/thread_executor.h"
 
 namespace zek::qt {
 
@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 // not to slow the worker's reading down while it opens the next one), the
 // worker for its call to be done (waking it costs more than the wait). On
 // one processor watching only delays the other side, so there nobody watches.
-const bool kWatch = AvailableProcessors() > 1;
+const bool kWatch = ProcessExecutor().Processors() > 1;
 constexpr auto kUiWatch = std::chrono::microseconds(100);
 constexpr auto kWorkerWatch = std::chrono::microseconds(2000);
 // The longest the UI thread serves calls in one go before its own events

@@ -7,7 +7,7 @@
 #include "core/text/sjis.h"
 #include "frontend/ui_arithmetic.h"
 #include "platform/collation.h"
-#include "platform/processors.h"
+#include "platform/thread_executor.h"
 
 namespace zek::win32 {
 namespace {
@@ -42,7 +42,7 @@ ResultList::ResultList() {
           PostMessageA(window, sorted_message_, 0, 0);
         }
       },
-      ResultSorter::DefaultThreads(AvailableProcessors()));
+      ResultSorter::DefaultThreads(ProcessExecutor().Processors()));
 }
 
 ResultList::~ResultList() = default;
