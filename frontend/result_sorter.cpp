@@ -1,11 +1,11 @@
 #include "frontend/result_sorter.h"
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 
 #include "frontend/result_rows.h"
 #include "frontend/result_store.h"
+#include "frontend/sort_text_table.h"
 
 namespace zek {
 namespace {
@@ -15,7 +15,6 @@ namespace {
 // each), large enough that the lock is seldom taken.
 constexpr std::size_t kChunkRows = 4096;
 constexpr std::uint32_t kKeyTexts = 256;
-constexpr std::size_t kArenaBlock = std::size_t{1} << 20;
 // Below this many rows a sort is quick on one thread.
 constexpr std::uint32_t kParallelRows = 65536;
 
@@ -27,30 +26,25 @@ std::uint64_t PrefixOf(const char* key, std::uint32_t size) {
   return prefix;
 }
 
-// Runs part(0) .. part(parts - 1) at once, part 0 on the calling thread.
-template <typename Part>
-void ForEachPart(int parts, const Part& part) {
-  std::vector<std::thread> helpers;
-  for (int i = 1; i < parts; ++i) helpers.emplace_back([&part, i] { part(i); });
-  part(0);
-  for (std::thread& t : helpers) t.join();
-}
+// Runs part(0) .. part(parts - 1) at once and returns when all are done.
+using PartRunner = std::function<void(int parts, const std::function<void(int)>& part)>;
 
-// Sorts `items` by `less`: the parts each on a thread of their own, then
-// merged pairwise, the pairs of a round at once.
+// Sorts `items` by `less`: the parts at once, then merged pairwise, the
+// pairs of a round at once.
 template <typename T, typename Less>
-void SortInParts(std::vector<T>& items, int parts, const Less& less) {
+void SortInParts(std::vector<T>& items, int parts, const PartRunner& for_each_part,
+                 const Less& less) {
   const std::size_t n = items.size();
   auto bound = [&](int i) {
     return n * static_cast<std::size_t>(i) / static_cast<std::size_t>(parts);
   };
-  ForEachPart(parts, [&](int i) {
+  for_each_part(parts, [&](int i) {
     std::sort(items.begin() + static_cast<std::ptrdiff_t>(bound(i)),
               items.begin() + static_cast<std::ptrdiff_t>(bound(i + 1)), less);
   });
   for (int width = 1; width < parts; width *= 2) {
     int pairs = (parts + 2 * width - 1) / (2 * width);
-    ForEachPart(pairs, [&](int pair) {
+    for_each_part(pairs, [&](int pair) {
       int first = pair * 2 * width;
       int middle = std::min(first + width, parts);
       int last = std::min(first + 2 * width, parts);
@@ -76,8 +70,8 @@ struct KeyItem {
 // whole keys. Each part of that second step starts and ends at the start of
 // a run; the bounds are found before any part sorts, since looking for them
 // would read a run a neighbouring part is moving.
-void SortByKey(std::vector<KeyItem>& items, int parts) {
-  SortInParts(items, parts, [](const KeyItem& a, const KeyItem& b) {
+void SortByKey(std::vector<KeyItem>& items, int parts, const PartRunner& for_each_part) {
+  SortInParts(items, parts, for_each_part, [](const KeyItem& a, const KeyItem& b) {
     return a.prefix != b.prefix ? a.prefix < b.prefix : a.text < b.text;
   });
   const auto n = static_cast<std::uint32_t>(items.size());
@@ -90,7 +84,7 @@ void SortByKey(std::vector<KeyItem>& items, int parts) {
     bounds[static_cast<std::size_t>(part)] =
         run_start(static_cast<std::uint32_t>(std::uint64_t{n} * part / parts));
   }
-  ForEachPart(parts, [&](int part) {
+  for_each_part(parts, [&](int part) {
     std::uint32_t i = bounds[static_cast<std::size_t>(part)];
     const std::uint32_t end = bounds[static_cast<std::size_t>(part) + 1];
     while (i < end) {
@@ -135,142 +129,34 @@ std::vector<std::uint32_t> CountingOrder(std::uint32_t n, std::uint32_t ranks,
 
 }  // namespace
 
-// Key bytes of one thread, in blocks that never move.
-struct ResultSorter::Arena {
-  std::vector<std::unique_ptr<char[]>> blocks;
-  std::size_t left = 0;
-  char* next = nullptr;
-
-  const char* Store(std::string_view bytes) {
-    if (bytes.size() > left) {
-      std::size_t size = std::max(bytes.size(), kArenaBlock);
-      blocks.push_back(std::make_unique<char[]>(size));
-      next = blocks.back().get();
-      left = size;
-    }
-    char* stored = next;
-    if (!bytes.empty()) std::memcpy(stored, bytes.data(), bytes.size());
-    next += bytes.size();
-    left -= bytes.size();
-    return stored;
-  }
-  void Clear() {
-    blocks.clear();
-    left = 0;
-    next = nullptr;
-  }
-};
-
-// The numbers of the texts seen so far, by the texts' hashes: open
-// addressing, at most three quarters full. A slot holds the text's place, its size
-// and 26 bits of its hash, so a look-up reads the slot and the text and
-// nothing between them (both can be fetched ahead: numbering a million
-// rows is mostly waiting for them), and a larger table places a slot again
-// without reading its text.
-class ResultSorter::TextTable {
- public:
-  static_assert(kListTextBytes < 64, "a text's size takes 6 bits of a slot");
-  struct Slot {
-    const char* text = nullptr;
-    std::uint32_t number_plus_1 = 0;  // 0: a free slot
-    std::uint32_t hash_and_size = 0;  // hash bits 0-25 above the size
-  };
-
-  static std::size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
-
-  // Room for `more` new texts without the slots moving.
-  void Reserve(std::size_t more) {
-    if ((count_ + more) * 4 > slots_.size() * 3) Grow(count_ + more);
-  }
-  // Early hints: the text's slot, then (once that has come) the text in it.
-  void PrefetchSlot(std::size_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
-  void PrefetchText(std::size_t hash) const {
-    const Slot& slot = slots_[hash & mask_];
-    if (slot.text != nullptr) __builtin_prefetch(slot.text);
-  }
-  // The text's number, `next` when it is new. REQUIRES: Reserve for it.
-  std::uint32_t Find(std::string_view text, std::size_t hash, std::uint32_t next, bool& added) {
-    const std::uint32_t mark = Mark(hash, text.size());
-    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
-      Slot& slot = slots_[i];
-      if (slot.number_plus_1 == 0) {
-        slot = {text.data(), next + 1, mark};
-        ++count_;
-        added = true;
-        return next;
-      }
-      if (slot.hash_and_size == mark && std::memcmp(slot.text, text.data(), text.size()) == 0) {
-        added = false;
-        return slot.number_plus_1 - 1;
-      }
-    }
-  }
-  void Clear() {
-    slots_.clear();
-    slots_.shrink_to_fit();
-    count_ = 0;
-    mask_ = 0;
-  }
-
- private:
-  static constexpr std::uint32_t kHashBits = 26;
-  static std::uint32_t Mark(std::size_t hash, std::size_t size) {
-    return static_cast<std::uint32_t>(hash & ((std::size_t{1} << kHashBits) - 1)) << 6 |
-           static_cast<std::uint32_t>(size);
-  }
-
-  void Grow(std::size_t texts) {
-    std::size_t size = std::max<std::size_t>(slots_.size(), 1024);
-    while (texts * 4 > size * 3) size *= 2;
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(size, Slot{});
-    mask_ = size - 1;
-    const bool marks_place = mask_ < (std::size_t{1} << kHashBits);
-    for (const Slot& slot : old) {
-      if (slot.number_plus_1 == 0) continue;
-      std::size_t i = marks_place ? slot.hash_and_size >> 6
-                                  : Hash(std::string_view(slot.text, slot.hash_and_size & 63));
-      for (i &= mask_; slots_[i].number_plus_1 != 0;) i = (i + 1) & mask_;
-      slots_[i] = slot;
-    }
-  }
-
-  std::vector<Slot> slots_;
-  std::size_t count_ = 0;
-  std::size_t mask_ = 0;
-};
-
-int ResultSorter::DefaultThreads() {
-  int cpus = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cpus / 4, 1, 4);
-}
+int ResultSorter::DefaultThreads(int processors) { return std::clamp(processors / 4, 1, 4); }
 
 ResultSorter::ResultSorter(CollatorFactory make_collator, std::function<void()> wake, int threads)
     : make_collator_(std::move(make_collator)),
       wake_(std::move(wake)),
       table_(std::make_unique<TextTable>()) {
   threads = std::max(threads, 1);
-  for (int i = 0; i < threads; ++i) arenas_.push_back(std::make_unique<Arena>());
+  for (int i = 0; i < threads; ++i) arenas_.push_back(std::make_unique<KeyArena>());
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this, i] { Run(i); });
 }
 
 ResultSorter::~ResultSorter() {
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    MutexLock lock(&mu_);
     stop_ = true;
   }
-  cv_.notify_all();
+  cv_.SignalAll();
   for (std::thread& t : threads_) t.join();
 }
 
 void ResultSorter::Reset() {
-  std::unique_lock<std::mutex> lock(mu_);
+  MutexLock lock(&mu_);
   ++generation_;
   chunks_.clear();
   key_work_.clear();
   jobs_.clear();
   finished_.clear();
-  cv_.wait(lock, [this] { return busy_ == 0; });
+  while (busy_ != 0) cv_.Wait();
   added_ = 0;
   numbered_ = 0;
   texts_ = 0;
@@ -290,7 +176,7 @@ void ResultSorter::Reset() {
 
 void ResultSorter::AddRows(const std::vector<RowRun>& runs) {
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    MutexLock lock(&mu_);
     for (const RowRun& run : runs) {
       for (std::size_t i = 0; i < run.count; i += kChunkRows) {
         auto n = static_cast<std::uint32_t>(std::min(kChunkRows, run.count - i));
@@ -301,34 +187,34 @@ void ResultSorter::AddRows(const std::vector<RowRun>& runs) {
   }
   // One lock and one wake for all the runs of a first sort request (about
   // 550 for a million rows), not one each.
-  cv_.notify_all();
+  cv_.SignalAll();
 }
 
 void ResultSorter::AddPath(std::string_view path) {
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(&mu_);
   paths_.emplace_back(path);
 }
 
 void ResultSorter::RequestSort(int column, bool ascending) {
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    MutexLock lock(&mu_);
     jobs_.push_back({added_, column, ascending});
   }
-  cv_.notify_all();
+  cv_.SignalAll();
 }
 
 bool ResultSorter::Pending() const {
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(&mu_);
   return !jobs_.empty() || sorting_ || !finished_.empty();
 }
 
 bool ResultSorter::Finished() const {
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(&mu_);
   return !finished_.empty();
 }
 
 std::optional<SortResult> ResultSorter::TakeFinished() {
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(&mu_);
   if (finished_.empty()) return std::nullopt;
   SortResult result = std::move(finished_.front());
   finished_.pop_front();
@@ -343,10 +229,12 @@ bool ResultSorter::JobReady(const Job& job) const {
 
 void ResultSorter::Run(int index) {
   std::unique_ptr<Collator> collator = make_collator_();
-  Arena& arena = *arenas_[static_cast<std::size_t>(index)];
-  std::unique_lock<std::mutex> lock(mu_);
+  KeyArena& arena = *arenas_[static_cast<std::size_t>(index)];
+  mu_.Lock();
   for (;;) {
-    if (stop_) return;
+    if (stop_) break;
+    // A part of the sort under way first: the sort waits for it.
+    if (TakePart()) continue;
     // A sort goes first once its rows are ready: it is what the user waits
     // for. Rows that came after it can wait.
     if (!sorting_ && !jobs_.empty() && JobReady(jobs_.front())) {
@@ -366,19 +254,19 @@ void ResultSorter::Run(int index) {
                       ? static_cast<int>(threads_.size())
                       : 1;
       // Rows held back for this sort can be numbered now, while it runs.
-      if (!chunks_.empty()) cv_.notify_all();
-      lock.unlock();
+      if (!chunks_.empty()) cv_.SignalAll();
+      mu_.Unlock();
       SortResult order = Sort(job, snapshot, *collator);
-      lock.lock();
+      mu_.Lock();
       sorting_ = false;
       --busy_;
       bool current = generation == generation_;
       if (current) finished_.push_back(std::move(order));
-      cv_.notify_all();
+      cv_.SignalAll();
       if (current && wake_) {
-        lock.unlock();
+        mu_.Unlock();
         wake_();
-        lock.lock();
+        mu_.Lock();
       }
       continue;
     }
@@ -402,9 +290,9 @@ void ResultSorter::Run(int index) {
       std::vector<TextEntry*> text_slots;
       for (auto& slot : text_slots_) text_slots.push_back(slot.get());
       const std::uint32_t first_text = next_text_;
-      lock.unlock();
+      mu_.Unlock();
       Intern(chunk, row_slots.data(), text_slots.data());
-      lock.lock();
+      mu_.Lock();
       numbering_ = false;
       --busy_;
       bool news = generation != generation_;  // a Reset waits for this thread
@@ -421,7 +309,7 @@ void ResultSorter::Run(int index) {
       }
       // The others wait for keys to make or for a sort to run; this thread
       // goes on numbering by itself.
-      if (news) cv_.notify_all();
+      if (news) cv_.SignalAll();
       continue;
     }
     if (!key_work_.empty()) {
@@ -429,9 +317,9 @@ void ResultSorter::Run(int index) {
       key_work_.pop_front();
       ++busy_;
       std::uint64_t generation = generation_;
-      lock.unlock();
+      mu_.Unlock();
       MakeKeys(work, arena, *collator);
-      lock.lock();
+      mu_.Lock();
       --busy_;
       if (generation == generation_) {
         keyed_beyond_[work.first_text] = work.first_text + work.count;
@@ -440,11 +328,39 @@ void ResultSorter::Run(int index) {
           keyed_ = it->second;
         }
       }
-      cv_.notify_all();
+      cv_.SignalAll();
       continue;
     }
-    cv_.wait(lock);
+    cv_.Wait();
   }
+  mu_.Unlock();
+}
+
+bool ResultSorter::TakePart() {
+  if (round_.part == nullptr || round_.next == round_.parts) return false;
+  const std::function<void(int)>& part = *round_.part;
+  const int i = round_.next++;
+  mu_.Unlock();
+  part(i);
+  mu_.Lock();
+  if (--round_.left == 0) cv_.SignalAll();
+  return true;
+}
+
+void ResultSorter::RunParts(int parts, const std::function<void(int)>& part) {
+  if (parts == 1) {
+    part(0);
+    return;
+  }
+  MutexLock lock(&mu_);
+  round_ = {&part, parts, 0, parts};
+  // The others take parts as they come free; this thread takes its own
+  // share, and the rest if they are busy numbering or keying.
+  cv_.SignalAll();
+  while (TakePart()) {
+  }
+  while (round_.left > 0) cv_.Wait();
+  round_ = Round();
 }
 
 void ResultSorter::Intern(const Chunk& chunk, RowEntry* const* row_slots,
@@ -482,7 +398,7 @@ void ResultSorter::Intern(const Chunk& chunk, RowEntry* const* row_slots,
   }
 }
 
-void ResultSorter::MakeKeys(const KeyWork& work, Arena& arena, const Collator& collator) {
+void ResultSorter::MakeKeys(const KeyWork& work, KeyArena& arena, const Collator& collator) {
   for (std::uint32_t i = 0; i < work.count; ++i) {
     TextEntry& e = work.texts[i];
     std::string key =
@@ -504,7 +420,8 @@ std::uint32_t ResultSorter::RankTexts(const Job& job, const Snapshot& snapshot) 
     std::vector<KeyItem> fresh;
     fresh.reserve(snapshot.texts - sorted);
     for (std::uint32_t t = sorted; t < snapshot.texts; ++t) fresh.push_back(item_of(t));
-    SortByKey(fresh, job.parts);
+    SortByKey(fresh, job.parts,
+              [this](int parts, const std::function<void(int)>& part) { RunParts(parts, part); });
     std::vector<KeyItem> all;
     if (sorted_texts_.empty()) {
       all = std::move(fresh);

@@ -23,6 +23,10 @@
 // one after the other finish in that order, each on the order the one
 // before it leaves.
 //
+// The parts of a large sort (sorting runs, merging pairs of them) go to the
+// sorter's own threads as they come free, the sorting thread taking those no
+// other has: no thread is started for a sort.
+//
 // Threads: every method on the UI thread. `wake` runs on a sorter thread
 // whenever a sort has finished; the window then calls TakeFinished on its
 // UI thread. Rows handed to AddRows are read on the sorter's threads until
@@ -30,24 +34,25 @@
 #ifndef ZEK_FRONTEND_RESULT_SORTER_H_
 #define ZEK_FRONTEND_RESULT_SORTER_H_
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "core/base/mutex.h"
 #include "core/text/collator.h"
 
 namespace zek {
 
+class KeyArena;
+class TextTable;
 struct ResultRow;
 
 // A finished sort of the rows present when it was asked for.
@@ -63,12 +68,12 @@ class ResultSorter {
   using CollatorFactory = std::function<std::unique_ptr<Collator>()>;
   enum Column { kWordColumn = 0, kFileColumn = 1 };
 
-  // Threads that make keys (one of them also sorts): a quarter of the
-  // processors, at least 1 and at most 4, so a search keeps the rest.
-  static int DefaultThreads();
+  // Threads that make keys (one of them also sorts) on `processors`
+  // (platform/processors.h): a quarter of them, at least 1 and at most 4, so
+  // a search keeps the rest.
+  static int DefaultThreads(int processors);
 
-  ResultSorter(CollatorFactory make_collator, std::function<void()> wake,
-               int threads = DefaultThreads());
+  ResultSorter(CollatorFactory make_collator, std::function<void()> wake, int threads);
   ~ResultSorter();
   ResultSorter(const ResultSorter&) = delete;
   ResultSorter& operator=(const ResultSorter&) = delete;
@@ -108,7 +113,7 @@ class ResultSorter {
     const char* text = nullptr;  // the list text, in the first row that had it
     std::uint32_t size = 0;
     std::uint32_t key_size = 0;
-    const char* key = nullptr;  // in the arena of the thread that made it
+    const char* key = nullptr;  // in the KeyArena of the thread that made it
   };
   // Rows one thread numbers in one go.
   struct Chunk {
@@ -136,15 +141,26 @@ class ResultSorter {
     std::uint32_t texts = 0;
     std::vector<std::string> paths;
   };
-  struct Arena;
-  class TextTable;
+  // The parts of one step of a sort, handed out in turn.
+  struct Round {
+    const std::function<void(int)>* part = nullptr;  // none while no step runs
+    int parts = 0;
+    int next = 0;  // the next part to hand out
+    int left = 0;  // parts not done
+  };
   static constexpr std::uint32_t kSlotEntries = 4096;
 
-  void Run(int index);
-  // Whether the job's rows are numbered and its texts keyed. REQUIRES: mu_.
-  bool JobReady(const Job& job) const;
+  void Run(int index) ZEK_EXCLUDES(mu_);
+  // Whether the job's rows are numbered and its texts keyed.
+  bool JobReady(const Job& job) const ZEK_REQUIRES(mu_);
+  // The sorting thread: runs part(0) .. part(parts - 1) at once, those no
+  // other thread has taken on this one, and returns when all are done.
+  void RunParts(int parts, const std::function<void(int)>& part) ZEK_EXCLUDES(mu_);
+  // Takes the next part of the round under way and runs it; false when none
+  // is left to take.
+  bool TakePart() ZEK_REQUIRES(mu_);
   void Intern(const Chunk& chunk, RowEntry* const* row_slots, TextEntry* const* text_slots);
-  void MakeKeys(const KeyWork& work, Arena& arena, const Collator& collator);
+  void MakeKeys(const KeyWork& work, KeyArena& arena, const Collator& collator);
   SortResult Sort(const Job& job, const Snapshot& snapshot, const Collator& collator);
   // Word sorts: brings sorted_texts_ and text_rank_ up to the snapshot's
   // texts; returns the number of ranks.
@@ -154,31 +170,33 @@ class ResultSorter {
   CollatorFactory make_collator_;
   std::function<void()> wake_;
 
-  mutable std::mutex mu_;
-  std::condition_variable cv_;
-  bool stop_ = false;             // guarded by mu_
-  std::uint64_t generation_ = 0;  // guarded by mu_; a Reset makes a new one
-  std::deque<Chunk> chunks_;      // rows not numbered yet; guarded by mu_
-  std::uint32_t added_ = 0;       // rows added; guarded by mu_
-  std::uint32_t numbered_ = 0;    // rows with their text's number; guarded by mu_
-  bool numbering_ = false;        // a thread numbers rows; guarded by mu_
-  std::uint32_t texts_ = 0;       // distinct texts numbered; guarded by mu_
-  std::deque<KeyWork> key_work_;  // guarded by mu_
-  std::uint32_t keyed_ = 0;       // texts below all have keys; guarded by mu_
-  std::map<std::uint32_t, std::uint32_t> keyed_beyond_;  // keyed ranges past keyed_; guarded by mu_
-  std::deque<Job> jobs_;                                 // guarded by mu_
-  bool sorting_ = false;                                 // a job runs; guarded by mu_
-  int busy_ = 0;                     // threads working outside mu_; guarded by mu_
-  std::deque<SortResult> finished_;  // guarded by mu_
-  std::vector<std::string> paths_;   // guarded by mu_
+  mutable Mutex mu_;
+  CondVar cv_{&mu_};
+  bool stop_ ZEK_GUARDED_BY(mu_) = false;
+  std::uint64_t generation_ ZEK_GUARDED_BY(mu_) = 0;  // a Reset makes a new one
+  std::deque<Chunk> chunks_ ZEK_GUARDED_BY(mu_);      // rows not numbered yet
+  std::uint32_t added_ ZEK_GUARDED_BY(mu_) = 0;       // rows added
+  std::uint32_t numbered_ ZEK_GUARDED_BY(mu_) = 0;    // rows with their text's number
+  bool numbering_ ZEK_GUARDED_BY(mu_) = false;        // a thread numbers rows
+  std::uint32_t texts_ ZEK_GUARDED_BY(mu_) = 0;       // distinct texts numbered
+  std::deque<KeyWork> key_work_ ZEK_GUARDED_BY(mu_);
+  std::uint32_t keyed_ ZEK_GUARDED_BY(mu_) = 0;  // texts below all have keys
+  // Keyed ranges past keyed_.
+  std::map<std::uint32_t, std::uint32_t> keyed_beyond_ ZEK_GUARDED_BY(mu_);
+  std::deque<Job> jobs_ ZEK_GUARDED_BY(mu_);
+  bool sorting_ ZEK_GUARDED_BY(mu_) = false;  // a job runs
+  Round round_ ZEK_GUARDED_BY(mu_);           // the running job's parts
+  int busy_ ZEK_GUARDED_BY(mu_) = 0;          // threads working outside mu_
+  std::deque<SortResult> finished_ ZEK_GUARDED_BY(mu_);
+  std::vector<std::string> paths_ ZEK_GUARDED_BY(mu_);
   // Rows and texts by number, kSlotEntries to a slot; slots never move.
   // The lists change under mu_, by the numbering thread; an entry is
   // written by the one thread that numbers its row or makes its key, and
   // read by others once mu_ has said it is done.
-  std::vector<std::unique_ptr<RowEntry[]>> row_slots_;
-  std::vector<std::unique_ptr<TextEntry[]>> text_slots_;
-  std::vector<std::unique_ptr<Arena>>
-      arenas_;  // one per thread; cleared by Reset while none is busy
+  std::vector<std::unique_ptr<RowEntry[]>> row_slots_ ZEK_GUARDED_BY(mu_);
+  std::vector<std::unique_ptr<TextEntry[]>> text_slots_ ZEK_GUARDED_BY(mu_);
+  // One per thread; cleared by Reset while none is busy.
+  std::vector<std::unique_ptr<KeyArena>> arenas_;
 
   // The numbering thread's own, one at a time (numbering_).
   std::unique_ptr<TextTable> table_;

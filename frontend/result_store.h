@@ -83,10 +83,11 @@ class ResultStore {
   // headword (code page 932) or of the path, cut at a character.
   std::string_view ListText(std::size_t row, int column) const;
 
-  // Sorting off the UI thread from now on, on `threads` threads; `wake`
-  // runs on one of them when a sort has finished. REQUIRES: no rows yet.
+  // Sorting off the UI thread from now on, on `threads` threads
+  // (ResultSorter::DefaultThreads); `wake` runs on one of them when a sort
+  // has finished. REQUIRES: no rows yet.
   void SortInBackground(ResultSorter::CollatorFactory make_collator, std::function<void()> wake,
-                        int threads = ResultSorter::DefaultThreads());
+                        int threads);
   // A header click with sorting in the background: turns the column's
   // SortDir now and asks for the sort of the rows present now.
   // REQUIRES: SortInBackground.

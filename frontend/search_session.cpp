@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
 
+#include "core/base/executor.h"
 #include "core/search/search_host.h"
 #include "core/text/sjis.h"
 
@@ -18,15 +18,16 @@ SearchJob MakeSearchJob(const SearchInputs& inputs) {
 }
 
 struct SearchSession::Worker {
-  std::thread thread;
   SearchJob job;
+  std::unique_ptr<Executor::Thread> thread;  // destroyed first: waits for the run
 };
 
-SearchSession::SearchSession(DicTable& table, FileSystem& fs) : table_(table), fs_(fs) {}
+SearchSession::SearchSession(DicTable& table, FileSystem& fs, Executor& executor)
+    : table_(table), fs_(fs), executor_(executor) {}
 
 SearchSession::~SearchSession() {
   RequestStop();
-  if (worker_ && worker_->thread.joinable()) worker_->thread.join();
+  if (worker_) worker_->thread.reset();
 }
 
 bool SearchSession::WorkerExists() const {
@@ -42,7 +43,6 @@ bool SearchSession::PressMeansStop(std::chrono::steady_clock::time_point at) con
 
 void SearchSession::JoinFinishedWorker() {
   if (worker_ && !WorkerExists()) {
-    if (worker_->thread.joinable()) worker_->thread.join();
     worker_.reset();
     host_.reset();
   }
@@ -69,16 +69,15 @@ SearchOutcome SearchSession::RequestSearch(
     MutexLock lock(&mu_);
     worker_running_ = true;
   }
-  try {
-    worker->thread = std::thread([this, w, h] {
-      SearchRun(w->job, table_, fs_, *h, RunFlag_);
-      // The worker's very last step: from here it touches nothing.
-      MutexLock lock(&mu_);
-      worker_running_ = false;
-      run_ended_at_ = std::chrono::steady_clock::now();
-      idle_.SignalAll();
-    });
-  } catch (const std::system_error&) {
+  worker->thread = executor_.Start([this, w, h] {
+    SearchRun(w->job, table_, fs_, *h, RunFlag_, executor_);
+    // The worker's very last step: from here it touches nothing.
+    MutexLock lock(&mu_);
+    worker_running_ = false;
+    run_ended_at_ = std::chrono::steady_clock::now();
+    idle_.SignalAll();
+  });
+  if (!worker->thread) {
     MutexLock lock(&mu_);
     worker_running_ = false;
     return SearchOutcome::kNoThread;

@@ -18,7 +18,9 @@
 //     waited for about two seconds, and the process ends with exit code 0
 //     whether or not it came back (FinishAfterClose).
 //
-// The worker runs SearchRun against the SearchHost the front-end hands over
+// The worker, a thread of the Executor the front-end gives the session (which
+// also gives the run its scanning threads), runs SearchRun against the
+// SearchHost the front-end hands over
 // with each search; the host must carry each call over to the UI thread (and
 // stop blocking once the window closes). The session keeps the host until
 // the worker has been joined.
@@ -38,7 +40,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "core/base/mutex.h"
 #include "core/search/search_run.h"
@@ -46,6 +47,7 @@
 
 namespace zek {
 
+class Executor;
 class FileSystem;
 class SearchHost;
 struct DicTable;
@@ -81,9 +83,10 @@ enum class SearchOutcome {
 
 class SearchSession {
  public:
-  // `table` is the program's one DicTable, `fs` the file system both outlive
-  // the session.
-  SearchSession(DicTable& table, FileSystem& fs);
+  // `table` is the program's one DicTable, `fs` the file system and
+  // `executor` where the runs' threads come from; all three outlive the
+  // session.
+  SearchSession(DicTable& table, FileSystem& fs, Executor& executor);
   // Asks a worker still running to stop and waits for it: the host must no
   // longer block by then (the window closed it).
   ~SearchSession();
@@ -128,6 +131,7 @@ class SearchSession {
 
   DicTable& table_;
   FileSystem& fs_;
+  Executor& executor_;
   std::atomic<std::int32_t> RunFlag_{0};
   std::unique_ptr<Worker> worker_;    // UI thread
   std::shared_ptr<SearchHost> host_;  // UI thread; kept while worker_ may use it

@@ -13,9 +13,9 @@
 // only a few calls ahead of the worker. Both must make the reference's calls,
 // stopped at the same call.
 //
-// The run starts and joins its scanning threads itself (no pool outlives
-// it), so each input starts them again; one run with read-ahead an input
-// keeps that to the threads it asks for.
+// The runs take their scanning threads from one KeptThreads for the whole
+// fuzzing process, so an input starts no thread once the pool holds the
+// three the knobs can ask for.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +31,7 @@
 #include "core/search/search_run.h"
 #include "core/text/sjis.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/kept_threads.h"
 #include "fuzz/scan_input.h"
 #include "tests/support/fake_file_system.h"
 #include "tests/support/recording_host.h"
@@ -61,7 +62,9 @@ std::vector<std::string> WholeRun(const zek::SearchJob& job, zek::testing::FakeF
     if (static_cast<int>(host.calls.size()) == stop_at) run_flag.store(0);
   };
   zek::DicTable table;
-  zek::SearchRun(job, table, fs, host, run_flag, knobs);
+  // Never destroyed: libFuzzer may end the process from any input.
+  static zek::fuzz::KeptThreads& threads = *new zek::fuzz::KeptThreads(4);
+  zek::SearchRun(job, table, fs, host, run_flag, threads, knobs);
   return host.calls;
 }
 

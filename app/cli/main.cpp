@@ -18,6 +18,7 @@
 #include "app/cli/stored_settings.h"
 #include "app/cli/zek_search.h"
 #include "platform/default_file_system.h"
+#include "platform/thread_executor.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   env.err = &std::cerr;
   env.out_fd = &out_buffer;
   env.fs = &zek::DefaultFileSystem();
+  env.executor = &zek::ProcessExecutor();
   env.run_flag = &g_run_flag;
   env.interrupted = &g_interrupted;
   env.out_is_terminal = ::isatty(STDOUT_FILENO) == 1;

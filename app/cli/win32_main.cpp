@@ -22,6 +22,7 @@
 #include "app/cli/win32_console_output.h"
 #include "app/cli/zek_search.h"
 #include "platform/default_file_system.h"
+#include "platform/thread_executor.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ int main() {
   env.err = err;
   env.out_fd = out_fd.get();
   env.fs = &zek::DefaultFileSystem();
+  env.executor = &zek::ProcessExecutor();
   env.run_flag = &g_run_flag;
   env.interrupted = &g_interrupted;
   env.out_is_terminal = out_is_console;

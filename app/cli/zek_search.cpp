@@ -499,7 +499,7 @@ int ZekSearchMain(const std::vector<std::string_view>& args, const Environment& 
   CliHost host(env, table, options.json, output, style);
   RunKnobs knobs;
   knobs.threads = options.threads;
-  SearchRun(job, table, *env.fs, host, *env.run_flag, knobs);
+  SearchRun(job, table, *env.fs, host, *env.run_flag, *env.executor, knobs);
   if (options.count) *env.out << host.results() << '\n';
 
   const int status = Finish(env, host);

@@ -33,8 +33,9 @@
 #include "core/version.h"
 
 namespace zek {
+class Executor;
 class FileSystem;
-}
+}  // namespace zek
 
 namespace zek::cli {
 
@@ -110,6 +111,8 @@ struct Environment {
   // checked. Without it, `out` going bad is an error.
   FdOutput* out_fd = nullptr;
   FileSystem* fs = nullptr;
+  // The run's processors and scanning threads.
+  Executor* executor = nullptr;
   // The run's RunFlag; Ctrl-C writes 0 to it (and 1 to `interrupted`).
   std::atomic<std::int32_t>* run_flag = nullptr;
   const std::atomic<int>* interrupted = nullptr;
@@ -126,7 +129,7 @@ struct Environment {
 };
 
 // Runs zek-search with `args` (after the program name). REQUIRES: out, err,
-// fs and run_flag set.
+// fs, executor and run_flag set.
 int ZekSearchMain(const std::vector<std::string_view>& args, const Environment& env);
 
 // The usage text that --help prints.

@@ -15,11 +15,13 @@
 #include "core/settings/settings.h"
 #include "frontend/search_session.h"
 #include "frontend/term_history.h"
+#include "platform/thread_executor.h"
 
 namespace zek::qt {
 
 struct ProgramState {
-  explicit ProgramState(FileSystem& file_system) : fs(file_system), session(table, fs) {}
+  explicit ProgramState(FileSystem& file_system)
+      : fs(file_system), session(table, fs, ProcessExecutor()) {}
   ProgramState(const ProgramState&) = delete;
   ProgramState& operator=(const ProgramState&) = delete;
 

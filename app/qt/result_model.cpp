@@ -7,6 +7,7 @@
 #include "app/qt/texts.h"
 #include "platform/collation.h"
 #include "platform/cp932.h"
+#include "platform/thread_executor.h"
 
 namespace zek::qt {
 namespace {
@@ -20,9 +21,12 @@ QString DecodeCp932(std::string_view s) { return FromUtf8(Cp932ToUtf8(s)); }
 }  // namespace
 
 ResultModel::ResultModel(QObject* parent) : QAbstractTableModel(parent) {
-  store_.SortInBackground(NewResultCollator, [this] {
-    QMetaObject::invokeMethod(this, &ResultModel::TakeFinishedSorts, Qt::QueuedConnection);
-  });
+  store_.SortInBackground(
+      NewResultCollator,
+      [this] {
+        QMetaObject::invokeMethod(this, &ResultModel::TakeFinishedSorts, Qt::QueuedConnection);
+      },
+      ResultSorter::DefaultThreads(ProcessExecutor().Processors()));
 }
 
 ResultModel::~ResultModel() = default;

@@ -4,12 +4,12 @@
 #include <QObject>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <thread>
 
+#include "core/base/mutex.h"
 #include "frontend/run_summary_text.h"
+#include "platform/thread_executor.h"
 
 namespace zek::qt {
 
@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 // not to slow the worker's reading down while it opens the next one), the
 // worker for its call to be done (waking it costs more than the wait). On
 // one processor watching only delays the other side, so there nobody watches.
-const bool kWatch = std::thread::hardware_concurrency() > 1;
+const bool kWatch = ProcessExecutor().Processors() > 1;
 constexpr auto kUiWatch = std::chrono::microseconds(100);
 constexpr auto kWorkerWatch = std::chrono::microseconds(2000);
 // The longest the UI thread serves calls in one go before its own events
@@ -68,16 +68,16 @@ struct SearchBridge::Shared : std::enable_shared_from_this<Shared> {
   QObject* context = nullptr;
   SearchUi* ui = nullptr;
 
-  std::mutex mu;
-  std::condition_variable done;
-  bool closed = false;                     // guarded by mu
-  std::function<void(SearchUi&)> pending;  // the one call issued and not taken; guarded by mu
-  bool pending_takes_rows = false;         // whether the queued rows go before it; guarded by mu
-  std::uint64_t taken = 0;                 // guarded by mu
+  Mutex mu;
+  CondVar done{&mu};
+  bool closed ZEK_GUARDED_BY(mu) = false;
+  std::function<void(SearchUi&)> pending ZEK_GUARDED_BY(mu);  // the one call issued and not taken
+  bool pending_takes_rows ZEK_GUARDED_BY(mu) = false;  // whether the queued rows go before it
+  std::uint64_t taken ZEK_GUARDED_BY(mu) = 0;
   // Rows found and not yet taken, in batches of at most kBatchRows, so the
-  // queue grows without moving what it holds; guarded by mu.
-  std::vector<std::vector<FoundRow>> queued;
-  std::size_t queued_rows = 0;  // guarded by mu
+  // queue grows without moving what it holds.
+  std::vector<std::vector<FoundRow>> queued ZEK_GUARDED_BY(mu);
+  std::size_t queued_rows ZEK_GUARDED_BY(mu) = 0;
   // Read without mu by the side that watches.
   std::atomic<std::uint64_t> issued{0};     // calls handed over
   std::atomic<std::uint64_t> completed{0};  // of them, carried out or dropped
@@ -90,7 +90,7 @@ struct SearchBridge::Shared : std::enable_shared_from_this<Shared> {
   void TakeRows() {
     std::vector<std::vector<FoundRow>> rows;
     {
-      std::lock_guard<std::mutex> lock(mu);
+      MutexLock lock(&mu);
       if (closed) return;
       rows.swap(queued);
       queued_rows = 0;
@@ -98,8 +98,8 @@ struct SearchBridge::Shared : std::enable_shared_from_this<Shared> {
     if (!rows.empty()) ui->AddResults(std::move(rows));
   }
 
-  // Worker thread, mu held: makes sure the UI thread will look.
-  void Wake() {
+  // Worker thread: makes sure the UI thread will look.
+  void Wake() ZEK_REQUIRES(mu) {
     if (!serving.load())
       QMetaObject::invokeMethod(
           context, [self = shared_from_this()] { self->Serve(); }, Qt::QueuedConnection);
@@ -113,7 +113,7 @@ struct SearchBridge::Shared : std::enable_shared_from_this<Shared> {
     bool is_open;
     bool takes_rows;
     {
-      std::lock_guard<std::mutex> lock(mu);
+      MutexLock lock(&mu);
       ticket = issued.load();
       if (ticket == taken) return false;
       taken = ticket;
@@ -126,10 +126,10 @@ struct SearchBridge::Shared : std::enable_shared_from_this<Shared> {
       call(*ui);
     }
     {
-      std::lock_guard<std::mutex> lock(mu);
+      MutexLock lock(&mu);
       completed.store(ticket);
     }
-    done.notify_all();
+    done.SignalAll();
     return true;
   }
 
@@ -153,7 +153,7 @@ struct SearchBridge::Shared : std::enable_shared_from_this<Shared> {
     serving.store(false);
     --depth;
     // A call handed over just as the round ended was not posted: post it.
-    std::lock_guard<std::mutex> lock(mu);
+    MutexLock lock(&mu);
     if (!closed && issued.load() != taken) {
       QMetaObject::invokeMethod(
           context, [self = shared_from_this()] { self->Serve(); }, Qt::QueuedConnection);
@@ -170,14 +170,14 @@ SearchBridge::~SearchBridge() { Close(); }
 
 void SearchBridge::Close() {
   {
-    std::lock_guard<std::mutex> lock(shared_->mu);
+    MutexLock lock(&shared_->mu);
     shared_->closed = true;
     shared_->open.store(false);
     shared_->pending = nullptr;
     shared_->queued.clear();
     shared_->queued_rows = 0;
   }
-  shared_->done.notify_all();
+  shared_->done.SignalAll();
 }
 
 void SearchBridge::RunOnUi(std::function<void(SearchUi&)> call, Rows rows) {
@@ -185,7 +185,7 @@ void SearchBridge::RunOnUi(std::function<void(SearchUi&)> call, Rows rows) {
   Shared& shared = *keep;
   std::uint64_t ticket;
   {
-    std::lock_guard<std::mutex> lock(shared.mu);
+    MutexLock lock(&shared.mu);
     if (shared.closed) return;
     shared.pending = std::move(call);
     shared.pending_takes_rows = rows == Rows::kFirst;
@@ -197,8 +197,8 @@ void SearchBridge::RunOnUi(std::function<void(SearchUi&)> call, Rows rows) {
             [&] { return shared.completed.load() >= ticket || !shared.open.load(); })) {
     return;
   }
-  std::unique_lock<std::mutex> lock(shared.mu);
-  shared.done.wait(lock, [&] { return shared.closed || shared.completed.load() >= ticket; });
+  MutexLock lock(&shared.mu);
+  while (!shared.closed && shared.completed.load() < ticket) shared.done.Wait();
 }
 
 void SearchBridge::DeliverQueuedRows() { shared_->TakeRows(); }
@@ -239,7 +239,7 @@ void SearchBridge::ShowRunSummary(const RunSummary& summary) {
 void SearchBridge::AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) {
   bool must_wait = false;
   {
-    std::lock_guard<std::mutex> lock(shared_->mu);
+    MutexLock lock(&shared_->mu);
     if (shared_->closed) return;
     std::vector<std::vector<FoundRow>>& queued = shared_->queued;
     if (queued.empty() || queued.back().size() == kBatchRows) {

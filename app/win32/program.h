@@ -12,6 +12,7 @@
 #include "core/dictionary/file_system.h"
 #include "core/settings/settings.h"
 #include "frontend/search_session.h"
+#include "platform/thread_executor.h"
 
 namespace zek::win32 {
 
@@ -22,7 +23,7 @@ namespace zek::win32 {
 // thread's (see frontend/search_session.h).
 struct ProgramState {
   ProgramState(FileSystem& file_system, HINSTANCE module)
-      : instance(module), fs(file_system), session(table, fs) {}
+      : instance(module), fs(file_system), session(table, fs, ProcessExecutor()) {}
   ProgramState(const ProgramState&) = delete;
   ProgramState& operator=(const ProgramState&) = delete;
 

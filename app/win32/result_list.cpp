@@ -7,6 +7,7 @@
 #include "core/text/sjis.h"
 #include "frontend/ui_arithmetic.h"
 #include "platform/collation.h"
+#include "platform/thread_executor.h"
 
 namespace zek::win32 {
 namespace {
@@ -32,13 +33,16 @@ void SetRowCount(HWND list, std::size_t rows) {
 ResultList::ResultList() {
   // Each sorter thread makes its own collator: the interface promises no
   // more than one thread to a collator.
-  store_.SortInBackground(NewResultCollator, [this] {
-    // Posted, never sent: the UI thread may be waiting for this very thread
-    // (the store's end joins its sorter threads).
-    if (HWND window = sorted_window_.load(std::memory_order_acquire)) {
-      PostMessageA(window, sorted_message_, 0, 0);
-    }
-  });
+  store_.SortInBackground(
+      NewResultCollator,
+      [this] {
+        // Posted, never sent: the UI thread may be waiting for this very
+        // thread (the store's end joins its sorter threads).
+        if (HWND window = sorted_window_.load(std::memory_order_acquire)) {
+          PostMessageA(window, sorted_message_, 0, 0);
+        }
+      },
+      ResultSorter::DefaultThreads(ProcessExecutor().Processors()));
 }
 
 ResultList::~ResultList() = default;

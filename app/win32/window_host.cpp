@@ -19,7 +19,7 @@ LRESULT WindowHost::Send(HWND window, UINT message, WPARAM wparam, LPARAM lparam
 LRESULT WindowHost::SendAfterRows(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   bool any = false;
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    MutexLock lock(&mu_);
     any = queued_rows_ != 0;
   }
   if (any) Send(main_window_, kTakeRowsMessage, 0, 0);
@@ -47,7 +47,7 @@ void WindowHost::Repaint() { Send(main_window_, kRepaintMessage, 0, 0); }
 void WindowHost::AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) {
   bool must_wait = false;
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    MutexLock lock(&mu_);
     if (!open_.load()) return;
     if (queued_.empty() || queued_.back().size() == kBatchRows) {
       queued_.emplace_back();
@@ -72,7 +72,7 @@ void WindowHost::ShowRunSummary(const RunSummary& summary) {
 
 std::vector<std::vector<FoundRow>> WindowHost::TakeRows() {
   std::vector<std::vector<FoundRow>> rows;
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(&mu_);
   rows.swap(queued_);
   queued_rows_ = 0;
   return rows;
@@ -80,7 +80,7 @@ std::vector<std::vector<FoundRow>> WindowHost::TakeRows() {
 
 void WindowHost::Close() {
   open_.store(false);
-  std::lock_guard<std::mutex> lock(mu_);
+  MutexLock lock(&mu_);
   queued_.clear();
   queued_rows_ = 0;
 }

@@ -25,10 +25,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <string_view>
 #include <vector>
 
+#include "core/base/mutex.h"
 #include "frontend/result_store.h"
 #include "frontend/window_search_host.h"
 
@@ -90,9 +90,9 @@ class WindowHost final : public WindowSearchHost {
   HWND search_button_;
   HWND status_line_;
   std::atomic<bool> open_{true};
-  std::mutex mu_;
-  std::vector<std::vector<FoundRow>> queued_;  // guarded by mu_
-  std::size_t queued_rows_ = 0;                // guarded by mu_
+  Mutex mu_;
+  std::vector<std::vector<FoundRow>> queued_ ZEK_GUARDED_BY(mu_);
+  std::size_t queued_rows_ ZEK_GUARDED_BY(mu_) = 0;
 };
 
 }  // namespace zek::win32

@@ -2,8 +2,9 @@
 // the thread-safety attributes libstdc++ does not carry, so that members
 // marked ZEK_GUARDED_BY(mu_) are checked by clang's -Wthread-safety.
 //
-// Used by the core's read-ahead, the front-end layer's search session and
-// the front-ends' worker-to-window bridges. Any thread.
+// Every mutex of the programs is one of these: the core's read-ahead, the
+// front-end layer's search session and result sorter, and the front-ends'
+// worker-to-window bridges. Any thread.
 #ifndef ZEK_CORE_BASE_MUTEX_H_
 #define ZEK_CORE_BASE_MUTEX_H_
 

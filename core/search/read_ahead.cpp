@@ -5,15 +5,10 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
-
+#include "core/base/executor.h"
 #include "core/base/mutex.h"
 #include "core/dictionary/dic_table.h"
 #include "core/dictionary/file_system.h"
@@ -405,22 +400,9 @@ void ScanParts(const ScanKey& key, const DicTable& table, const std::atomic<std:
   }
 }
 
-int AvailableProcessors() {
-#if defined(__linux__)
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    const int n = CPU_COUNT(&set);
-    if (n > 0) return n;
-  }
-#endif
-  const unsigned n = std::thread::hardware_concurrency();
-  return n > 0 ? static_cast<int>(n) : 1;
-}
-
 }  // namespace
 
-bool UseReadAhead(ReadAhead mode) {
+bool UseReadAhead(ReadAhead mode, int processors) {
   switch (mode) {
     case ReadAhead::kNever:
       return false;
@@ -430,19 +412,18 @@ bool UseReadAhead(ReadAhead mode) {
       break;
   }
   // On one processor the scanners would only take turns with the worker.
-  static const bool several = AvailableProcessors() > 1;
-  return several;
+  return processors > 1;
 }
 
-int ScanThreads(const RunKnobs& knobs) {
+int ScanThreads(const RunKnobs& knobs, int processors) {
   if (knobs.threads > 0) return knobs.threads;
-  static const int available = std::min(AvailableProcessors(), kMaxScanThreads);
-  return available;
+  return std::min(processors, kMaxScanThreads);
 }
 
 bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs, SearchHost& host,
-                       std::atomic<std::int32_t>& RunFlag, const RunKnobs& knobs) {
-  const int threads = ScanThreads(knobs);
+                       std::atomic<std::int32_t>& RunFlag, Executor& executor,
+                       const RunKnobs& knobs) {
+  const int threads = ScanThreads(knobs, executor.Processors());
   const std::size_t window = knobs.window_bytes > 0 ? knobs.window_bytes
                              : threads == 1         ? kOneThreadWindowBytes
                                                     : kScanWindowBytes;
@@ -450,14 +431,14 @@ bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs
   const std::size_t part_budget =
       knobs.part_budget_bytes > 0 ? knobs.part_budget_bytes : PartQueue::kPartBudget;
   PartQueue queue(table, fs, RunFlag, threads, part_bytes, part_budget);
-  std::vector<std::thread> scanners;
+  std::vector<std::unique_ptr<Executor::Thread>> scanners;
   for (int t = 0; t < threads; ++t) {
-    try {
-      scanners.emplace_back(ScanParts, std::cref(key), std::cref(table), std::cref(RunFlag),
-                            std::ref(queue), window);
-    } catch (const std::system_error&) {
-      break;
-    }
+    std::unique_ptr<Executor::Thread> scanner =
+        executor.Start([&key, &table, &RunFlag, &queue, window] {
+          ScanParts(key, table, RunFlag, queue, window);
+        });
+    if (!scanner) break;
+    scanners.push_back(std::move(scanner));
   }
   if (scanners.empty()) return false;
 
@@ -521,7 +502,7 @@ bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs
     }
   }
   queue.Abandon();
-  for (std::thread& t : scanners) t.join();
+  scanners.clear();  // waits for each
   return true;
 }
 

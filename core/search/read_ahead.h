@@ -14,9 +14,9 @@
 //
 // Used by SearchRun only (search_run.cpp). ScanWithReadAhead runs on the
 // worker thread, which makes every host call; the scanning threads it starts
-// and joins share with it only the queue (under its mutex), the read-only
-// table and key, the FileSystem and the open files (read from any thread)
-// and RunFlag.
+// through the run's Executor, and waits for, share with it only the queue
+// (under its mutex), the read-only table and key, the FileSystem and the open
+// files (read from any thread) and RunFlag.
 //
 // Memory: each scanning thread holds one window (and where the FileSystem
 // has no OpenFile of its own, as on Win32 today, every file open for
@@ -35,17 +35,19 @@
 
 namespace zek {
 
+class Executor;
 class FileSystem;
 class SearchHost;
 struct DicTable;
 struct ScanKey;
 
-// Whether a run with this knob reads ahead (kAuto: on more than one processor).
-bool UseReadAhead(ReadAhead mode);
+// Whether a run with this knob reads ahead on `processors` (kAuto: on more
+// than one).
+bool UseReadAhead(ReadAhead mode, int processors);
 
 // The scanning threads a run with these knobs starts: knobs.threads, or
-// with 0 the processors this process may run on, at most kMaxScanThreads.
-int ScanThreads(const RunKnobs& knobs);
+// with 0 the `processors` this process may run on, at most kMaxScanThreads.
+int ScanThreads(const RunKnobs& knobs, int processors);
 
 // More threads than this gained nothing on the benchmark corpus (the
 // worker's calls, then the memory bus, bound the run).
@@ -56,10 +58,12 @@ inline constexpr int kMaxScanThreads = 8;
 inline constexpr std::int64_t kPartBytes = 4 << 20;
 
 // The file loop over every row of `table`, scanned for `key` on scanning
-// threads (knobs: their number, window and part size). False, with no call
-// made, when no thread could be started.
+// threads of `executor` (knobs: their number, window and part size; with
+// none given, as many as its processors allow). False, with no call made,
+// when no thread could be started.
 bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs, SearchHost& host,
-                       std::atomic<std::int32_t>& RunFlag, const RunKnobs& knobs);
+                       std::atomic<std::int32_t>& RunFlag, Executor& executor,
+                       const RunKnobs& knobs);
 
 }  // namespace zek
 

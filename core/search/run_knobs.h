@@ -14,6 +14,7 @@
 
 namespace zek {
 
+class Executor;
 class FileSystem;
 class SearchHost;
 struct DicTable;
@@ -24,7 +25,8 @@ enum class ScanMethod;  // scan_key_detail.h
 }  // namespace detail
 
 // Whether the files are read and scanned on scanning threads ahead of the
-// host calls (read_ahead.h). kAuto: when there is more than one processor.
+// host calls (read_ahead.h). kAuto: when the executor has more than one
+// processor.
 // kNever: on the worker alone, one file after another.
 enum class ReadAhead { kAuto, kNever, kAlways };
 
@@ -33,8 +35,8 @@ struct RunKnobs {
   // walks; the tests that compare them with the plain walk set it.
   detail::ScanMethod scan_method{};
   ReadAhead read_ahead = ReadAhead::kAuto;
-  // Scanning threads when reading ahead; 0: the processors this process may
-  // run on, at most kMaxScanThreads (read_ahead.h).
+  // Scanning threads when reading ahead; 0: the executor's processors, at
+  // most kMaxScanThreads (read_ahead.h).
   int threads = 0;
   // The window each file is read through (bytes, any size from 1); 0:
   // kScanWindowBytes, or kOneThreadWindowBytes on one thread (scan.h). Tests
@@ -51,7 +53,7 @@ struct RunKnobs {
 
 // SearchRun (search_run.h) with the knobs given.
 void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost& host,
-               std::atomic<std::int32_t>& RunFlag, const RunKnobs& knobs);
+               std::atomic<std::int32_t>& RunFlag, Executor& executor, const RunKnobs& knobs);
 
 }  // namespace zek
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/executor.h"
 #include "core/dictionary/dic_table.h"
 #include "core/dictionary/file_system.h"
 #include "core/search/host_output.h"
@@ -89,12 +90,12 @@ void ScanInline(const ScanKey& key, const DicTable& table, FileSystem& fs, Searc
 }  // namespace
 
 void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost& host,
-               std::atomic<std::int32_t>& RunFlag) {
-  SearchRun(job, table, fs, host, RunFlag, RunKnobs());
+               std::atomic<std::int32_t>& RunFlag, Executor& executor) {
+  SearchRun(job, table, fs, host, RunFlag, executor, RunKnobs());
 }
 
 void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost& host,
-               std::atomic<std::int32_t>& RunFlag, const RunKnobs& knobs) {
+               std::atomic<std::int32_t>& RunFlag, Executor& executor, const RunKnobs& knobs) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point started = Clock::now();
   Clock::duration message_wait{0};
@@ -119,8 +120,9 @@ void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost
   CountingFileSystem counted_fs(fs);
   CountingHost counted_host(host);
   const bool read_ahead_done =
-      table.DicCount() > 0 && RunFlag.load() == 1 && UseReadAhead(knobs.read_ahead) &&
-      ScanWithReadAhead(key, table, counted_fs, counted_host, RunFlag, knobs);
+      table.DicCount() > 0 && RunFlag.load() == 1 &&
+      UseReadAhead(knobs.read_ahead, executor.Processors()) &&
+      ScanWithReadAhead(key, table, counted_fs, counted_host, RunFlag, executor, knobs);
   if (!read_ahead_done) {
     ScanInline(key, table, counted_fs, counted_host, RunFlag,
                knobs.window_bytes > 0 ? knobs.window_bytes : kOneThreadWindowBytes);

@@ -3,9 +3,9 @@
 // The run folds the term, rebuilds the DicTable, scans each row's file
 // (scan.h holds the match rules) and reports to its SearchHost (see
 // search_host.h for the order of calls). It runs on the worker thread the
-// front-end made for it, which makes every host call; on more than one
-// processor scanning threads of the run's own (read_ahead.h) open and scan
-// the files, and parts of large files, ahead of those calls (the calls, their
+// front-end made for it, which makes every host call; on more than one of
+// its executor's processors, scanning threads started there (read_ahead.h)
+// open and scan the files, and parts of large files, ahead of those calls (the calls, their
 // order and where a stop cuts them off are the same either way). Each file
 // is scanned through a bounded window over what FileSystem::OpenFile gives:
 // on POSIX only the window is read, never the whole file; the Win32 file
@@ -29,6 +29,7 @@
 
 namespace zek {
 
+class Executor;
 class FileSystem;
 class SearchHost;
 struct DicTable;
@@ -44,9 +45,11 @@ struct SearchJob {
   bool links_only = false;
 };
 
-// The worker's whole run. `table` is the program's one DicTable.
+// The worker's whole run. `table` is the program's one DicTable; `executor`
+// says how many processors the run may use and gives it its scanning
+// threads.
 void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost& host,
-               std::atomic<std::int32_t>& RunFlag);
+               std::atomic<std::int32_t>& RunFlag, Executor& executor);
 
 }  // namespace zek
 

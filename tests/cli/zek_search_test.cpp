@@ -16,6 +16,7 @@
 
 #include "core/search/messages.h"
 #include "tests/support/fake_file_system.h"
+#include "tests/support/test_executor.h"
 
 namespace zek::cli {
 namespace {
@@ -267,6 +268,7 @@ class ZekSearchRunTest : public ::testing::Test {
     env.out = &out;
     env.err = &err_text;
     env.fs = &fs_;
+    env.executor = &executor_;
     env.run_flag = &run_flag_;
     env.interrupted = &interrupted_;
     env.out_is_terminal = out_is_terminal_;
@@ -297,6 +299,7 @@ class ZekSearchRunTest : public ::testing::Test {
   }
 
   testing::FakeFileSystem fs_;
+  testing::TestExecutor executor_;
   std::atomic<std::int32_t> run_flag_{0};
   std::atomic<int> interrupted_{0};
   bool out_is_terminal_ = false;

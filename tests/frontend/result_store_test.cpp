@@ -237,6 +237,13 @@ TEST(ThreadedResultSorterTest, SortsExactlyAsPlanSortDoesInTurnAndAcrossArrivals
   }
 }
 
+// A quarter of the processors, so that a search running meanwhile keeps
+// the rest; never none, never more than gained anything.
+TEST(ResultSorterTest, TakesAQuarterOfTheProcessorsGiven) {
+  const int cases[][2] = {{1, 1}, {4, 1}, {7, 1}, {8, 2}, {12, 3}, {16, 4}, {64, 4}};
+  for (const auto& c : cases) EXPECT_EQ(ResultSorter::DefaultThreads(c[0]), c[1]) << c[0];
+}
+
 TEST(ThreadedResultSorterTest, ANewSearchDropsTheSortsAskedForBefore) {
   DicTable table = TableOf({"/d/a.DIC"});
   BackgroundStore b(2);

@@ -11,6 +11,7 @@
 #include "core/dictionary/dic_table.h"
 #include "tests/support/fake_file_system.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/test_executor.h"
 
 namespace zek {
 namespace {
@@ -39,7 +40,8 @@ class ThreadedSearchSessionTest : public ::testing::Test {
 
   testing::FakeFileSystem fs_;
   DicTable table_;
-  SearchSession session_{table_, fs_};
+  testing::TestExecutor executor_;
+  SearchSession session_{table_, fs_, executor_};
 };
 
 TEST_F(ThreadedSearchSessionTest, AnEmptyTermStartsNothing) {
@@ -67,6 +69,26 @@ TEST_F(ThreadedSearchSessionTest, ARunGoesToItsEndAndTheNextOneStartsAfterIt) {
     EXPECT_EQ(host->calls.back(), "idle");
   }
   EXPECT_EQ(session_.RunFlag().load(), 0);
+}
+
+// No thread to be had: nothing runs and nothing is left behind, so the next
+// request, with a thread, starts as ever.
+TEST_F(ThreadedSearchSessionTest, WithoutAThreadNothingRunsAndTheNextRequestStarts) {
+  executor_.LimitStarts(0);
+  auto refused = std::make_shared<testing::RecordingHost>();
+  EXPECT_EQ(session_.RequestSearch([&] { return Inputs("apple"); }, [&] { return refused; }),
+            SearchOutcome::kNoThread);
+  EXPECT_FALSE(session_.WorkerExists());
+  EXPECT_FALSE(session_.SearchUnderWay());
+  EXPECT_TRUE(refused->calls.empty());
+
+  executor_.LimitStarts(-1);
+  auto host = std::make_shared<testing::RecordingHost>();
+  ASSERT_EQ(session_.RequestSearch([&] { return Inputs("apple"); }, [&] { return host; }),
+            SearchOutcome::kStarted);
+  ASSERT_TRUE(session_.WaitForWorker(seconds(30)));
+  EXPECT_EQ(host->Results().size(), 1u);
+  EXPECT_TRUE(refused->calls.empty());
 }
 
 // The mode reaches the worker's job: a links-only run lists the entry whose

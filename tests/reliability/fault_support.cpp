@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "core/search/search_run.h"
+#include "platform/thread_executor.h"
 #include "tests/support/recording_host.h"
 
 namespace zek::testing {
@@ -46,7 +47,7 @@ std::vector<std::string> RunSearch(FileSystem& fs, const std::string& dic_dir,
   std::atomic<std::int32_t>& flag = run_flag != nullptr ? *run_flag : own_flag;
   RecordingHost host;
   host.on_call = options.on_call;
-  SearchRun(job, table, fs, host, flag);
+  SearchRun(job, table, fs, host, flag, ProcessExecutor());
   return host.calls;
 }
 

@@ -7,6 +7,7 @@
 #include "core/search/messages.h"
 #include "core/text/sjis.h"
 #include "frontend/window_search_host.h"
+#include "platform/thread_executor.h"
 
 namespace zek::testing {
 
@@ -126,7 +127,7 @@ class UiThreadWindow::Host : public WindowSearchHost {
   UiThreadWindow& w_;
 };
 
-UiThreadWindow::UiThreadWindow(FileSystem& fs) : fs_(fs), session_(table_, fs) {}
+UiThreadWindow::UiThreadWindow(FileSystem& fs) : fs_(fs), session_(table_, fs, ProcessExecutor()) {}
 
 UiThreadWindow::~UiThreadWindow() {
   // Once the UI thread has ended, a worker still running finds every call

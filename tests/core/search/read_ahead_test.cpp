@@ -16,6 +16,7 @@
 #include "tests/core/search/scan_cases.h"
 #include "tests/support/fake_file_system.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/test_executor.h"
 
 namespace zek {
 namespace {
@@ -27,6 +28,7 @@ using testing::kBody;
 using testing::Mode;
 using testing::RandomDictionary;
 using testing::RecordingHost;
+using testing::TestExecutor;
 
 // Read-ahead: a reader thread scans ahead of the host calls. The host must see
 // the calls of a plain run, wherever a stop request falls and however the
@@ -59,11 +61,12 @@ class ThreadedReadAheadTest : public ::testing::Test {
       }
     };
     DicTable table;
-    SearchRun(job, table, fs, host, run_flag, knobs);
+    SearchRun(job, table, fs, host, run_flag, executor, knobs);
     return host.calls;
   }
 
   FakeFileSystem fs;
+  TestExecutor executor;
 };
 
 TEST_F(ThreadedReadAheadTest, MakesThePlainRunsCallsWhereverAStopFalls) {
@@ -187,6 +190,76 @@ TEST_F(ThreadedReadAheadTest, ManyPartsOfOneLargeFileOnEveryThread) {
             << Describe(m) << " budget " << budget << " stop at call " << stop;
       }
     }
+  }
+}
+
+TEST(ReadAheadThreadsTest, CountsComeFromTheProcessorsGiven) {
+  struct Case {
+    ReadAhead mode;
+    int knob_threads;
+    int processors;
+    bool reads_ahead;
+    int threads;
+  };
+  const Case cases[] = {
+      // One processor: the scanners would only take turns with the worker.
+      {ReadAhead::kAuto, 0, 1, false, 1},
+      {ReadAhead::kAlways, 0, 1, true, 1},
+      {ReadAhead::kAuto, 0, 2, true, 2},
+      {ReadAhead::kAuto, 0, kMaxScanThreads, true, kMaxScanThreads},
+      {ReadAhead::kAuto, 0, 3 * kMaxScanThreads, true, kMaxScanThreads},
+      {ReadAhead::kNever, 0, 16, false, kMaxScanThreads},
+      // A count asked for is taken as it is.
+      {ReadAhead::kAuto, 3, 16, true, 3},
+      {ReadAhead::kAlways, 12, 1, true, 12},
+  };
+  for (const Case& c : cases) {
+    RunKnobs knobs;
+    knobs.threads = c.knob_threads;
+    EXPECT_EQ(UseReadAhead(c.mode, c.processors), c.reads_ahead) << c.processors;
+    EXPECT_EQ(ScanThreads(knobs, c.processors), c.threads)
+        << c.knob_threads << " on " << c.processors;
+  }
+}
+
+// The scanning threads are the executor's: as many as its processors (or the
+// knob) say, none on one processor, and a run that gets fewer, or none, still
+// makes the plain run's calls.
+TEST_F(ThreadedReadAheadTest, TakesItsThreadsFromTheExecutor) {
+  for (int f = 0; f < 5; ++f) {
+    std::string bytes;
+    for (int i = 0; i < 300; ++i) bytes += "#key " + std::to_string(f * 1000 + i) + "\nkey\n";
+    fs.AddFile("/d/" + std::to_string(f) + ".DIC", bytes);
+  }
+  const Mode m{true, false, false, ScanMethod::kAuto};
+  const std::vector<std::string> plain = Run(ReadAhead::kNever, m, "key", -1);
+  ASSERT_GT(plain.size(), 1500u);
+  struct Case {
+    int processors;
+    ReadAhead mode;
+    int starts;  // that succeed; -1: all
+    int started;
+  };
+  const Case cases[] = {
+      {1, ReadAhead::kAuto, -1, 0},   {3, ReadAhead::kAuto, -1, 3},  {3, ReadAhead::kNever, -1, 0},
+      {1, ReadAhead::kAlways, -1, 1}, {4, ReadAhead::kAlways, 1, 1}, {4, ReadAhead::kAlways, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TestExecutor given(c.processors);
+    given.LimitStarts(c.starts);
+    SearchJob job;
+    std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "key");
+    job.settings = testing::SettingsOf(m);
+    std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
+    RecordingHost host;
+    std::atomic<std::int32_t> run_flag{0};
+    DicTable table;
+    RunKnobs knobs;
+    knobs.read_ahead = c.mode;
+    SearchRun(job, table, fs, host, run_flag, given, knobs);
+    EXPECT_EQ(host.calls, plain) << c.processors << " processors, " << c.starts << " starts";
+    EXPECT_EQ(given.started(), c.started)
+        << c.processors << " processors, " << c.starts << " starts";
   }
 }
 

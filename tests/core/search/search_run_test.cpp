@@ -16,6 +16,7 @@
 #include "tests/core/search/scan_cases.h"
 #include "tests/support/fake_file_system.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/test_executor.h"
 
 namespace zek {
 namespace {
@@ -31,7 +32,7 @@ class SearchRunTest : public ::testing::Test {
     SearchJob job;
     std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "key");
     std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "%s", dic_dir);
-    SearchRun(job, table, fs, sink, run_flag);
+    SearchRun(job, table, fs, sink, run_flag, executor);
   }
   void Run(const char* dic_dir) { Run(dic_dir, host); }
 
@@ -39,6 +40,7 @@ class SearchRunTest : public ::testing::Test {
   DicTable table;
   RecordingHost host;
   std::atomic<std::int32_t> run_flag{0};
+  testing::TestExecutor executor;
 };
 
 TEST_F(SearchRunTest, HostCallsInContractOrder) {
@@ -139,7 +141,7 @@ TEST_F(SearchRunTest, LinksOnlyJobListsTheEntriesThatLinkToTheTerm) {
   std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
   job.settings.Txt = 1;
   job.links_only = true;
-  SearchRun(job, table, fs, host, run_flag);
+  SearchRun(job, table, fs, host, run_flag, executor);
   EXPECT_EQ(host.Results(), (std::vector<std::string>{"result other 0 18"}));
 }
 
@@ -179,7 +181,8 @@ class RunSummaryTest : public SearchRunTest {
     SearchJob job;
     std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "%s", term);
     std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
-    SearchRun(job, table, fs, summary_host, run_flag, RunKnobs{ScanMethod::kAuto, read_ahead});
+    SearchRun(job, table, fs, summary_host, run_flag, executor,
+              RunKnobs{ScanMethod::kAuto, read_ahead});
     // The last call, after the contract's own, with RunFlag already 0.
     EXPECT_EQ(summary_host.summaries.size(), 1u);
     EXPECT_EQ(summary_host.calls_before_summary, summary_host.calls.size());
