@@ -6,7 +6,7 @@
 #   test     the test suites, sanitizers, analysis, fuzzing and package check
 #            (scripts/test.sh takes all four);
 #   windows  the Windows cross builds and Wine to test them;
-#   bench    the benchmarks (bench/).
+#   bench    the benchmarks (bench/) and their corpus.
 # With no purpose it installs them all. Safe to run again; does nothing when
 # everything is present.
 set -euo pipefail
@@ -28,7 +28,7 @@ windows=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
   wine wine64 wine32:i386 locales unzip
 )
-bench=(libbenchmark-dev ripgrep)
+bench=(libbenchmark-dev ripgrep edict enamdict)
 
 purposes=("$@")
 ((${#purposes[@]})) || purposes=(run test windows bench)

@@ -14,9 +14,9 @@
 #   7. the Windows builds, cross-built and tested under Wine, and the
 #      Windows zip made from them and checked (scripts/test-win32.sh);
 #   8. the .deb, built and checked unpacked (scripts/check-package.sh).
-# The sanitizer and fuzz trees carry line tables only for debug information:
-# their reports still name every frame's file and line, inlined ones too, and
-# they build in much less time than with the full -g.
+# The sanitizer, fuzz and Windows trees carry line tables only for debug
+# information: their reports and backtraces still name every frame's file and
+# line, inlined ones too, and they build faster than with the full -g.
 # ZEK_FUZZ_SECONDS sets the time per fuzz target (default 20).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
