@@ -3,10 +3,9 @@
 # presets win32-i686 and win32-x64, each configured and built, then both run
 # through CTest side by side, zek-search.exe held against the Linux
 # zek-search among their tests (which build-test must hold: scripts/test.sh
-# builds it first). Last, the Windows
-# zip is made from these builds and checked unpacked
-# (scripts/check-windows-zip.sh). Installs nothing (scripts/install-deps.sh
-# does; `scripts/install-deps.sh windows`).
+# builds it first). Last, the Windows zip is made from these builds and
+# checked unpacked (scripts/check-windows-zip.sh). Installs nothing
+# (`scripts/install-deps.sh run test windows` does).
 #
 # One Wine prefix per run, made afresh under build-win32-x64 (its first start
 # takes a while), shared by both presets. Wine takes code page 932 from a
