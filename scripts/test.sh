@@ -23,6 +23,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 "$root/scripts/install-deps.sh" run test windows bench
 jobs=$(nproc)
+# A second run recompiles only what changed when ccache is there (the test
+# command does not install it: on a fresh machine it would only cost).
+if command -v ccache >/dev/null && [[ -z ${CMAKE_CXX_COMPILER_LAUNCHER:-} ]]; then
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+fi
 
 echo "== format: every C++ file as clang-format writes it"
 "$root/scripts/check-format.sh"
