@@ -1,5 +1,5 @@
-# The .deb: `cpack -G DEB` in a build tree configured with
-# -DCMAKE_INSTALL_PREFIX=/usr (scripts/check-package.sh builds and checks it).
+# The .deb: `cpack -G DEB` in any build tree; it installs under /usr, as a
+# Debian package does (scripts/check-package.sh builds and checks it).
 # Its dependencies are what dpkg-shlibdeps finds the programs linked against,
 # plus what they need at run time that no library names: python3 for
 # zek-import and a Japanese font for the windows.
@@ -9,7 +9,7 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Qo.")
 set(CPACK_PACKAGE_CONTACT "${ZEK_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "look words up in a folder of Japanese dictionary files")
-set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

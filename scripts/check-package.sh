@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the .deb (Release, Debian's hardening flags, prefix /usr) in
+# Builds the .deb (Release, Debian's hardening flags) in
 # build-pkg/ and checks it as a user would get it:
 #   - lintian finds no error; the launcher and the AppStream metainfo validate;
+#   - its copyright file and metainfo name the MIT licence, the copyright
+#     file (Debian's machine-readable form) with LICENSE's text;
 #   - unpacked into an empty root (dpkg -x), it holds the files it should and
 #     no path of the source or build tree;
 #   - both programs find every library they load among the host's, and each
@@ -22,8 +24,9 @@ fail() {
 }
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# No install prefix given: the package installs under /usr from any tree.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEK_BUILD_TESTS=OFF \
-  -DCMAKE_INSTALL_PREFIX=/usr -DZEK_WERROR=ON \
+  -DZEK_WERROR=ON \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build" --parallel "$jobs"
@@ -58,6 +61,17 @@ echo "== launcher and metainfo"
 desktop-file-validate "$usr/share/applications/zek.desktop"
 appstreamcli validate --no-net "$metainfo"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo's release is not $version"
+grep -q "<project_license>MIT</project_license>" "$metainfo" || fail "the metainfo names no MIT licence"
+
+echo "== licence"
+copyright="$usr/share/doc/zek/copyright"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' "$copyright" ||
+  fail "the copyright file is not in Debian's machine-readable form"
+grep -qx 'License: Expat' "$copyright" || fail "the copyright file names no MIT (Expat) licence"
+# The licence's own text, as the source's LICENSE holds it.
+sed -n '/^Permission is hereby granted/,$p' "$root/LICENSE" | sed 's/^$/./; s/^/ /' >"$tree/licence-expected"
+sed -n '/^ Permission is hereby granted/,$p' "$copyright" | diff -u "$tree/licence-expected" - ||
+  fail "the copyright file's licence text differs from LICENSE"
 
 # The package that installed a library. With /lib a link to /usr/lib, dpkg
 # knows each file under the path its package gave, which may be either.

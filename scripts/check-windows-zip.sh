@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Makes the Windows zip with the target windows-zip of the Linux build tree
 # (build-test, or ZEK_NATIVE_BUILD_DIR) and checks it as a user would get it:
-#   - it holds exactly both zek.exe, both zek-search.exe, both READMEs and
-#     every sample dictionary, under one folder named for the version;
+#   - it holds exactly both zek.exe, both zek-search.exe, both READMEs, the
+#     licence and every sample dictionary, under one folder named for the
+#     version;
 #   - unpacked, the samples are the repository's bytes; the READMEs are UTF-8
-#     with a byte order mark and CRLF line ends, name the version and claim
-#     no licence;
+#     with a byte order mark and CRLF line ends and name the version; the
+#     licence is the repository's LICENSE, the MIT licence, with CRLF line
+#     ends;
 #   - each program is of its folder's architecture and imports only DLLs that
 #     come with Windows;
 #   - under Wine the unpacked zek-search.exe (both) prints the version, and
@@ -53,6 +55,7 @@ samples=$(cd "$root/samples" && find . -name '*.DIC' -type f | sed 's|^\./||' | 
   done
   echo "$top/README-en.txt"
   echo "$top/README-ja.txt"
+  echo "$top/LICENSE.txt"
   while read -r sample; do echo "$top/samples/$sample"; done <<<"$samples"
 } | LC_ALL=C sort >"$scratch/expected"
 unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort >"$scratch/listed"
@@ -72,8 +75,9 @@ for readme in README-en.txt README-ja.txt; do
   [[ $(tail -c2 "$file" | od -An -tx1 | tr -d ' ') == 0d0a ]] || fail "$readme does not end in CRLF"
   head -n1 "$file" | grep -qF "ZEK $version" || fail "$readme does not begin with ZEK $version"
 done
-# Whether and how the programs may be passed on is not decided yet.
-if grep -rnaiE 'licen[cs]e|ライセンス|使用許諾' "$dir"; then fail "the zip claims a licence"; fi
+sed 's/$/\r/' "$root/LICENSE" | cmp -s - "$dir/LICENSE.txt" ||
+  fail "LICENSE.txt is not the repository's LICENSE with CRLF line ends"
+head -n1 "$dir/LICENSE.txt" | grep -q '^MIT License' || fail "LICENSE.txt is not the MIT licence"
 if grep -rlaF "$root" "$dir"; then fail "files above name the source tree"; fi
 
 echo "== architectures and DLLs"

@@ -26,7 +26,8 @@ namespace zek::cli {
 namespace {
 
 constexpr char kUsageLine[] =
-    "usage: zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [--json] [--] TERM";
+    "usage: zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [-j N] [--links-only] [-p | -c] "
+    "[--json] [--color=WHEN] [--stats] [--] TERM | --help | --version";
 constexpr std::size_t kMaxDicDirBytes = kPathCapacity - 1;  // 259
 constexpr std::size_t kMaxDicExtBytes = kExtCapacity - 1;   // 8
 constexpr int kMaxThreadsOption = 64;

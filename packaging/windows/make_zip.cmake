@@ -2,12 +2,14 @@
 # (ZekWindowsZip.cmake passes the variables below). It builds zek.exe and
 # zek-search.exe in both cross build trees and packs
 #   ZEK-<version>/README-ja.txt, README-en.txt
+#   ZEK-<version>/LICENSE.txt                    the licence
 #   ZEK-<version>/x64/zek.exe, zek-search.exe    64-bit
 #   ZEK-<version>/x86/zek.exe, zek-search.exe    32-bit
 #   ZEK-<version>/samples/...                    every sample .DIC file
 # The programs are linked statically, so they need no DLL of ours beside them;
 # the copies in the zip are stripped (the trees build with debug information).
-# The READMEs go as UTF-8 with a byte order mark and CRLF line ends: Notepad
+# The READMEs go as UTF-8 with a byte order mark and CRLF line ends (the
+# licence, ASCII, with CRLF line ends): Notepad
 # reads such a file right on any Windows from 7 on, whatever the system code
 # page, where code page 932 text reads right only on a Japanese system. The
 # sample dictionaries go as they are, code page 932 bytes. Names in the zip
@@ -67,6 +69,11 @@ foreach(language ja en)
   file(WRITE "${stage}/README-${language}.txt" "${bom}${text}")
   list(APPEND packed "${top}/README-${language}.txt")
 endforeach()
+
+file(READ "${ZEK_SOURCE_DIR}/LICENSE" text)
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE "${stage}/LICENSE.txt" "${text}")
+list(APPEND packed "${top}/LICENSE.txt")
 
 file(GLOB_RECURSE samples RELATIVE "${ZEK_SOURCE_DIR}/samples" "${ZEK_SOURCE_DIR}/samples/*.DIC")
 if(NOT samples)

@@ -181,6 +181,72 @@ TEST(ParseArgumentsTest, HelpAndVersionWinOverWhatFollows) {
   EXPECT_EQ(ParseArguments({"-z", "--help"}).command, Command::kUsageError);
 }
 
+// The options as --help lists them, one entry a line beginning "  -": its
+// forms ("-j N, --threads N") up to the two spaces before the meaning.
+std::vector<std::vector<std::string>> HelpOptionForms() {
+  std::vector<std::vector<std::string>> entries;
+  std::istringstream help(HelpText());
+  for (std::string line; std::getline(help, line);) {
+    if (!line.starts_with("  -")) continue;
+    std::string names = line.substr(2, line.find("  ", 2) - 2);
+    std::vector<std::string> forms;
+    for (std::size_t start = 0;;) {
+      std::size_t comma = names.find(", ", start);
+      forms.push_back(names.substr(start, comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 2;
+    }
+    entries.push_back(forms);
+  }
+  return entries;
+}
+
+// Whether `usage` names `form` whole: bounded by a bracket, a bar, a space or
+// the end, so "--" is not found inside "--json".
+bool NamesOption(std::string_view usage, std::string_view form) {
+  auto bound = [](char c) { return c == '[' || c == ']' || c == ' ' || c == '|'; };
+  for (std::size_t at = usage.find(form); at != std::string_view::npos;
+       at = usage.find(form, at + 1)) {
+    std::size_t end = at + form.size();
+    if ((at == 0 || bound(usage[at - 1])) && (end == usage.size() || bound(usage[end]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The arguments a form stands for, its placeholder given a value.
+std::vector<std::string> ArgumentsOf(std::string_view form) {
+  const std::map<std::string_view, std::string_view> values = {
+      {"DIR", "/dic"}, {"EXT", ".DIC"}, {"N", "2"}, {"WHEN", "never"}};
+  std::vector<std::string> args;
+  std::size_t space = form.find(' ');
+  args.emplace_back(form.substr(0, space));
+  if (space != std::string_view::npos) args.emplace_back(values.at(form.substr(space + 1)));
+  if (std::size_t equals = args[0].find('='); equals != std::string::npos) {
+    args[0] = args[0].substr(0, equals + 1) + std::string(values.at(args[0].substr(equals + 1)));
+  }
+  return args;
+}
+
+TEST(ParseArgumentsTest, TheUsageLineNamesEveryOptionTheParserTakes) {
+  const std::string help = HelpText();
+  const std::string usage = help.substr(0, help.find('\n'));
+  const std::vector<std::vector<std::string>> entries = HelpOptionForms();
+  ASSERT_GE(entries.size(), 15u) << help;
+  for (const std::vector<std::string>& forms : entries) {
+    // The first form is the one the usage line names.
+    EXPECT_TRUE(NamesOption(usage, forms.front())) << forms.front() << " in " << usage;
+    for (const std::string& form : forms) {
+      std::vector<std::string> args = ArgumentsOf(form);
+      args.push_back("term");
+      std::vector<std::string_view> views(args.begin(), args.end());
+      ParsedArguments parsed = ParseArguments(views);
+      EXPECT_NE(parsed.command, Command::kUsageError) << form << ": " << parsed.error;
+    }
+  }
+}
+
 // ---------------------------------------------------------------- the term
 
 std::string Repeat(std::string_view piece, int times) {
@@ -483,7 +549,8 @@ TEST_F(ZekSearchRunTest, UsageErrors) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
             "zek-search: unknown option \"-q\"\n"
-            "usage: zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [--json] [--] TERM\n");
+            "usage: zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [-j N] [--links-only] [-p | -c] "
+            "[--json] [--color=WHEN] [--stats] [--] TERM | --help | --version\n");
 }
 
 TEST_F(ZekSearchRunTest, HelpAndVersion) {

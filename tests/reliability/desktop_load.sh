@@ -5,7 +5,8 @@
 #
 #   tests/reliability/desktop_load.sh [driver options]
 #
-# Builds zek_desktop_load (Release, in build-load/ or ZEK_LOAD_BUILD), makes
+# Builds zek_desktop_load (in ZEK_LOAD_BUILD as that tree is configured, else
+# Release in build-load/), makes
 # bench/corpus with bench/make_corpus.py when it is missing (about 40 s),
 # then runs the driver on the offscreen platform (QT_QPA_PLATFORM overrides;
 # tests/qt/with-display.sh gives a virtual X display). The default search,
@@ -17,7 +18,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${ZEK_LOAD_BUILD:-$root/build-load}
 corpus=${ZEK_LOAD_CORPUS:-$root/bench/corpus}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEK_WERROR=ON >/dev/null
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEK_WERROR=ON >/dev/null
+fi
 cmake --build "$build" --target zek_desktop_load >/dev/null
 if ! grep -qs "^size_mb=500 " "$corpus/.corpus-stamp"; then
   python3 "$root/bench/make_corpus.py" --out "$corpus" --size-mb 500

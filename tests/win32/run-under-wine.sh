@@ -28,11 +28,17 @@ wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
-key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
-if ! "$wine" reg query "$key" /v 'ＭＳ ゴシック' >/dev/null 2>&1; then
-  "$wine" reg add "$key" /v 'ＭＳ ゴシック' /t REG_SZ /d IPAGothic /f >/dev/null 2>&1
-  "$wine" reg add "$key" /v 'MS Gothic' /t REG_SZ /d IPAGothic /f >/dev/null 2>&1
-  # The substitutes are read when the server starts.
+# The display has no window manager, so Wine's windows are its own to place
+# (Managed=N): a managed window's hiding and closing waits two seconds for a
+# manager to withdraw it, which here none ever does.
+fonts='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+x11='HKCU\Software\Wine\X11 Driver'
+if ! "$wine" reg query "$fonts" /v 'ＭＳ ゴシック' >/dev/null 2>&1 ||
+  ! "$wine" reg query "$x11" /v Managed 2>/dev/null | grep -q 'REG_SZ\s*N'; then
+  "$wine" reg add "$fonts" /v 'ＭＳ ゴシック' /t REG_SZ /d IPAGothic /f >/dev/null 2>&1
+  "$wine" reg add "$fonts" /v 'MS Gothic' /t REG_SZ /d IPAGothic /f >/dev/null 2>&1
+  "$wine" reg add "$x11" /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  # These are read when the server starts.
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
 fi
