@@ -1,6 +1,6 @@
 // zek-search: the command-line front-end on the search core.
 //
-//   zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [--links-only] [-p | -c] [-j N]
+//   zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [-j N] [--links-only] [-p | -c]
 //              [--json] [--color=WHEN] [--stats] [--] TERM
 //
 // ZekSearchMain takes the arguments and an Environment (the streams, the
