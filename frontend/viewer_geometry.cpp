@@ -75,4 +75,23 @@ void SnapSizing(SizingEdge edge, EdgeRect& rect, std::int32_t extra_width,
   }
 }
 
+WindowBox CentreOver(const WindowBox& owner, std::int32_t width, std::int32_t height) {
+  // Halves rounded down, a larger dialog's too (/ rounds toward zero).
+  auto half = [](std::int64_t d) { return d >= 0 ? d / 2 : -((1 - d) / 2); };
+  const std::int64_t x = owner.x + half(std::int64_t{owner.width} - width);
+  const std::int64_t y = owner.y + half(std::int64_t{owner.height} - height);
+  return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), width, height};
+}
+
+WindowBox FitOnScreen(const WindowBox& wanted, const ScreenArea& screen) {
+  // One axis: past the far edge pulls back, then the near edge wins.
+  auto fit = [](std::int64_t at, std::int64_t size, std::int64_t low, std::int64_t high) {
+    if (at + size > high) at = high - size;
+    if (at < low) at = low;
+    return static_cast<std::int32_t>(at);
+  };
+  return {fit(wanted.x, wanted.width, screen.left, screen.right),
+          fit(wanted.y, wanted.height, screen.top, screen.bottom), wanted.width, wanted.height};
+}
+
 }  // namespace zek

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -20,8 +21,10 @@
 
 #include "app/qt/code_page_edit.h"
 #include "app/qt/dialog_layout.h"
+#include "app/qt/font_chooser.h"
 #include "app/qt/font_factory.h"
 #include "app/qt/main_window.h"
+#include "app/qt/owned_modal.h"
 #include "app/qt/program.h"
 #include "app/qt/result_model.h"
 #include "app/qt/settings_dialog.h"
@@ -155,6 +158,54 @@ class WindowManagerTest : public QObject {
     auto a = std::find(stack.begin(), stack.end(), above);
     auto b = std::find(stack.begin(), stack.end(), below);
     return a != stack.end() && b != stack.end() && a > b;
+  }
+
+  // Opens a dialog by `open` (which returns once it has been closed), finds
+  // the visible top-level `T` it shows, and once the window manager has
+  // framed and placed it, reads back its outer box and its client box on the
+  // X server, then lets `after` work it (or closes it). False when no such
+  // dialog showed.
+  template <typename T>
+  bool WithDialogShown(const std::function<void()>& open, QRect* outer, QRect* client,
+                       const std::function<void(T*)>& after = nullptr) {
+    bool seen = false;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      T* dialog = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<T*>(w); d != nullptr && d->isVisible()) dialog = d;
+      }
+      if (dialog == nullptr) return;
+      look.stop();
+      QPointer<T> guard(dialog);
+      if (QTest::qWaitForWindowExposed(dialog) &&
+          QTest::qWaitFor([&] { return guard && x_.FrameExtents(XWindowOf(guard)).y > 0; }, 5000)) {
+        // Placed again for its real frame: the box stays put.
+        QRect last;
+        bool settled = QTest::qWaitFor(
+            [&] {
+              if (!guard) return true;
+              QRect now = Outer(guard);
+              bool same = now == last;
+              last = now;
+              return same;
+            },
+            3000);
+        QTest::qWait(150);
+        if (guard && settled) {
+          *outer = Outer(guard);
+          X11Probe::Box c = x_.ClientBox(XWindowOf(guard));
+          *client = QRect(c.x, c.y, c.width, c.height);
+          seen = true;
+        }
+      }
+      if (guard && after) after(guard);
+      if (guard) guard->reject();
+    });
+    look.start();
+    open();
+    return seen;
   }
 
   static std::string Lines(int n) {
@@ -563,6 +614,132 @@ class WindowManagerTest : public QObject {
     QCOMPARE(types.front() == "_NET_WM_WINDOW_TYPE_TOOLBAR", toolbar);
     // Qt's own types stay, after it.
     QVERIFY(Has(types, "_NET_WM_WINDOW_TYPE_DIALOG"));
+  }
+
+  // Regression: the font chooser, centred over the settings dialog at the
+  // top of the screen, had its client area at the screen's top and its title
+  // bar above it, out of reach. Every dialog lies on the available area,
+  // title bar included: where it belongs when that fits, pulled onto the area
+  // otherwise (the main window at each corner of the screen).
+  void DialogsLieWhollyOnTheScreen_data() {
+    QTest::addColumn<int>("corner");  // 0 top left, 1 top right, 2 bottom left, 3 bottom right
+    QTest::newRow("top left") << 0;
+    QTest::newRow("top right") << 1;
+    QTest::newRow("bottom left") << 2;
+    QTest::newRow("bottom right") << 3;
+  }
+
+  void DialogsLieWhollyOnTheScreen() {
+    QFETCH(int, corner);
+    Open();
+    messages_.reset();  // real message boxes
+    const QRect area = window_->screen()->availableGeometry();
+    const QRect main_outer = Outer(window_.get());
+    const QPoint to(corner % 2 == 0 ? area.left() : area.right() + 1 - main_outer.width(),
+                    corner < 2 ? area.top() : area.bottom() + 1 - main_outer.height());
+    if (to != main_outer.topLeft()) {
+      window_->move(to);
+      QTRY_COMPARE(Outer(window_.get()).topLeft(), to);
+    }
+    const X11Probe::Box owner_client = x_.ClientBox(XWindowOf(window_.get()));
+    auto onScreen = [&](const char* what, const QRect& outer) {
+      QVERIFY2(!outer.isEmpty() && area.contains(outer),
+               qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 off %6,%7 %8x%9")
+                              .arg(QLatin1String(what))
+                              .arg(outer.x())
+                              .arg(outer.y())
+                              .arg(outer.width())
+                              .arg(outer.height())
+                              .arg(area.x())
+                              .arg(area.y())
+                              .arg(area.width())
+                              .arg(area.height())));
+    };
+
+    // The settings dialog: at the owner's client origin, which fits at the
+    // top; and the choosers it opens.
+    QRect settings_outer, settings_client, font_outer, font_client, folder_outer, folder_client;
+    bool font_seen = false, folder_seen = false;
+    bool settings_seen = WithDialogShown<SettingsDialog>(
+        [this] { window_->ConfigCommand(); }, &settings_outer, &settings_client,
+        [&](SettingsDialog* dialog) {
+          font_seen = WithDialogShown<FontChooser>([dialog] { dialog->ChooseFontCommand(); },
+                                                   &font_outer, &font_client);
+          folder_seen = WithDialogShown<QFileDialog>(
+              [dialog] { dialog->ChooseFolderCommand(); }, &folder_outer, &folder_client);
+        });
+    QVERIFY(settings_seen);
+    onScreen("settings dialog", settings_outer);
+    // At the owner's client origin, pulled onto the area as little as needs.
+    const ScreenArea screen{area.left(), area.top(), area.left() + area.width(),
+                            area.top() + area.height()};
+    const WindowBox wanted{owner_client.x, owner_client.y, settings_outer.width(),
+                           settings_outer.height()};
+    const WindowBox fitted = FitOnScreen(wanted, screen);
+    QCOMPARE(settings_outer.topLeft(), QPoint(fitted.x, fitted.y));
+    if (corner == 0) QCOMPARE(fitted, wanted);
+    QVERIFY(font_seen);
+    onScreen("font chooser", font_outer);
+    QVERIFY(folder_seen);
+    onScreen("folder chooser", folder_outer);
+
+    // The message boxes: About, and the empty term's.
+    QRect box_outer, box_client;
+    QVERIFY(WithDialogShown<QMessageBox>([this] { window_->AboutCommand(); }, &box_outer,
+                                         &box_client));
+    onScreen("About box", box_outer);
+    QVERIFY(WithDialogShown<QMessageBox>(
+        [this] {
+          Find<CodePageEdit>(window_.get(), kTermBox)->clear();
+          Find<QPushButton>(window_.get(), kSearchButton)->click();
+        },
+        &box_outer, &box_client));
+    onScreen("empty-term message", box_outer);
+  }
+
+  // Regression: the About box and the messages offered minimise and
+  // maximise; minimised, a box vanished and held the main window back with
+  // nothing to bring it back by. They offer close only, as the settings
+  // dialog does (read from what openbox allows them).
+  void MessageBoxesOfferCloseOnly() {
+    Open();
+    messages_.reset();
+    for (int which = 0; which < 2; ++which) {
+      QRect outer, client;
+      bool checked = false;
+      auto open = [this, which] {
+        if (which == 0) {
+          window_->AboutCommand();
+        } else {
+          Find<CodePageEdit>(window_.get(), kTermBox)->clear();
+          Find<QPushButton>(window_.get(), kSearchButton)->click();
+        }
+      };
+      QVERIFY(WithDialogShown<QMessageBox>(open, &outer, &client, [&](QMessageBox* box) {
+        XWindow id = XWindowOf(box);
+        std::vector<long> mwm = x_.MotifHints(id);
+        QVERIFY(mwm.size() >= 3);
+        QVERIFY(mwm[1] & kMwmFuncClose);
+        QVERIFY(!(mwm[1] & (kMwmFuncMinimize | kMwmFuncMaximize)));
+        QVERIFY(!(mwm[2] & (kMwmDecorMinimize | kMwmDecorMaximize)));
+        std::vector<std::string> allowed = x_.AtomNames(id, "_NET_WM_ALLOWED_ACTIONS");
+        QVERIFY(Has(allowed, "_NET_WM_ACTION_CLOSE"));
+        QVERIFY(Has(allowed, "_NET_WM_ACTION_MOVE"));
+        QVERIFY(!Has(allowed, "_NET_WM_ACTION_MINIMIZE"));
+        QVERIFY(!Has(allowed, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+        QVERIFY(!Has(allowed, "_NET_WM_ACTION_MAXIMIZE_VERT"));
+        // Owned, modal: the main window is held back meanwhile.
+        QVERIFY(IsHeldBack(window_.get()));
+        // A pager's minimise request leaves it up.
+        x_.IconifyWindow(id);
+        QTest::qWait(300);
+        QTRY_VERIFY(!box->isMinimized());
+        QTRY_COMPARE(x_.WmState(id), 1L);
+        QTRY_VERIFY(box->isVisible());
+        checked = !QTest::currentTestFailed();
+      }));
+      QVERIFY(checked);
+    }
   }
 
   void MenuKeyShowsTheWindowMenuOutsideTheListAndTermBox() {
