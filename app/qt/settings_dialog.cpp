@@ -43,8 +43,7 @@ void StoreText(char* field, std::size_t capacity, std::string_view bytes) {
 }  // namespace
 
 SettingsDialog::SettingsDialog(Settings& settings, QWidget* owner)
-    : QDialog(owner, kCloseOnlyDialogFlags),
-      settings_(settings) {
+    : QDialog(owner, kCloseOnlyDialogFlags), settings_(settings) {
   setObjectName(QStringLiteral("ZEKCFG"));
   setWindowTitle(Utf8(texts::kConfigCaption));
   setSizeGripEnabled(false);

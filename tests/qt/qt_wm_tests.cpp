@@ -665,8 +665,8 @@ class WindowManagerTest : public QObject {
         [&](SettingsDialog* dialog) {
           font_seen = WithDialogShown<FontChooser>([dialog] { dialog->ChooseFontCommand(); },
                                                    &font_outer, &font_client);
-          folder_seen = WithDialogShown<QFileDialog>(
-              [dialog] { dialog->ChooseFolderCommand(); }, &folder_outer, &folder_client);
+          folder_seen = WithDialogShown<QFileDialog>([dialog] { dialog->ChooseFolderCommand(); },
+                                                     &folder_outer, &folder_client);
         });
     QVERIFY(settings_seen);
     onScreen("settings dialog", settings_outer);
@@ -685,8 +685,8 @@ class WindowManagerTest : public QObject {
 
     // The message boxes: About, and the empty term's.
     QRect box_outer, box_client;
-    QVERIFY(WithDialogShown<QMessageBox>([this] { window_->AboutCommand(); }, &box_outer,
-                                         &box_client));
+    QVERIFY(
+        WithDialogShown<QMessageBox>([this] { window_->AboutCommand(); }, &box_outer, &box_client));
     onScreen("About box", box_outer);
     QVERIFY(WithDialogShown<QMessageBox>(
         [this] {
