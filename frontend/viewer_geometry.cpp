@@ -1,5 +1,7 @@
 #include "frontend/viewer_geometry.h"
 
+#include <cmath>
+
 namespace zek {
 
 WindowBox PlaceViewer(std::int32_t x, std::int32_t y, std::uint32_t row_count, std::uint32_t MxL,
@@ -36,6 +38,18 @@ WindowBox PlaceViewer(std::int32_t x, std::int32_t y, std::uint32_t row_count, s
   }
   return {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
           static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+}
+
+std::int32_t WholeDeviceRowHeight(std::int32_t line_height, double scale) {
+  // A scale is a decimal fraction (1.25, 1.5): its products need a little
+  // room from binary rounding.
+  constexpr double kRoom = 1e-6;
+  if (!(scale > 0)) return line_height;
+  for (std::int32_t h = line_height; h <= line_height + kMaxRowPadding; ++h) {
+    const double device = h * scale;
+    if (std::abs(device - std::round(device)) < kRoom) return h;
+  }
+  return line_height;
 }
 
 void SnapSizing(SizingEdge edge, EdgeRect& rect, std::int32_t extra_width,

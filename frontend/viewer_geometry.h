@@ -50,6 +50,16 @@ struct WindowBox {
 WindowBox PlaceViewer(std::int32_t x, std::int32_t y, std::uint32_t row_count, std::uint32_t MxL,
                       const ViewerMetrics& metrics, const ScreenArea& screen);
 
+// A toolkit that scales its logical pixels by `scale` device pixels: the
+// height, in logical pixels, a viewer gives each row of its text. The
+// smallest height of at least `line_height` that is a whole number of device
+// pixels too, so that each row begins on a device pixel and a window sized
+// in rows (and the window manager's steps, in device pixels) shows whole
+// rows; `line_height` itself at a whole scale, or when no height within
+// kMaxRowPadding logical pixels more is whole.
+inline constexpr std::int32_t kMaxRowPadding = 8;
+std::int32_t WholeDeviceRowHeight(std::int32_t line_height, double scale);
+
 // The edge being dragged; the numbers are WM_SIZING's WMSZ_ values.
 enum class SizingEdge : std::int32_t {
   kLeft = 1,

@@ -103,6 +103,30 @@ TEST(SnapSizingTest, ZeroStepSnapsNothing) {
   EXPECT_EQ(r, (EdgeRect{0, 0, 333, 333}));
 }
 
+TEST(WholeDeviceRowHeightTest, Cases) {
+  struct Case {
+    std::int32_t line_height;
+    double scale;
+    std::int32_t row;
+  } cases[] = {
+      {18, 1.0, 18},   // whole scales take the line height as it is
+      {21, 2.0, 21},   //
+      {18, 1.5, 18},   // 27 device pixels
+      {21, 1.5, 22},   // 31.5 would cut rows in half: 33
+      {18, 1.25, 20},  // 22.5, 23.75: 25
+      {16, 1.25, 16},  // 20
+      {17, 1.75, 20},  // 35
+      {18, 1.1, 20},   // 22
+      // No whole height within kMaxRowPadding: the line height stays.
+      {18, 1.333, 18},
+      {18, 0.0, 18},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WholeDeviceRowHeight(c.line_height, c.scale), c.row)
+        << c.line_height << " at " << c.scale;
+  }
+}
+
 TEST(FitOnScreenTest, Cases) {
   struct Case {
     const char* name;

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QWindow>
 #include <QtTest>
 #include <functional>
@@ -214,6 +215,21 @@ class WindowManagerTest : public QObject {
     return file + "\n";
   }
 
+  // Runs the test function `test` of this program in a child process at the
+  // scale factor `scale`.
+  static void RunAtScale(const QString& test, const QString& scale) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {test});
+    QVERIFY(child.waitForFinished(60000));
+    QByteArray out = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
+    QVERIFY2(out.contains("scale " + scale.toLatin1()), out.constData());
+  }
+
  private slots:
   void initTestCase() { QVERIFY(x_.connected()); }
 
@@ -367,17 +383,70 @@ class WindowManagerTest : public QObject {
 
   void ViewerFitsTheScreenAtEveryScale() {
     QFETCH(QString, scale);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("ViewerFitsTheScreenAtThisScale")});
-    QVERIFY(child.waitForFinished(60000));
-    QByteArray out = child.readAll();
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
-    QVERIFY2(out.contains("scale " + scale.toLatin1()), out.constData());
+    RunAtScale(QStringLiteral("ViewerFitsTheScreenAtThisScale"), scale);
+  }
+
+  // Regression: at the scale factor 1.5 a viewer asked for steps of 63 × 32
+  // device pixels for rows of 31.5, so its last row was cut and a drag's
+  // snapping drifted a pixel a row. The rows are a whole number of device
+  // pixels; the window manager's steps are that many, and the client height
+  // above the fixed parts is a whole number of them, as placed and as
+  // dragged. Runs at the process's scale; the test after it runs it again at
+  // 1.25, 1.5 and 2.
+  void ViewerShowsWholeRowsAtThisScale() {
+    fx_->Write("a.DIC", Lines(300));
+    fx_->state.settings.FntSize = 14;
+    Open();
+    SearchFor("head");
+    ViewerWindow* v = OpenViewer(0);
+    QVERIFY(v != nullptr);
+    const qreal scale = v->devicePixelRatioF();
+    const int row = v->metrics().line_height;
+    const int device_row = qRound(row * scale);
+    qInfo() << "scale" << scale << "row" << row << "device row" << device_row;
+    QVERIFY(qAbs(row * scale - device_row) < 1e-6);
+    // The text box's rows are that far apart.
+    QPlainTextEdit* box = v->text_box();
+    auto rowTop = [box](int block) {
+      return box->cursorRect(QTextCursor(box->document()->findBlockByNumber(block))).top();
+    };
+    for (int b = 0; b < 4; ++b) QCOMPARE(rowTop(b + 1) - rowTop(b), row);
+
+    SizeHints hints = x_.NormalHints(XWindowOf(v));
+    QVERIFY(hints.has_inc && hints.has_base);
+    QCOMPARE(hints.height_inc, device_row);
+    QCOMPARE(hints.width_inc, 2 * device_row);
+    auto wholeRows = [&](const char* when) {
+      X11Probe::Box client = x_.ClientBox(XWindowOf(v));
+      const int rows_shown = (client.height - hints.base_height) / device_row;
+      QVERIFY2((client.height - hints.base_height) % device_row == 0, when);
+      QVERIFY2((client.width - hints.base_width) % (2 * device_row) == 0, when);
+      // Every row the height makes room for shows whole: the text box pages
+      // by as many.
+      QTRY_COMPARE(box->verticalScrollBar()->pageStep(), rows_shown);
+    };
+    wholeRows("placed");
+    // Dragged taller by a row and a half: the window manager snaps it to
+    // whole rows again.
+    QRect outer = Outer(v);
+    const int before = x_.ClientBox(XWindowOf(v)).height;
+    QVERIFY(x_.Drag(outer.right() - 1, outer.bottom() - 1, outer.right() - 1,
+                    outer.bottom() - 1 - device_row * 5 / 2));
+    QTRY_VERIFY(x_.ClientBox(XWindowOf(v)).height != before);
+    QTest::qWait(200);
+    wholeRows("dragged");
+  }
+
+  void ViewerShowsWholeRowsAtEveryScale_data() {
+    QTest::addColumn<QString>("scale");
+    QTest::newRow("1.25") << QStringLiteral("1.25");
+    QTest::newRow("1.5") << QStringLiteral("1.5");
+    QTest::newRow("2") << QStringLiteral("2");
+  }
+
+  void ViewerShowsWholeRowsAtEveryScale() {
+    QFETCH(QString, scale);
+    RunAtScale(QStringLiteral("ViewerShowsWholeRowsAtThisScale"), scale);
   }
 
   void ViewerSnapsToRowsAndDoubleColumns() {
