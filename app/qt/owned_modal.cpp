@@ -104,6 +104,12 @@ void Place(QDialog* dialog, const QWidget* owner_window, const QMargins& frame) 
   const QRect area = screen->availableGeometry();
   const ScreenArea screen_area{area.left(), area.top(), area.left() + area.width(),
                                area.top() + area.height()};
+  // A dialog that can be made smaller is, where the area is smaller.
+  const QSize room = area.size().shrunkBy(frame);
+  if (QSize fitting = dialog->size().boundedTo(room).expandedTo(dialog->minimumSize());
+      fitting != dialog->size()) {
+    dialog->resize(fitting);
+  }
   const QSize outer = dialog->size().grownBy(frame);
   WindowBox wanted;
   if (QVariant corner = dialog->property(kCornerProperty); corner.isValid()) {

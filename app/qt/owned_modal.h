@@ -10,10 +10,12 @@
 //
 // The dialog lies wholly on its owner's screen's available area, title bar
 // included: centred over its owner, or with its outer corner where PlaceAt
-// asked for it, and moved onto the area where that does not fit. (X11 window managers leave a
-// dialog where the program puts it, off the screen too.) The frame is taken as the owner's until
-// the window manager has framed the dialog, then the dialog is placed once more for its real frame.
-// UI thread only; calls may nest.
+// asked for it, and moved onto the area where that does not fit; a dialog
+// that can be made smaller is, where the area is smaller than it. (X11
+// window managers leave a dialog where the program puts it, off the screen
+// too.) The frame is taken as the owner's until the window manager has
+// framed the dialog, then the dialog is placed once more for its real
+// frame. UI thread only; calls may nest.
 #ifndef ZEK_APP_QT_OWNED_MODAL_H_
 #define ZEK_APP_QT_OWNED_MODAL_H_
 

@@ -692,14 +692,31 @@ class WindowManagerTest : public QObject {
   // otherwise (the main window at each corner of the screen).
   void DialogsLieWhollyOnTheScreen_data() {
     QTest::addColumn<int>("corner");  // 0 top left, 1 top right, 2 bottom left, 3 bottom right
-    QTest::newRow("top left") << 0;
-    QTest::newRow("top right") << 1;
-    QTest::newRow("bottom left") << 2;
-    QTest::newRow("bottom right") << 3;
+    QTest::addColumn<QMargins>("panels");
+    QTest::newRow("top left") << 0 << QMargins();
+    QTest::newRow("top right") << 1 << QMargins();
+    QTest::newRow("bottom left") << 2 << QMargins();
+    QTest::newRow("bottom right") << 3 << QMargins();
+    // An area of 560 × 420 that does not begin at 0, 0 (panels around it):
+    // smaller than the folder chooser would be, which is made to fit.
+    const QMargins panels(400, 300, 320, 304);
+    QTest::newRow("small area, top left") << 0 << panels;
+    QTest::newRow("small area, bottom right") << 3 << panels;
   }
 
   void DialogsLieWhollyOnTheScreen() {
     QFETCH(int, corner);
+    QFETCH(QMargins, panels);  // the edges panels take
+    XWindow panel = 0;
+    if (!panels.isNull()) {
+      panel = x_.MakePanel(panels.left(), panels.right(), panels.top(), panels.bottom());
+      const QRect full = QGuiApplication::primaryScreen()->geometry();
+      const QRect rest = full.marginsRemoved(panels);
+      QTRY_COMPARE(QGuiApplication::primaryScreen()->availableGeometry(), rest);
+    }
+    auto removePanel = qScopeGuard([&] {
+      if (panel != 0) x_.DestroyWindow(panel);
+    });
     Open();
     messages_.reset();  // real message boxes
     const QRect area = window_->screen()->availableGeometry();
