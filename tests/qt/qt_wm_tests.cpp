@@ -47,6 +47,16 @@ namespace {
 
 XWindow XWindowOf(const QWidget* w) { return static_cast<XWindow>(w->winId()); }
 
+// The last visible top-level window of type T, or none.
+template <typename T>
+T* VisibleTopLevel() {
+  T* found = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* t = qobject_cast<T*>(w); t != nullptr && t->isVisible()) found = t;
+  }
+  return found;
+}
+
 bool Has(const std::vector<std::string>& names, const char* name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -173,10 +183,7 @@ class WindowManagerTest : public QObject {
     QTimer look;
     look.setInterval(20);
     QObject::connect(&look, &QTimer::timeout, [&] {
-      T* dialog = nullptr;
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* d = qobject_cast<T*>(w); d != nullptr && d->isVisible()) dialog = d;
-      }
+      T* dialog = VisibleTopLevel<T>();
       if (dialog == nullptr) return;
       look.stop();
       QPointer<T> guard(dialog);
@@ -213,6 +220,43 @@ class WindowManagerTest : public QObject {
     std::string file = Headword("head");
     for (int i = 0; i < n; ++i) file += Body(("line " + std::to_string(i)).c_str());
     return file + "\n";
+  }
+
+  // The window offers close only (read from its Motif hints and from what
+  // openbox allows it: its _NET_WM_ALLOWED_ACTIONS, which its title bar and
+  // its window menu follow), and a pager's minimise or maximise request
+  // leaves it as it was.
+  void ExpectCloseOnly(QWidget* w, bool resizable) {
+    XWindow id = XWindowOf(w);
+    std::vector<long> mwm = x_.MotifHints(id);
+    QVERIFY(mwm.size() >= 3);
+    QVERIFY(mwm[0] & kMwmFunctionsGiven);
+    QVERIFY(mwm[0] & kMwmDecorationsGiven);
+    QVERIFY(mwm[1] & kMwmFuncClose);
+    QVERIFY(!(mwm[1] & (kMwmFuncMinimize | kMwmFuncMaximize)));
+    QVERIFY(!(mwm[2] & (kMwmDecorMinimize | kMwmDecorMaximize)));
+    std::vector<std::string> allowed = x_.AtomNames(id, "_NET_WM_ALLOWED_ACTIONS");
+    QVERIFY(Has(allowed, "_NET_WM_ACTION_CLOSE"));
+    QVERIFY(Has(allowed, "_NET_WM_ACTION_MOVE"));
+    QVERIFY(!Has(allowed, "_NET_WM_ACTION_MINIMIZE"));
+    QVERIFY(!Has(allowed, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    QVERIFY(!Has(allowed, "_NET_WM_ACTION_MAXIMIZE_VERT"));
+    QCOMPARE(Has(allowed, "_NET_WM_ACTION_RESIZE"), resizable);
+    // Still framed with a title bar, and focused by the window manager.
+    QVERIFY(x_.FrameExtents(id).y > 0);
+    QTRY_VERIFY(w->isActiveWindow());
+    // A pager's minimise or maximise request does not take the window
+    // away or change its size.
+    x_.IconifyWindow(id);
+    QTest::qWait(300);
+    QTRY_VERIFY(!w->isMinimized());
+    QTRY_COMPARE(x_.WmState(id), 1L);
+    QRect before = Outer(w);
+    x_.MaximizeWindow(id);
+    QTest::qWait(300);
+    QTRY_VERIFY(!w->isMaximized());
+    QTRY_VERIFY(!Has(x_.AtomNames(id, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT"));
+    QTRY_COMPARE(Outer(w), before);
   }
 
   // Runs the test function `test` of this program in a child process at the
@@ -551,10 +595,7 @@ class WindowManagerTest : public QObject {
     QTimer look_for_box;
     look_for_box.setInterval(20);
     QObject::connect(&look_for_box, &QTimer::timeout, [&] {
-      QMessageBox* box = nullptr;
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* b = qobject_cast<QMessageBox*>(w); b != nullptr && b->isVisible()) box = b;
-      }
+      QMessageBox* box = VisibleTopLevel<QMessageBox>();
       if (box == nullptr) return;
       look_for_box.stop();
       box_in_front =
@@ -582,45 +623,13 @@ class WindowManagerTest : public QObject {
   void TitleBarButtonsAsTheTemplatesSay() {
     fx_->Write("a.DIC", Lines(3));
     Open();
-    auto closeOnly = [this](QWidget* w, bool resizable) {
-      XWindow id = XWindowOf(w);
-      std::vector<long> mwm = x_.MotifHints(id);
-      QVERIFY(mwm.size() >= 3);
-      QVERIFY(mwm[0] & kMwmFunctionsGiven);
-      QVERIFY(mwm[0] & kMwmDecorationsGiven);
-      QVERIFY(mwm[1] & kMwmFuncClose);
-      QVERIFY(!(mwm[1] & (kMwmFuncMinimize | kMwmFuncMaximize)));
-      QVERIFY(!(mwm[2] & (kMwmDecorMinimize | kMwmDecorMaximize)));
-      std::vector<std::string> allowed = x_.AtomNames(id, "_NET_WM_ALLOWED_ACTIONS");
-      QVERIFY(Has(allowed, "_NET_WM_ACTION_CLOSE"));
-      QVERIFY(Has(allowed, "_NET_WM_ACTION_MOVE"));
-      QVERIFY(!Has(allowed, "_NET_WM_ACTION_MINIMIZE"));
-      QVERIFY(!Has(allowed, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
-      QVERIFY(!Has(allowed, "_NET_WM_ACTION_MAXIMIZE_VERT"));
-      QCOMPARE(Has(allowed, "_NET_WM_ACTION_RESIZE"), resizable);
-      // Still framed with a title bar, and focused by the window manager.
-      QVERIFY(x_.FrameExtents(id).y > 0);
-      QTRY_VERIFY(w->isActiveWindow());
-      // A pager's minimise or maximise request does not take the window
-      // away or change its size.
-      x_.IconifyWindow(id);
-      QTest::qWait(300);
-      QTRY_VERIFY(!w->isMinimized());
-      QTRY_COMPARE(x_.WmState(id), 1L);
-      QRect before = Outer(w);
-      x_.MaximizeWindow(id);
-      QTest::qWait(300);
-      QTRY_VERIFY(!w->isMaximized());
-      QTRY_VERIFY(!Has(x_.AtomNames(id, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT"));
-      QTRY_COMPARE(Outer(w), before);
-    };
-    closeOnly(window_.get(), true);
+    ExpectCloseOnly(window_.get(), true);
     if (QTest::currentTestFailed()) return;
     bool dialog_checked = false;
     WithSettingsDialog([&](SettingsDialog* dialog) {
       QVERIFY(QTest::qWaitForWindowExposed(dialog));
       QTRY_VERIFY(x_.FrameExtents(XWindowOf(dialog)).y > 0);
-      closeOnly(dialog, false);
+      ExpectCloseOnly(dialog, false);
       dialog_checked = !QTest::currentTestFailed();
     });
     QVERIFY(dialog_checked);
@@ -802,26 +811,10 @@ class WindowManagerTest : public QObject {
         }
       };
       QVERIFY(WithDialogShown<QMessageBox>(open, &outer, &client, [&](QMessageBox* box) {
-        XWindow id = XWindowOf(box);
-        std::vector<long> mwm = x_.MotifHints(id);
-        QVERIFY(mwm.size() >= 3);
-        QVERIFY(mwm[1] & kMwmFuncClose);
-        QVERIFY(!(mwm[1] & (kMwmFuncMinimize | kMwmFuncMaximize)));
-        QVERIFY(!(mwm[2] & (kMwmDecorMinimize | kMwmDecorMaximize)));
-        std::vector<std::string> allowed = x_.AtomNames(id, "_NET_WM_ALLOWED_ACTIONS");
-        QVERIFY(Has(allowed, "_NET_WM_ACTION_CLOSE"));
-        QVERIFY(Has(allowed, "_NET_WM_ACTION_MOVE"));
-        QVERIFY(!Has(allowed, "_NET_WM_ACTION_MINIMIZE"));
-        QVERIFY(!Has(allowed, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
-        QVERIFY(!Has(allowed, "_NET_WM_ACTION_MAXIMIZE_VERT"));
         // Owned, modal: the main window is held back meanwhile.
         QVERIFY(IsHeldBack(window_.get()));
-        // A pager's minimise request leaves it up.
-        x_.IconifyWindow(id);
-        QTest::qWait(300);
-        QTRY_VERIFY(!box->isMinimized());
-        QTRY_COMPARE(x_.WmState(id), 1L);
-        QTRY_VERIFY(box->isVisible());
+        ExpectCloseOnly(box, false);
+        QVERIFY(box->isVisible());
         checked = !QTest::currentTestFailed();
       }));
       QVERIFY(checked);
