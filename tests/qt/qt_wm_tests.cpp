@@ -259,6 +259,15 @@ class WindowManagerTest : public QObject {
     QTRY_COMPARE(Outer(w), before);
   }
 
+  // A viewer of an entry of 300 lines (taller than the screen) at 14 points.
+  ViewerWindow* OpenTallViewerAt14Points() {
+    fx_->Write("a.DIC", Lines(300));
+    fx_->state.settings.FntSize = 14;
+    Open();
+    SearchFor("head");
+    return OpenViewer(0);
+  }
+
   // Runs the test function `test` of this program in a child process at the
   // scale factor `scale`.
   static void RunAtScale(const QString& test, const QString& scale) {
@@ -389,11 +398,7 @@ class WindowManagerTest : public QObject {
   // pixel off the place the rules gave. Runs at the process's scale; the
   // test after it runs it again at 1.5 and 2.
   void ViewerFitsTheScreenAtThisScale() {
-    fx_->Write("a.DIC", Lines(300));
-    fx_->state.settings.FntSize = 14;
-    Open();
-    SearchFor("head");
-    ViewerWindow* v = OpenViewer(0);
+    ViewerWindow* v = OpenTallViewerAt14Points();
     QVERIFY(v != nullptr);
     const qreal scale = v->devicePixelRatioF();
     QRect logical = window_->screen()->availableGeometry();
@@ -438,11 +443,7 @@ class WindowManagerTest : public QObject {
   // dragged. Runs at the process's scale; the test after it runs it again at
   // 1.25, 1.5 and 2.
   void ViewerShowsWholeRowsAtThisScale() {
-    fx_->Write("a.DIC", Lines(300));
-    fx_->state.settings.FntSize = 14;
-    Open();
-    SearchFor("head");
-    ViewerWindow* v = OpenViewer(0);
+    ViewerWindow* v = OpenTallViewerAt14Points();
     QVERIFY(v != nullptr);
     const qreal scale = v->devicePixelRatioF();
     const int row = v->metrics().line_height;
