@@ -1,5 +1,7 @@
 #include "frontend/viewer_geometry.h"
 
+#include <cmath>
+
 namespace zek {
 
 WindowBox PlaceViewer(std::int32_t x, std::int32_t y, std::uint32_t row_count, std::uint32_t MxL,
@@ -38,6 +40,18 @@ WindowBox PlaceViewer(std::int32_t x, std::int32_t y, std::uint32_t row_count, s
           static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
 }
 
+std::int32_t WholeDeviceRowHeight(std::int32_t line_height, double scale) {
+  // A scale is a decimal fraction (1.25, 1.5): its products need a little
+  // room from binary rounding.
+  constexpr double kRoom = 1e-6;
+  if (!(scale > 0)) return line_height;
+  for (std::int32_t h = line_height; h <= line_height + kMaxRowPadding; ++h) {
+    const double device = h * scale;
+    if (std::abs(device - std::round(device)) < kRoom) return h;
+  }
+  return line_height;
+}
+
 void SnapSizing(SizingEdge edge, EdgeRect& rect, std::int32_t extra_width,
                 std::int32_t extra_height, std::int32_t width_step, std::int32_t height_step) {
   // % truncates toward zero, so a remainder has the sign of its dividend.
@@ -73,6 +87,25 @@ void SnapSizing(SizingEdge edge, EdgeRect& rect, std::int32_t extra_width,
       rect.bottom -= rh;
       break;
   }
+}
+
+WindowBox CentreOver(const WindowBox& owner, std::int32_t width, std::int32_t height) {
+  // Halves rounded down, a larger dialog's too (/ rounds toward zero).
+  auto half = [](std::int64_t d) { return d >= 0 ? d / 2 : -((1 - d) / 2); };
+  const std::int64_t x = owner.x + half(std::int64_t{owner.width} - width);
+  const std::int64_t y = owner.y + half(std::int64_t{owner.height} - height);
+  return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), width, height};
+}
+
+WindowBox FitOnScreen(const WindowBox& wanted, const ScreenArea& screen) {
+  // One axis: past the far edge pulls back, then the near edge wins.
+  auto fit = [](std::int64_t at, std::int64_t size, std::int64_t low, std::int64_t high) {
+    if (at + size > high) at = high - size;
+    if (at < low) at = low;
+    return static_cast<std::int32_t>(at);
+  };
+  return {fit(wanted.x, wanted.width, screen.left, screen.right),
+          fit(wanted.y, wanted.height, screen.top, screen.bottom), wanted.width, wanted.height};
 }
 
 }  // namespace zek

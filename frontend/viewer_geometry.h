@@ -1,12 +1,14 @@
-// The size and place of a new viewer window, and the snapping of its size
-// while an edge is dragged.
+// The size and place of a new viewer window, the snapping of its size while
+// an edge is dragged, and the place of a dialog on the screen.
 //
 // Sizes are outer sizes (frame and caption included). The screen is the area
 // a window may use: on Windows 0, 0 to SM_CXMAXIMIZED, SM_CYMAXIMIZED; on X11
 // the available geometry of the owner's screen, which need not start at 0.
 // PlaceViewer is every window program's. SnapSizing is the Win32 program's
 // answer to WM_SIZING; under X11 the window manager snaps a drag to the size
-// increments the Qt viewer sets. Pure functions; any thread.
+// increments the Qt viewer sets. CentreOver and FitOnScreen place the Qt
+// program's dialogs, which X11 window managers leave where they are asked to
+// be, off the screen too. Pure functions; any thread.
 #ifndef ZEK_FRONTEND_VIEWER_GEOMETRY_H_
 #define ZEK_FRONTEND_VIEWER_GEOMETRY_H_
 
@@ -48,6 +50,16 @@ struct WindowBox {
 WindowBox PlaceViewer(std::int32_t x, std::int32_t y, std::uint32_t row_count, std::uint32_t MxL,
                       const ViewerMetrics& metrics, const ScreenArea& screen);
 
+// A toolkit that scales its logical pixels by `scale` device pixels: the
+// height, in logical pixels, a viewer gives each row of its text. The
+// smallest height of at least `line_height` that is a whole number of device
+// pixels too, so that each row begins on a device pixel and a window sized
+// in rows (and the window manager's steps, in device pixels) shows whole
+// rows; `line_height` itself at a whole scale, or when no height within
+// kMaxRowPadding logical pixels more is whole.
+inline constexpr std::int32_t kMaxRowPadding = 8;
+std::int32_t WholeDeviceRowHeight(std::int32_t line_height, double scale);
+
 // The edge being dragged; the numbers are WM_SIZING's WMSZ_ values.
 enum class SizingEdge : std::int32_t {
   kLeft = 1,
@@ -73,6 +85,16 @@ struct EdgeRect {
 // number of height steps. The opposite edges stay; a step of 0 snaps nothing.
 void SnapSizing(SizingEdge edge, EdgeRect& rect, std::int32_t extra_width,
                 std::int32_t extra_height, std::int32_t width_step, std::int32_t height_step);
+
+// A dialog's outer box of width × height centred over `owner`'s outer box
+// (halves rounded down), before it is fitted to the screen.
+WindowBox CentreOver(const WindowBox& owner, std::int32_t width, std::int32_t height);
+
+// A dialog's outer box (title bar included) moved the least way so that it
+// lies wholly inside the screen; its size stays. One larger than the screen
+// keeps its top-left corner on it, so that its title bar can still be
+// grabbed.
+WindowBox FitOnScreen(const WindowBox& wanted, const ScreenArea& screen);
 
 }  // namespace zek
 

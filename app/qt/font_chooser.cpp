@@ -67,8 +67,7 @@ const QStringList& JapaneseFixedPitchFamilies() {
 }
 
 FontChooser::FontChooser(QWidget* owner, const std::optional<QFont>& initial)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QDialog(owner, kCloseOnlyDialogFlags) {
   setObjectName(QStringLiteral("FontChooser"));
   setWindowTitle(Utf8(texts::kFontChooserCaption));
   // A dialog's title bar: its close button only.

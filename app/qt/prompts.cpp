@@ -7,6 +7,7 @@
 
 #include "app/qt/font_chooser.h"
 #include "app/qt/owned_modal.h"
+#include "app/qt/window_hints.h"
 
 namespace zek::qt {
 namespace {
@@ -35,6 +36,10 @@ void ShowMessage(QWidget* owner, const QString& text, const QString& caption, Me
   QPointer<QMessageBox> box = new QMessageBox(
       icon == MessageIcon::kInformation ? QMessageBox::Information : QMessageBox::NoIcon, caption,
       text, QMessageBox::Ok, owner);
+  // Owned and modal: minimised, it would hold its owner back with nothing on
+  // the screen to bring it back by.
+  box->setWindowFlags(kCloseOnlyDialogFlags);
+  RefuseWindowStates(box, Qt::WindowMinimized | Qt::WindowMaximized);
   box->setTextFormat(Qt::PlainText);
   box->setDefaultButton(QMessageBox::Ok);
   box->setEscapeButton(QMessageBox::Ok);

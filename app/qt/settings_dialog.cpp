@@ -12,6 +12,7 @@
 #include "app/qt/dialog_layout.h"
 #include "app/qt/font_factory.h"
 #include "app/qt/ids.h"
+#include "app/qt/owned_modal.h"
 #include "app/qt/prompts.h"
 #include "app/qt/texts.h"
 #include "app/qt/window_hints.h"
@@ -42,9 +43,7 @@ void StoreText(char* field, std::size_t capacity, std::string_view bytes) {
 }  // namespace
 
 SettingsDialog::SettingsDialog(Settings& settings, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      settings_(settings) {
+    : QDialog(owner, kCloseOnlyDialogFlags), settings_(settings) {
   setObjectName(QStringLiteral("ZEKCFG"));
   setWindowTitle(Utf8(texts::kConfigCaption));
   setSizeGripEnabled(false);
@@ -116,7 +115,7 @@ SettingsDialog::SettingsDialog(Settings& settings, QWidget* owner)
   folder_box_->setFocus(Qt::OtherFocusReason);
 
   // At the owner's client origin, not centred.
-  if (owner != nullptr) move(owner->mapToGlobal(QPoint(0, 0)));
+  if (owner != nullptr) PlaceAt(this, owner->mapToGlobal(QPoint(0, 0)));
 }
 
 SettingsDialog::~SettingsDialog() = default;

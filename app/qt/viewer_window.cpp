@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPlainTextDocumentLayout>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSyntaxHighlighter>
@@ -65,6 +66,39 @@ int LineAdvance(const QFont& font) {
   layout.endLayout();
   return std::max(1, static_cast<int>(std::ceil(line.height())));
 }
+
+// Lays the text box's lines out one row height apart, each block as many
+// rows high as it has lines, where the font's own advance would put them. At
+// a fractional scale factor that advance can be a fraction of a device
+// pixel off whole: rows would begin between device pixels, and a window
+// sized in rows would cut its last row. (The plain-text layout takes no line
+// height from the block formats; its lines are placed again here each time
+// a block's rectangle is asked for, which the text box does before it draws
+// or measures the block.)
+class RowLayout final : public QPlainTextDocumentLayout {
+ public:
+  explicit RowLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {}
+
+  // 0: the font's own advance.
+  void SetRowHeight(int row) { row_ = row; }
+
+  QRectF blockBoundingRect(const QTextBlock& block) const override {
+    QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
+    if (row_ <= 0 || !block.isVisible()) return rect;
+    QTextLayout* layout = block.layout();
+    const int lines = layout->lineCount();
+    for (int i = 0; i < lines; ++i) {
+      QTextLine line = layout->lineAt(i);
+      if (line.y() != static_cast<qreal>(i) * row_) line.setPosition(QPointF(line.x(), i * row_));
+    }
+    const qreal margin = block.next().isValid() ? 0 : document()->documentMargin();
+    rect.setHeight(static_cast<qreal>(lines) * row_ + margin);
+    return rect;
+  }
+
+ private:
+  int row_ = 0;
+};
 
 // The frame the window manager gave the last viewer it framed.
 QMargins& LearnedFrame() {
@@ -181,6 +215,11 @@ ViewerWindow::ViewerWindow(QWidget* owner, const QString& title, ViewerEntry ent
   setAutoFillBackground(true);
 
   text_box_ = new ViewerTextBox(this);
+  // Its document laid out in whole rows, before any option goes on it.
+  auto* document = new QTextDocument(text_box_);
+  auto* rows = new RowLayout(document);
+  document->setDocumentLayout(rows);
+  text_box_->setDocument(document);
   text_box_->setObjectName(IdName(kViewerTextBox));
   text_box_->setReadOnly(true);
   text_box_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -196,16 +235,18 @@ ViewerWindow::ViewerWindow(QWidget* owner, const QString& title, ViewerEntry ent
 
   font_ = MakeFont(text_box_, options_.face, options_.size, 400);
   if (font_) text_box_->setFont(*font_);
+  // The line height of a measuring font of the same arguments, made a whole
+  // number of device pixels.
+  std::optional<QFont> measuring = MakeFont(this, options_.face, options_.size, 400);
+  metrics_.line_height =
+      WholeDeviceRowHeight(LineAdvance(measuring.value_or(text_box_->font())), devicePixelRatioF());
+  rows->SetRowHeight(metrics_.line_height);
   EntryView view = EntryViewText(entry_.text, marks);
   text_box_->setPlainText(view.text);
   marker_ = new ViewerMarker(text_box_->document(), std::move(view.marks));
   ShowMarks();
   text_box_->moveCursor(QTextCursor::Start);
   text_box_->setFocus(Qt::OtherFocusReason);
-
-  // The line height of a measuring font of the same arguments.
-  std::optional<QFont> measuring = MakeFont(this, options_.face, options_.size, 400);
-  metrics_.line_height = LineAdvance(measuring.value_or(text_box_->font()));
 
   // Made at the owner's outer left plus its frame width, its top plus its
   // caption height.

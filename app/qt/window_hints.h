@@ -34,6 +34,13 @@ class QWidget;
 
 namespace zek::qt {
 
+// A dialog's or message box's title bar: the window menu and a close
+// button, no minimise or maximise button. With RefuseWindowStates for both
+// states, also under openbox.
+inline constexpr Qt::WindowFlags kCloseOnlyDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowCloseButtonHint;
+
 // Keeps the top-level `window` in front of the other windows of the program
 // (its group), from its next showing on.
 void KeepInFrontOfGroup(QWidget* window);

@@ -103,5 +103,63 @@ TEST(SnapSizingTest, ZeroStepSnapsNothing) {
   EXPECT_EQ(r, (EdgeRect{0, 0, 333, 333}));
 }
 
+TEST(WholeDeviceRowHeightTest, Cases) {
+  struct Case {
+    std::int32_t line_height;
+    double scale;
+    std::int32_t row;
+  } cases[] = {
+      {18, 1.0, 18},   // whole scales take the line height as it is
+      {21, 2.0, 21},   //
+      {18, 1.5, 18},   // 27 device pixels
+      {21, 1.5, 22},   // 31.5 would cut rows in half: 33
+      {18, 1.25, 20},  // 22.5, 23.75: 25
+      {16, 1.25, 16},  // 20
+      {17, 1.75, 20},  // 35
+      {18, 1.1, 20},   // 22
+      // No whole height within kMaxRowPadding: the line height stays.
+      {18, 1.333, 18},
+      {18, 0.0, 18},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WholeDeviceRowHeight(c.line_height, c.scale), c.row)
+        << c.line_height << " at " << c.scale;
+  }
+}
+
+TEST(FitOnScreenTest, Cases) {
+  struct Case {
+    const char* name;
+    WindowBox wanted;
+    ScreenArea screen;
+    WindowBox fitted;
+  } cases[] = {
+      {"fits: stays", {100, 50, 300, 200}, kScreen, {100, 50, 300, 200}},
+      {"exactly the screen", {0, 0, 1024, 768}, kScreen, {0, 0, 1024, 768}},
+      // The title bar above the screen's top: the box comes down to it.
+      {"above the top", {100, -20, 300, 200}, kScreen, {100, 0, 300, 200}},
+      {"left of the left", {-40, 50, 300, 200}, kScreen, {0, 50, 300, 200}},
+      {"past the bottom right", {900, 700, 300, 200}, kScreen, {724, 568, 300, 200}},
+      // Larger than the screen: its top-left corner on the screen.
+      {"taller than the screen", {10, 500, 300, 900}, kScreen, {10, 0, 300, 900}},
+      {"wider than the screen", {-5, 10, 2000, 100}, kScreen, {0, 10, 2000, 100}},
+      // The available area below a panel, on a second screen.
+      {"area with an origin", {1200, 10, 300, 200}, {1280, 30, 2560, 1024}, {1280, 30, 300, 200}},
+      {"far corner of an area with an origin",
+       {2500, 1000, 300, 200},
+       {1280, 30, 2560, 1024},
+       {2260, 824, 300, 200}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitOnScreen(c.wanted, c.screen), c.fitted) << c.name;
+  }
+}
+
+TEST(CentreOverTest, CentresAndRoundsDown) {
+  EXPECT_EQ(CentreOver({100, 200, 400, 300}, 200, 100), (WindowBox{200, 300, 200, 100}));
+  // Larger than the owner: it reaches out past the owner's top-left.
+  EXPECT_EQ(CentreOver({0, 0, 200, 100}, 401, 301), (WindowBox{-101, -101, 401, 301}));
+}
+
 }  // namespace
 }  // namespace zek

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QWindow>
 #include <QtTest>
 #include <functional>
@@ -20,8 +22,10 @@
 
 #include "app/qt/code_page_edit.h"
 #include "app/qt/dialog_layout.h"
+#include "app/qt/font_chooser.h"
 #include "app/qt/font_factory.h"
 #include "app/qt/main_window.h"
+#include "app/qt/owned_modal.h"
 #include "app/qt/program.h"
 #include "app/qt/result_model.h"
 #include "app/qt/settings_dialog.h"
@@ -42,6 +46,16 @@ using namespace zek::qt::testing;
 namespace {
 
 XWindow XWindowOf(const QWidget* w) { return static_cast<XWindow>(w->winId()); }
+
+// The last visible top-level window of type T, or none.
+template <typename T>
+T* VisibleTopLevel() {
+  T* found = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* t = qobject_cast<T*>(w); t != nullptr && t->isVisible()) found = t;
+  }
+  return found;
+}
 
 bool Has(const std::vector<std::string>& names, const char* name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -157,10 +171,116 @@ class WindowManagerTest : public QObject {
     return a != stack.end() && b != stack.end() && a > b;
   }
 
+  // Opens a dialog by `open` (which returns once it has been closed), finds
+  // the visible top-level `T` it shows, and once the window manager has
+  // framed and placed it, reads back its outer box and its client box on the
+  // X server, then lets `after` work it (or closes it). False when no such
+  // dialog showed.
+  template <typename T>
+  bool WithDialogShown(const std::function<void()>& open, QRect* outer, QRect* client,
+                       const std::function<void(T*)>& after = nullptr) {
+    bool seen = false;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      T* dialog = VisibleTopLevel<T>();
+      if (dialog == nullptr) return;
+      look.stop();
+      QPointer<T> guard(dialog);
+      if (QTest::qWaitForWindowExposed(dialog) &&
+          QTest::qWaitFor([&] { return guard && x_.FrameExtents(XWindowOf(guard)).y > 0; }, 5000)) {
+        // Placed again for its real frame: the box stays put.
+        QRect last;
+        bool settled = QTest::qWaitFor(
+            [&] {
+              if (!guard) return true;
+              QRect now = Outer(guard);
+              bool same = now == last;
+              last = now;
+              return same;
+            },
+            3000);
+        QTest::qWait(150);
+        if (guard && settled) {
+          *outer = Outer(guard);
+          X11Probe::Box c = x_.ClientBox(XWindowOf(guard));
+          *client = QRect(c.x, c.y, c.width, c.height);
+          seen = true;
+        }
+      }
+      if (guard && after) after(guard);
+      if (guard) guard->reject();
+    });
+    look.start();
+    open();
+    return seen;
+  }
+
   static std::string Lines(int n) {
     std::string file = Headword("head");
     for (int i = 0; i < n; ++i) file += Body(("line " + std::to_string(i)).c_str());
     return file + "\n";
+  }
+
+  // The window offers close only (read from its Motif hints and from what
+  // openbox allows it: its _NET_WM_ALLOWED_ACTIONS, which its title bar and
+  // its window menu follow), and a pager's minimise or maximise request
+  // leaves it as it was.
+  void ExpectCloseOnly(QWidget* w, bool resizable) {
+    XWindow id = XWindowOf(w);
+    std::vector<long> mwm = x_.MotifHints(id);
+    QVERIFY(mwm.size() >= 3);
+    QVERIFY(mwm[0] & kMwmFunctionsGiven);
+    QVERIFY(mwm[0] & kMwmDecorationsGiven);
+    QVERIFY(mwm[1] & kMwmFuncClose);
+    QVERIFY(!(mwm[1] & (kMwmFuncMinimize | kMwmFuncMaximize)));
+    QVERIFY(!(mwm[2] & (kMwmDecorMinimize | kMwmDecorMaximize)));
+    std::vector<std::string> allowed = x_.AtomNames(id, "_NET_WM_ALLOWED_ACTIONS");
+    QVERIFY(Has(allowed, "_NET_WM_ACTION_CLOSE"));
+    QVERIFY(Has(allowed, "_NET_WM_ACTION_MOVE"));
+    QVERIFY(!Has(allowed, "_NET_WM_ACTION_MINIMIZE"));
+    QVERIFY(!Has(allowed, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    QVERIFY(!Has(allowed, "_NET_WM_ACTION_MAXIMIZE_VERT"));
+    QCOMPARE(Has(allowed, "_NET_WM_ACTION_RESIZE"), resizable);
+    // Still framed with a title bar, and focused by the window manager.
+    QVERIFY(x_.FrameExtents(id).y > 0);
+    QTRY_VERIFY(w->isActiveWindow());
+    // A pager's minimise or maximise request does not take the window
+    // away or change its size.
+    x_.IconifyWindow(id);
+    QTest::qWait(300);
+    QTRY_VERIFY(!w->isMinimized());
+    QTRY_COMPARE(x_.WmState(id), 1L);
+    QRect before = Outer(w);
+    x_.MaximizeWindow(id);
+    QTest::qWait(300);
+    QTRY_VERIFY(!w->isMaximized());
+    QTRY_VERIFY(!Has(x_.AtomNames(id, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT"));
+    QTRY_COMPARE(Outer(w), before);
+  }
+
+  // A viewer of an entry of 300 lines (taller than the screen) at 14 points.
+  ViewerWindow* OpenTallViewerAt14Points() {
+    fx_->Write("a.DIC", Lines(300));
+    fx_->state.settings.FntSize = 14;
+    Open();
+    SearchFor("head");
+    return OpenViewer(0);
+  }
+
+  // Runs the test function `test` of this program in a child process at the
+  // scale factor `scale`.
+  static void RunAtScale(const QString& test, const QString& scale) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {test});
+    QVERIFY(child.waitForFinished(60000));
+    QByteArray out = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
+    QVERIFY2(out.contains("scale " + scale.toLatin1()), out.constData());
   }
 
  private slots:
@@ -278,11 +398,7 @@ class WindowManagerTest : public QObject {
   // pixel off the place the rules gave. Runs at the process's scale; the
   // test after it runs it again at 1.5 and 2.
   void ViewerFitsTheScreenAtThisScale() {
-    fx_->Write("a.DIC", Lines(300));
-    fx_->state.settings.FntSize = 14;
-    Open();
-    SearchFor("head");
-    ViewerWindow* v = OpenViewer(0);
+    ViewerWindow* v = OpenTallViewerAt14Points();
     QVERIFY(v != nullptr);
     const qreal scale = v->devicePixelRatioF();
     QRect logical = window_->screen()->availableGeometry();
@@ -316,17 +432,66 @@ class WindowManagerTest : public QObject {
 
   void ViewerFitsTheScreenAtEveryScale() {
     QFETCH(QString, scale);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("ViewerFitsTheScreenAtThisScale")});
-    QVERIFY(child.waitForFinished(60000));
-    QByteArray out = child.readAll();
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
-    QVERIFY2(out.contains("scale " + scale.toLatin1()), out.constData());
+    RunAtScale(QStringLiteral("ViewerFitsTheScreenAtThisScale"), scale);
+  }
+
+  // Regression: at the scale factor 1.5 a viewer asked for steps of 63 × 32
+  // device pixels for rows of 31.5, so its last row was cut and a drag's
+  // snapping drifted a pixel a row. The rows are a whole number of device
+  // pixels; the window manager's steps are that many, and the client height
+  // above the fixed parts is a whole number of them, as placed and as
+  // dragged. Runs at the process's scale; the test after it runs it again at
+  // 1.25, 1.5 and 2.
+  void ViewerShowsWholeRowsAtThisScale() {
+    ViewerWindow* v = OpenTallViewerAt14Points();
+    QVERIFY(v != nullptr);
+    const qreal scale = v->devicePixelRatioF();
+    const int row = v->metrics().line_height;
+    const int device_row = qRound(row * scale);
+    qInfo() << "scale" << scale << "row" << row << "device row" << device_row;
+    QVERIFY(qAbs(row * scale - device_row) < 1e-6);
+    // The text box's rows are that far apart.
+    QPlainTextEdit* box = v->text_box();
+    auto rowTop = [box](int block) {
+      return box->cursorRect(QTextCursor(box->document()->findBlockByNumber(block))).top();
+    };
+    for (int b = 0; b < 4; ++b) QCOMPARE(rowTop(b + 1) - rowTop(b), row);
+
+    SizeHints hints = x_.NormalHints(XWindowOf(v));
+    QVERIFY(hints.has_inc && hints.has_base);
+    QCOMPARE(hints.height_inc, device_row);
+    QCOMPARE(hints.width_inc, 2 * device_row);
+    auto wholeRows = [&](const char* when) {
+      X11Probe::Box client = x_.ClientBox(XWindowOf(v));
+      const int rows_shown = (client.height - hints.base_height) / device_row;
+      QVERIFY2((client.height - hints.base_height) % device_row == 0, when);
+      QVERIFY2((client.width - hints.base_width) % (2 * device_row) == 0, when);
+      // Every row the height makes room for shows whole: the text box pages
+      // by as many.
+      QTRY_COMPARE(box->verticalScrollBar()->pageStep(), rows_shown);
+    };
+    wholeRows("placed");
+    // Dragged taller by a row and a half: the window manager snaps it to
+    // whole rows again.
+    QRect outer = Outer(v);
+    const int before = x_.ClientBox(XWindowOf(v)).height;
+    QVERIFY(x_.Drag(outer.right() - 1, outer.bottom() - 1, outer.right() - 1,
+                    outer.bottom() - 1 - device_row * 5 / 2));
+    QTRY_VERIFY(x_.ClientBox(XWindowOf(v)).height != before);
+    QTest::qWait(200);
+    wholeRows("dragged");
+  }
+
+  void ViewerShowsWholeRowsAtEveryScale_data() {
+    QTest::addColumn<QString>("scale");
+    QTest::newRow("1.25") << QStringLiteral("1.25");
+    QTest::newRow("1.5") << QStringLiteral("1.5");
+    QTest::newRow("2") << QStringLiteral("2");
+  }
+
+  void ViewerShowsWholeRowsAtEveryScale() {
+    QFETCH(QString, scale);
+    RunAtScale(QStringLiteral("ViewerShowsWholeRowsAtThisScale"), scale);
   }
 
   void ViewerSnapsToRowsAndDoubleColumns() {
@@ -431,10 +596,7 @@ class WindowManagerTest : public QObject {
     QTimer look_for_box;
     look_for_box.setInterval(20);
     QObject::connect(&look_for_box, &QTimer::timeout, [&] {
-      QMessageBox* box = nullptr;
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* b = qobject_cast<QMessageBox*>(w); b != nullptr && b->isVisible()) box = b;
-      }
+      QMessageBox* box = VisibleTopLevel<QMessageBox>();
       if (box == nullptr) return;
       look_for_box.stop();
       box_in_front =
@@ -462,45 +624,13 @@ class WindowManagerTest : public QObject {
   void TitleBarButtonsAsTheTemplatesSay() {
     fx_->Write("a.DIC", Lines(3));
     Open();
-    auto closeOnly = [this](QWidget* w, bool resizable) {
-      XWindow id = XWindowOf(w);
-      std::vector<long> mwm = x_.MotifHints(id);
-      QVERIFY(mwm.size() >= 3);
-      QVERIFY(mwm[0] & kMwmFunctionsGiven);
-      QVERIFY(mwm[0] & kMwmDecorationsGiven);
-      QVERIFY(mwm[1] & kMwmFuncClose);
-      QVERIFY(!(mwm[1] & (kMwmFuncMinimize | kMwmFuncMaximize)));
-      QVERIFY(!(mwm[2] & (kMwmDecorMinimize | kMwmDecorMaximize)));
-      std::vector<std::string> allowed = x_.AtomNames(id, "_NET_WM_ALLOWED_ACTIONS");
-      QVERIFY(Has(allowed, "_NET_WM_ACTION_CLOSE"));
-      QVERIFY(Has(allowed, "_NET_WM_ACTION_MOVE"));
-      QVERIFY(!Has(allowed, "_NET_WM_ACTION_MINIMIZE"));
-      QVERIFY(!Has(allowed, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
-      QVERIFY(!Has(allowed, "_NET_WM_ACTION_MAXIMIZE_VERT"));
-      QCOMPARE(Has(allowed, "_NET_WM_ACTION_RESIZE"), resizable);
-      // Still framed with a title bar, and focused by the window manager.
-      QVERIFY(x_.FrameExtents(id).y > 0);
-      QTRY_VERIFY(w->isActiveWindow());
-      // A pager's minimise or maximise request does not take the window
-      // away or change its size.
-      x_.IconifyWindow(id);
-      QTest::qWait(300);
-      QTRY_VERIFY(!w->isMinimized());
-      QTRY_COMPARE(x_.WmState(id), 1L);
-      QRect before = Outer(w);
-      x_.MaximizeWindow(id);
-      QTest::qWait(300);
-      QTRY_VERIFY(!w->isMaximized());
-      QTRY_VERIFY(!Has(x_.AtomNames(id, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT"));
-      QTRY_COMPARE(Outer(w), before);
-    };
-    closeOnly(window_.get(), true);
+    ExpectCloseOnly(window_.get(), true);
     if (QTest::currentTestFailed()) return;
     bool dialog_checked = false;
     WithSettingsDialog([&](SettingsDialog* dialog) {
       QVERIFY(QTest::qWaitForWindowExposed(dialog));
       QTRY_VERIFY(x_.FrameExtents(XWindowOf(dialog)).y > 0);
-      closeOnly(dialog, false);
+      ExpectCloseOnly(dialog, false);
       dialog_checked = !QTest::currentTestFailed();
     });
     QVERIFY(dialog_checked);
@@ -563,6 +693,133 @@ class WindowManagerTest : public QObject {
     QCOMPARE(types.front() == "_NET_WM_WINDOW_TYPE_TOOLBAR", toolbar);
     // Qt's own types stay, after it.
     QVERIFY(Has(types, "_NET_WM_WINDOW_TYPE_DIALOG"));
+  }
+
+  // Regression: the font chooser, centred over the settings dialog at the
+  // top of the screen, had its client area at the screen's top and its title
+  // bar above it, out of reach. Every dialog lies on the available area,
+  // title bar included: where it belongs when that fits, pulled onto the area
+  // otherwise (the main window at each corner of the screen).
+  void DialogsLieWhollyOnTheScreen_data() {
+    QTest::addColumn<int>("corner");  // 0 top left, 1 top right, 2 bottom left, 3 bottom right
+    QTest::addColumn<QMargins>("panels");
+    QTest::newRow("top left") << 0 << QMargins();
+    QTest::newRow("top right") << 1 << QMargins();
+    QTest::newRow("bottom left") << 2 << QMargins();
+    QTest::newRow("bottom right") << 3 << QMargins();
+    // An area of 560 × 420 that does not begin at 0, 0 (panels around it):
+    // smaller than the folder chooser would be, which is made to fit.
+    const QMargins panels(400, 300, 320, 304);
+    QTest::newRow("small area, top left") << 0 << panels;
+    QTest::newRow("small area, bottom right") << 3 << panels;
+  }
+
+  void DialogsLieWhollyOnTheScreen() {
+    QFETCH(int, corner);
+    QFETCH(QMargins, panels);  // the edges panels take
+    XWindow panel = 0;
+    if (!panels.isNull()) {
+      panel = x_.MakePanel(panels.left(), panels.right(), panels.top(), panels.bottom());
+      const QRect full = QGuiApplication::primaryScreen()->geometry();
+      const QRect rest = full.marginsRemoved(panels);
+      QTRY_COMPARE(QGuiApplication::primaryScreen()->availableGeometry(), rest);
+    }
+    auto removePanel = qScopeGuard([&] {
+      if (panel != 0) x_.DestroyWindow(panel);
+    });
+    Open();
+    messages_.reset();  // real message boxes
+    const QRect area = window_->screen()->availableGeometry();
+    const QRect main_outer = Outer(window_.get());
+    const QPoint to(corner % 2 == 0 ? area.left() : area.right() + 1 - main_outer.width(),
+                    corner < 2 ? area.top() : area.bottom() + 1 - main_outer.height());
+    if (to != main_outer.topLeft()) {
+      window_->move(to);
+      QTRY_COMPARE(Outer(window_.get()).topLeft(), to);
+    }
+    const X11Probe::Box owner_client = x_.ClientBox(XWindowOf(window_.get()));
+    auto onScreen = [&](const char* what, const QRect& outer) {
+      QVERIFY2(!outer.isEmpty() && area.contains(outer),
+               qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 off %6,%7 %8x%9")
+                              .arg(QLatin1String(what))
+                              .arg(outer.x())
+                              .arg(outer.y())
+                              .arg(outer.width())
+                              .arg(outer.height())
+                              .arg(area.x())
+                              .arg(area.y())
+                              .arg(area.width())
+                              .arg(area.height())));
+    };
+
+    // The settings dialog: at the owner's client origin, which fits at the
+    // top; and the choosers it opens.
+    QRect settings_outer, settings_client, font_outer, font_client, folder_outer, folder_client;
+    bool font_seen = false, folder_seen = false;
+    bool settings_seen = WithDialogShown<SettingsDialog>(
+        [this] { window_->ConfigCommand(); }, &settings_outer, &settings_client,
+        [&](SettingsDialog* dialog) {
+          font_seen = WithDialogShown<FontChooser>([dialog] { dialog->ChooseFontCommand(); },
+                                                   &font_outer, &font_client);
+          folder_seen = WithDialogShown<QFileDialog>([dialog] { dialog->ChooseFolderCommand(); },
+                                                     &folder_outer, &folder_client);
+        });
+    QVERIFY(settings_seen);
+    onScreen("settings dialog", settings_outer);
+    // At the owner's client origin, pulled onto the area as little as needs.
+    const ScreenArea screen{area.left(), area.top(), area.left() + area.width(),
+                            area.top() + area.height()};
+    const WindowBox wanted{owner_client.x, owner_client.y, settings_outer.width(),
+                           settings_outer.height()};
+    const WindowBox fitted = FitOnScreen(wanted, screen);
+    QCOMPARE(settings_outer.topLeft(), QPoint(fitted.x, fitted.y));
+    if (corner == 0) QCOMPARE(fitted, wanted);
+    QVERIFY(font_seen);
+    onScreen("font chooser", font_outer);
+    QVERIFY(folder_seen);
+    onScreen("folder chooser", folder_outer);
+
+    // The message boxes: About, and the empty term's.
+    QRect box_outer, box_client;
+    QVERIFY(
+        WithDialogShown<QMessageBox>([this] { window_->AboutCommand(); }, &box_outer, &box_client));
+    onScreen("About box", box_outer);
+    QVERIFY(WithDialogShown<QMessageBox>(
+        [this] {
+          Find<CodePageEdit>(window_.get(), kTermBox)->clear();
+          Find<QPushButton>(window_.get(), kSearchButton)->click();
+        },
+        &box_outer, &box_client));
+    onScreen("empty-term message", box_outer);
+  }
+
+  // Regression: the About box and the messages offered minimise and
+  // maximise; minimised, a box vanished and held the main window back with
+  // nothing to bring it back by. They offer close only, as the settings
+  // dialog does (read from what openbox allows them).
+  void MessageBoxesOfferCloseOnly() {
+    Open();
+    messages_.reset();
+    for (int which = 0; which < 2; ++which) {
+      QRect outer, client;
+      bool checked = false;
+      auto open = [this, which] {
+        if (which == 0) {
+          window_->AboutCommand();
+        } else {
+          Find<CodePageEdit>(window_.get(), kTermBox)->clear();
+          Find<QPushButton>(window_.get(), kSearchButton)->click();
+        }
+      };
+      QVERIFY(WithDialogShown<QMessageBox>(open, &outer, &client, [&](QMessageBox* box) {
+        // Owned, modal: the main window is held back meanwhile.
+        QVERIFY(IsHeldBack(window_.get()));
+        ExpectCloseOnly(box, false);
+        QVERIFY(box->isVisible());
+        checked = !QTest::currentTestFailed();
+      }));
+      QVERIFY(checked);
+    }
   }
 
   void MenuKeyShowsTheWindowMenuOutsideTheListAndTermBox() {

@@ -246,6 +246,20 @@ XWindow X11Probe::MakeWmCheckWindow(const char* name) {
   return w;
 }
 
+XWindow X11Probe::MakePanel(int left, int right, int top, int bottom) {
+  Display* d = D(display_);
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  Atom dock = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DOCK", False);
+  XChangeProperty(d, w, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&dock), 1);
+  long strut[4] = {left, right, top, bottom};
+  XChangeProperty(d, w, XInternAtom(d, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(strut), 4);
+  XMapWindow(d, w);
+  XSync(d, False);
+  return w;
+}
+
 void X11Probe::DestroyWindow(XWindow w) {
   XDestroyWindow(D(display_), w);
   XSync(D(display_), False);

@@ -60,6 +60,10 @@ class X11Probe {
   // its removal.
   XWindow MakeWmCheckWindow(const char* name);
   void DestroyWindow(XWindow w);
+  // A mapped dock (a panel) that reserves the screen's edges, `left` to
+  // `bottom` pixels wide (_NET_WM_STRUT), so that the window manager's work
+  // area, the available area, is the rest.
+  XWindow MakePanel(int left, int right, int top, int bottom);
   // Client messages to the window manager, as a pager (source 2) sends them.
   void CloseWindow(XWindow w);
   void ActivateWindow(XWindow w);
