@@ -219,21 +219,32 @@ class WineUnderOpenbox(unittest.TestCase):
             self.input.key("Escape")  # CANCEL
             self.assertTrue(wait_for(lambda: dialog not in clients()))
 
-    def test_3_window_menu_on_the_surface(self):
-        x, y, width, height = geometry(self.main)
-        # Between the check boxes and the buttons, above the list.
-        at = (x + width * 180 // 255, y + height * 40 // 127)
+    def open_menu(self, ask):
+        """The top-left corner of the menu that `ask` opens, which Escape closes again."""
         before = set(viewable_override_redirect_windows())
-        self.input.click(*at, button=3)
+        ask()
         menus = wait_for(lambda: set(viewable_override_redirect_windows()) - before, timeout=10)
         self.assertTrue(menus, "no menu opened")
         try:
             (menu,) = menus
-            mx, my, _, _ = geometry(menu)
-            self.assertEqual((mx, my), at)
+            return geometry(menu)[:2]
         finally:
             self.input.key("Escape")
-        self.assertTrue(wait_for(lambda: not (set(viewable_override_redirect_windows()) - before)))
+            self.assertTrue(
+                wait_for(lambda: not (set(viewable_override_redirect_windows()) - before)))
+
+    def test_3_window_menu_on_the_surface_and_from_the_keyboard(self):
+        x, y, width, height = geometry(self.main)
+        # Between the check boxes and the buttons, above the list.
+        at = (x + width * 180 // 255, y + height * 40 // 127)
+        self.assertEqual(self.open_menu(lambda: self.input.click(*at, button=3)), at)
+        # Shift+F10 and the Menu key on the Config button, which has the
+        # focus since the settings dialog closed: the menu opens on the
+        # button, at the right of the window.
+        for chord in (("Shift_L", "F10"), ("Menu",)):
+            mx, my = self.open_menu(lambda: self.input.key(*chord))
+            self.assertTrue(x + width * 198 // 255 <= mx < x + width and y <= my < y + height // 2,
+                            (chord, mx, my))
 
 
 if __name__ == "__main__":
