@@ -370,7 +370,7 @@ INT_PTR MainWindow::Notify(const NMHDR& header) {
 }
 
 INT_PTR MainWindow::ContextMenu(HWND from, LPARAM point) {
-  if (from != list_.hwnd()) return FALSE;
+  if (from != list_.hwnd()) return WindowMenu(from, point);
   const POINT screen{GET_X_LPARAM(point), GET_Y_LPARAM(point)};
   POINT client = screen;
   ScreenToClient(list_.hwnd(), &client);
@@ -387,6 +387,38 @@ INT_PTR MainWindow::ContextMenu(HWND from, LPARAM point) {
     TrackPopupMenu(popup, TPM_RIGHTBUTTON, screen.x, screen.y, 0, window_, nullptr);
     DestroyMenu(menu);
   }
+  return TRUE;
+}
+
+INT_PTR MainWindow::WindowMenu(HWND from, LPARAM point) {
+  POINT screen{GET_X_LPARAM(point), GET_Y_LPARAM(point)};
+  if (screen.x == -1 && screen.y == -1) {
+    // From the keyboard: at the middle of the control that has the focus.
+    RECT box{};
+    GetWindowRect(from, &box);
+    screen = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  } else if (from == window_ &&
+             SendMessageA(window_, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) != HTCLIENT) {
+    return FALSE;  // the title bar and the frame: the platform's own menu
+  }
+  // The window menu itself, with the platform's items as its title bar would
+  // show them: a window manager that draws the frame (as under Wine) keeps
+  // the title bar's menu and Alt+Space to itself.
+  HMENU menu = GetSystemMenu(window_, FALSE);
+  const LONG style = GetWindowLongA(window_, GWL_STYLE);
+  const bool sized = (style & (WS_MINIMIZE | WS_MAXIMIZE)) != 0;
+  auto enable = [menu](UINT command, bool on) {
+    EnableMenuItem(menu, command, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+  };
+  enable(SC_RESTORE, sized);
+  enable(SC_MOVE, (style & WS_MAXIMIZE) == 0);
+  enable(SC_SIZE, (style & WS_THICKFRAME) != 0 && !sized);
+  enable(SC_MINIMIZE, (style & WS_MINIMIZEBOX) != 0 && (style & WS_MINIMIZE) == 0);
+  enable(SC_MAXIMIZE, (style & WS_MAXIMIZEBOX) != 0 && (style & WS_MAXIMIZE) == 0);
+  const UINT command = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON,
+                                                        screen.x, screen.y, 0, window_, nullptr));
+  // Carried out as the title bar's menu would: a system command.
+  if (command != 0) SendMessageA(window_, WM_SYSCOMMAND, command, 0);
   return TRUE;
 }
 

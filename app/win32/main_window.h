@@ -7,7 +7,9 @@
 // status line's second part, opens viewers that mark what the run matched,
 // copies the selected rows, steps through the terms searched before in the
 // term box (kept in the history file), runs the settings dialog, and adds
-// close-all, minimise-all and the About box to its window menu.
+// close-all, minimise-all and the About box to its window menu, which a
+// right-click on its surface or the context-menu key outside the list and the
+// term box opens too.
 //
 // UI thread only.
 #ifndef ZEK_APP_WIN32_MAIN_WINDOW_H_
@@ -61,6 +63,10 @@ class MainWindow {
   void Close();
   INT_PTR Notify(const NMHDR& header);
   INT_PTR ContextMenu(HWND from, LPARAM point);
+  // A context-menu request outside the result list and the term box (whose
+  // own menu it is): the window menu, at the pointer or, from the keyboard,
+  // on the focused control `from`.
+  INT_PTR WindowMenu(HWND from, LPARAM point);
   // The rows the worker has found so far, into the list.
   void TakeRows();
   void OpenRow(int row);

@@ -166,6 +166,76 @@ TEST_F(MainWindowTest, WindowMenuEndsWithTheThreeCommands) {
             std::string("ZEK version.") + ZEK_ABOUT_VERSION + "\nCopyright (C) Qo.\n");
 }
 
+// Under a window manager that draws the frame (Wine's, with openbox) the
+// title bar's menu and Alt+Space are the manager's: the window menu opens on
+// the window's surface too, and from the context-menu key outside the list
+// and the term box. Its commands run as the title bar's would.
+TEST_F(MainWindowTest, WindowMenuOpensOnTheSurfaceAndFromTheKey) {
+  ProgramDriver program(gate_, SearchSettings());
+  HWND main = program.main();
+  HMENU window_menu = GetSystemMenu(main, FALSE);
+  // Between the check boxes and the buttons, above the list: no control.
+  RECT free_spot{180, 40, 0, 0};
+  MapDialogRect(main, &free_spot);
+  POINT surface{free_spot.left, free_spot.top};
+  ClientToScreen(main, &surface);
+  struct Request {
+    const char* name;
+    HWND from;
+    LPARAM point;
+  } requests[] = {
+      {"right-click on the surface", main, MAKELPARAM(surface.x, surface.y)},
+      {"key on the Config button", program.item(IDC_CONFIG_BUTTON), MAKELPARAM(-1, -1)},
+      {"key on a check box", program.item(IDC_TXT_CHECK), MAKELPARAM(-1, -1)},
+  };
+  for (const Request& r : requests) {
+    SCOPED_TRACE(r.name);
+    PostMessageA(main, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(r.from), r.point);
+    HWND popup = WaitForWindow(program.ui_thread_id(), "#32768", nullptr);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0)), window_menu);
+    // The platform's items as the template's frame allows them.
+    auto state = [&](UINT command) { return GetMenuState(window_menu, command, MF_BYCOMMAND); };
+    EXPECT_FALSE(state(SC_MOVE) & MF_GRAYED);
+    EXPECT_FALSE(state(SC_CLOSE) & MF_GRAYED);
+    for (UINT off : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) {
+      UINT s = state(off);
+      EXPECT_TRUE(s == static_cast<UINT>(-1) || (s & MF_GRAYED)) << off;
+    }
+    RECT at{};
+    GetWindowRect(popup, &at);
+    POINT want = surface;
+    if (r.point == MAKELPARAM(-1, -1)) {
+      RECT box{};
+      GetWindowRect(r.from, &box);
+      want = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    }
+    EXPECT_EQ(at.left, want.x);
+    EXPECT_EQ(at.top, want.y);
+    program.RunOnUi([] { EndMenu(); });
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(popup); }));
+  }
+
+  // The last item, chosen from the keyboard, is the About box's command.
+  PostMessageA(main, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(main),
+               MAKELPARAM(surface.x, surface.y));
+  HWND popup = WaitForWindow(program.ui_thread_id(), "#32768", nullptr);
+  ASSERT_NE(popup, nullptr);
+  PostMessageA(popup, WM_KEYDOWN, VK_UP, 0);
+  PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(DismissBox(program, texts::kAboutCaption),
+            std::string("ZEK version.") + ZEK_ABOUT_VERSION + "\nCopyright (C) Qo.\n");
+
+  // The result list keeps its own menu, and the frame keeps the platform's.
+  DWORD_PTR result = 1;
+  ASSERT_TRUE(SendMessageTimeoutA(main, WM_CONTEXTMENU,
+                                  reinterpret_cast<WPARAM>(program.item(IDC_RESULT_LIST)),
+                                  MAKELPARAM(-1, -1), SMTO_NORMAL, 3000, &result));
+  EXPECT_EQ(
+      WaitForWindow(program.ui_thread_id(), "#32768", nullptr, std::chrono::milliseconds(300)),
+      nullptr);
+}
+
 TEST_F(MainWindowTest, SearchListsTheRowsAndReturnsToIdle) {
   ProgramDriver program(gate_, SearchSettings());
   ASSERT_TRUE(program.Search("a"));
