@@ -62,7 +62,10 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
   row_timer_->setInterval(SearchBridge::kRowTick);
   connect(row_timer_, &QTimer::timeout, this, [this] {
     if (bridge_) bridge_->DeliverQueuedRows();
-    if (!WorkerExists()) row_timer_->stop();
+    if (!WorkerExists()) {
+      row_timer_->stop();
+      ShowLinkCommandsState();  // the worker is gone: links are taken again
+    }
   });
 
   // Opening: the check boxes from Txt and Lnk (only 1 ticks a box).
@@ -217,6 +220,7 @@ void MainWindow::RunSearchCommand(bool began_during_search, bool links_only) {
     ShowMessage(this, Utf8(kEmptyTermUtf8), Utf8(kMessageCaption));
   } else if (outcome == SearchOutcome::kStarted) {
     row_timer_->start();
+    ShowLinkCommandsState();
   }
 }
 
@@ -259,8 +263,10 @@ void MainWindow::SweepViewers(SweepAction action) {
     if (!v) continue;
     if (action == SweepAction::kClose) {
       v->close();
-    } else {
+    } else if (action == SweepAction::kMinimize) {
       v->showMinimized();
+    } else if (v->isMinimized()) {
+      v->showNormal();
     }
   }
 }
@@ -290,6 +296,10 @@ void MainWindow::OpenViewer(const QString& title, EntryLocator locator) {
   commands.links_here = [self](const std::string& headword) {
     if (self) self->LinksHereCommand(headword);
   };
+  commands.may_link = [self] { return self && self->MayTakeLinkCommand(); };
+  commands.to_term_box = [self] {
+    if (self) self->ReturnToTermBox();
+  };
   auto* viewer = new ViewerWindow(this, title, std::move(entry), options, std::move(marks),
                                   std::move(commands));
   viewer->show();
@@ -309,6 +319,21 @@ void MainWindow::LinksHereCommand(const std::string& headword) {
   term_box_->SetBytes(LinkCommandText(headword));
   QMetaObject::invokeMethod(
       this, [this] { RunSearchCommand(false, true); }, Qt::QueuedConnection);
+}
+
+bool MainWindow::MayTakeLinkCommand() const { return state_.session.MayTakeLinkCommand(); }
+
+void MainWindow::ShowLinkCommandsState() {
+  for (ViewerWindow* viewer : Viewers()) viewer->ShowLinkCommandsState();
+}
+
+void MainWindow::ReturnToTermBox() {
+  raise();
+  activateWindow();
+  // Selected, so that what is typed next replaces the term. (While a search
+  // runs the box is disabled and the focus stays on the Search button.)
+  term_box_->setFocus(Qt::ShortcutFocusReason);
+  term_box_->selectAll();
 }
 
 void MainWindow::CopySelectedRows(CopyWhat what) {
@@ -428,6 +453,8 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   close_all->setObjectName(IdName(kCloseAllCommand));
   QAction* minimize_all = menu.addAction(Utf8(texts::kMinimizeAll));
   minimize_all->setObjectName(IdName(kMinimizeAllCommand));
+  QAction* restore_all = menu.addAction(Utf8(texts::kRestoreAll));
+  restore_all->setObjectName(IdName(kRestoreAllCommand));
   menu.addSeparator();
   QAction* about = menu.addAction(Utf8(texts::kAbout));
   about->setObjectName(IdName(kAboutCommand));
@@ -440,6 +467,8 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     SweepViewers(SweepAction::kClose);
   } else if (chosen == minimize_all) {
     SweepViewers(SweepAction::kMinimize);
+  } else if (chosen == restore_all) {
+    SweepViewers(SweepAction::kRestore);
   } else if (chosen == about) {
     AboutCommand();
   }

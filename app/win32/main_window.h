@@ -7,7 +7,7 @@
 // status line's second part, opens viewers that mark what the run matched,
 // copies the selected rows, steps through the terms searched before in the
 // term box (kept in the history file), runs the settings dialog, and adds
-// close-all, minimise-all and the About box to its window menu.
+// close-all, minimise-all, restore-all and the About box to its window menu.
 //
 // UI thread only.
 #ifndef ZEK_APP_WIN32_MAIN_WINDOW_H_
@@ -40,9 +40,9 @@ class MainWindow {
   // reaches a window any more.
   void Run();
 
-  // Commands 202 and 203: every viewer window of this process closed, or
-  // minimised.
-  enum class SweepAction { kClose, kMinimize };
+  // Commands 202, 203 and 204: every viewer window of this process closed,
+  // minimised, or, when minimised, restored.
+  enum class SweepAction { kClose, kMinimize, kRestore };
   static void SweepViewers(SweepAction action);
 
   // The result list, to be read on the UI thread.
