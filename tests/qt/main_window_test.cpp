@@ -373,8 +373,7 @@ class MainWindowTest : public MainWindowFixture {
         items[chosen]->trigger();
         menu->close();
       });
-      RequestContextMenu(window_.get(), QPoint(5, window_->height() / 3),
-                         QContextMenuEvent::Mouse);
+      RequestContextMenu(window_.get(), QPoint(5, window_->height() / 3), QContextMenuEvent::Mouse);
     };
     choose(1);
     QTRY_VERIFY(window_->Viewers()[0]->isMinimized());

@@ -329,7 +329,8 @@ class ViewerWindowTest : public MainWindowFixture {
     ViewerWindow* first = OpenViewerOfRow(0);
     ViewerWindow* second = OpenViewerOfRow(1);
     QVERIFY(first != nullptr && second != nullptr);
-    for (QKeyCombination keys : {QKeyCombination(Qt::CTRL, Qt::Key_L), QKeyCombination(Qt::Key_F6)}) {
+    for (QKeyCombination keys :
+         {QKeyCombination(Qt::CTRL, Qt::Key_L), QKeyCombination(Qt::Key_F6)}) {
       for (ViewerWindow* v : {first, second}) {
         term()->setSelection(0, 0);
         // (A viewer's window counts as active while its owner is.)

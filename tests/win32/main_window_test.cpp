@@ -290,7 +290,8 @@ TEST_F(MainWindowTest, MnemonicsReachTheirControlsAndClashWithNoMenuItem) {
                {'l', IDC_LNK_CHECK, BST_CHECKED},
                {'t', IDC_TXT_CHECK, BST_UNCHECKED}};
   for (const Case& c : cases) {
-    program.RunOnUi([&] { SendMessageA(main, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE); });
+    program.RunOnUi(
+        [&] { SendMessageA(main, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE); });
     ASSERT_EQ(Focus(program.ui_thread_id()), list);
     // Alt held: the context bit of the key's message.
     PostMessageA(list, WM_SYSCHAR, static_cast<WPARAM>(c.letter), 1 << 29);
@@ -309,8 +310,8 @@ TEST_F(MainWindowTest, MnemonicsReachTheirControlsAndClashWithNoMenuItem) {
     labels += Mnemonic(WindowText(w));
   }
   EXPECT_EQ(labels, "STL");
-  std::vector<std::string> menu_texts = {texts::kCloseAll, texts::kMinimizeAll,
-                                         texts::kRestoreAll, texts::kAbout};
+  std::vector<std::string> menu_texts = {texts::kCloseAll, texts::kMinimizeAll, texts::kRestoreAll,
+                                         texts::kAbout};
   HMENU popup_menu = LoadMenuA(program.state().instance, texts::kPopupMenu);
   ASSERT_NE(popup_menu, nullptr);
   HMENU popup = GetSubMenu(popup_menu, 0);
