@@ -105,13 +105,15 @@ void MainWindow::BuildControls() {
   term_box_->installEventFilter(this);
   connect(term_box_, &QLineEdit::textEdited, this, [this] { state_.history.StopStepping(); });
 
+  // The labels are wider than the template's by what their mnemonics, "(S)"
+  // and the like, take.
   txt_check_ = new QCheckBox(Utf8(texts::kTxtCheck), this);
   txt_check_->setObjectName(IdName(kTxtCheck));
-  txt_check_->setGeometry(dlu.Rect(48, 26, 55, 10));
+  txt_check_->setGeometry(dlu.Rect(48, 26, 69, 10));
 
   lnk_check_ = new QCheckBox(Utf8(texts::kLnkCheck), this);
   lnk_check_->setObjectName(IdName(kLnkCheck));
-  lnk_check_->setGeometry(dlu.Rect(108, 26, 55, 10));
+  lnk_check_->setGeometry(dlu.Rect(122, 26, 69, 10));
 
   search_button_ = new QPushButton(Utf8(kSearchCaption), this);
   search_button_->setObjectName(IdName(kSearchButton));
@@ -151,7 +153,7 @@ void MainWindow::BuildControls() {
   });
 
   auto* label = new QLabel(Utf8(texts::kTermLabel), this);
-  label->setGeometry(dlu.Rect(12, 11, 32, 10));
+  label->setGeometry(dlu.Rect(7, 11, 37, 10));
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setBuddy(term_box_);
 

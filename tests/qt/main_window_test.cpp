@@ -26,6 +26,14 @@ using namespace zek::qt::testing;
 class MainWindowTest : public MainWindowFixture {
   Q_OBJECT
 
+  // The term box's label.
+  QLabel* TermLabel() {
+    for (QLabel* l : window_->findChildren<QLabel*>()) {
+      if (l->buddy() == term()) return l;
+    }
+    return nullptr;
+  }
+
  private slots:
   void OpensWithTheTemplatesControls() {
     fx_->state.settings.Txt = 1;
@@ -49,8 +57,14 @@ class MainWindowTest : public MainWindowFixture {
     QCOMPARE(w->size(), dlu.Size(255, 127));
     QCOMPARE(w->minimumSize(), dlu.Size(255, 127));
     QCOMPARE(term()->geometry(), dlu.Rect(46, 8, 128, 13));
-    QCOMPARE(Find<QCheckBox>(w, kTxtCheck)->geometry(), dlu.Rect(48, 26, 55, 10));
-    QCOMPARE(Find<QCheckBox>(w, kLnkCheck)->geometry(), dlu.Rect(108, 26, 55, 10));
+    // The labels widened for their mnemonics, and each shows its text whole.
+    QCOMPARE(Find<QCheckBox>(w, kTxtCheck)->geometry(), dlu.Rect(48, 26, 69, 10));
+    QCOMPARE(Find<QCheckBox>(w, kLnkCheck)->geometry(), dlu.Rect(122, 26, 69, 10));
+    for (QWidget* label : QList<QWidget*>{Find<QCheckBox>(w, kTxtCheck),
+                                          Find<QCheckBox>(w, kLnkCheck), TermLabel()}) {
+      QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
+    }
+    QCOMPARE(TermLabel()->geometry(), dlu.Rect(7, 11, 37, 10));
     QCOMPARE(search()->geometry(), dlu.Rect(198, 7, 50, 14));
     QCOMPARE(Find<QPushButton>(w, kConfigButton)->geometry(), dlu.Rect(198, 24, 50, 14));
     QCOMPARE(list()->geometry(), dlu.Rect(7, 46, 241, 65));
@@ -418,11 +432,9 @@ class MainWindowTest : public MainWindowFixture {
   void WindowMenuAppearsOnTheWindowsOwnSurface() {
     Open();
     auto* txt = Find<QCheckBox>(window_.get(), kTxtCheck);
-    QLabel* label = nullptr;
-    for (QLabel* l : window_->findChildren<QLabel*>()) {
-      if (l->text() == U("検索語(&S)")) label = l;
-    }
+    QLabel* label = TermLabel();
     QVERIFY(label != nullptr);
+    QCOMPARE(label->text(), U("検索語(&S)"));
     auto* status = Find<QStatusBar>(window_.get(), kStatusLine);
     for (QWidget* w : QList<QWidget*>{label, txt, search(), status, window_.get()}) {
       QCOMPARE(OpenedMenuName(w, QPoint(2, 2), QContextMenuEvent::Mouse),

@@ -100,8 +100,8 @@ TEST_F(MainWindowTest, OpensAsTheTemplateSays) {
   EXPECT_EQ(client.bottom, expected_client.bottom);
   struct Place {
     int id, x, y, w, h;
-  } places[] = {{IDC_TERM_BOX, 46, 8, 128, 13},       {IDC_TXT_CHECK, 48, 26, 55, 10},
-                {IDC_LNK_CHECK, 108, 26, 55, 10},     {IDC_SEARCH_BUTTON, 198, 7, 50, 14},
+  } places[] = {{IDC_TERM_BOX, 46, 8, 128, 13},       {IDC_TXT_CHECK, 48, 26, 69, 10},
+                {IDC_LNK_CHECK, 122, 26, 69, 10},     {IDC_SEARCH_BUTTON, 198, 7, 50, 14},
                 {IDC_CONFIG_BUTTON, 198, 24, 50, 14}, {IDC_RESULT_LIST, 7, 46, 241, 65}};
   for (const Place& p : places) {
     // Windows maps a template's place and size one by one.
@@ -116,6 +116,21 @@ TEST_F(MainWindowTest, OpensAsTheTemplateSays) {
     EXPECT_EQ(got.top, want.top) << p.id;
     EXPECT_EQ(got.right, want.right) << p.id;
     EXPECT_EQ(got.bottom, want.bottom) << p.id;
+  }
+  // The labels, widened for their mnemonics, show their texts whole on one
+  // line; a check box's text follows its box.
+  HWND label = GetWindow(program.item(IDC_TERM_BOX), GW_HWNDPREV);
+  for (HWND w : {label, program.item(IDC_TXT_CHECK), program.item(IDC_LNK_CHECK)}) {
+    HDC dc = GetDC(w);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0)));
+    RECT text{};
+    DrawTextA(dc, WindowText(w).c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(w, dc);
+    RECT room{};
+    GetClientRect(w, &room);
+    const int box = w == label ? 0 : GetSystemMetrics(SM_CXMENUCHECK) + 4;
+    EXPECT_LE(text.right + box, room.right) << WindowText(w);
   }
 
   // The status line: IdleText in a 9-point font of the default face.
