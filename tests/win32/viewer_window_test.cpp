@@ -57,6 +57,14 @@ class ViewerWindowTest : public ::testing::Test {
     return viewers.empty() ? nullptr : viewers.front();
   }
 
+  // Viewers of the two entries a search for "e" lists, head and cherry.
+  static std::vector<HWND> OpenTwo(ProgramDriver& program) {
+    if (!program.Search("e") || program.RowCount() != 2) return {};
+    program.SelectRows({0, 1});
+    SendMessageA(program.main(), WM_COMMAND, IDM_OPEN, 0);
+    return program.Viewers();
+  }
+
   // The line height a viewer measures: the font of its settings.
   static int LineHeight(HWND viewer) {
     HFONT font = reinterpret_cast<HFONT>(
@@ -276,26 +284,16 @@ void PressInViewer(ProgramDriver& program, HWND viewer, WPARAM key, bool ctrl) {
   });
 }
 
-HWND ActiveWindow(DWORD thread) {
+GUITHREADINFO GuiState(DWORD thread) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
   GetGUIThreadInfo(thread, &info);
-  return info.hwndActive;
-}
-
-HWND FocusOf(DWORD thread) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  GetGUIThreadInfo(thread, &info);
-  return info.hwndFocus;
+  return info;
 }
 
 TEST_F(ViewerWindowTest, CtrlLAndF6GoBackToTheTermBoxWithTheTermSelected) {
   ProgramDriver program(gate_, dics_.SearchSettings());
-  ASSERT_TRUE(program.Search("e"));  // head, cherry
-  program.SelectRows({0, 1});
-  SendMessageA(program.main(), WM_COMMAND, IDM_OPEN, 0);
-  std::vector<HWND> viewers = program.Viewers();
+  std::vector<HWND> viewers = OpenTwo(program);
   ASSERT_EQ(viewers.size(), 2u);
   HWND term = program.item(IDC_TERM_BOX);
   const struct Case {
@@ -310,19 +308,19 @@ TEST_F(ViewerWindowTest, CtrlLAndF6GoBackToTheTermBoxWithTheTermSelected) {
         SetFocus(GetDlgItem(viewer, IDC_VIEWER_TEXT));
         SendMessageA(term, EM_SETSEL, 1, 1);
       });
-      ASSERT_EQ(ActiveWindow(program.ui_thread_id()), viewer);
+      ASSERT_EQ(GuiState(program.ui_thread_id()).hwndActive, viewer);
       PressInViewer(program, viewer, c.key, c.ctrl);
       DWORD begin = 0;
       DWORD end = 0;
       SendMessageA(term, EM_GETSEL, reinterpret_cast<WPARAM>(&begin),
                    reinterpret_cast<LPARAM>(&end));
       if (c.goes_back) {
-        EXPECT_EQ(ActiveWindow(program.ui_thread_id()), program.main()) << c.key;
-        EXPECT_EQ(FocusOf(program.ui_thread_id()), term) << c.key;
+        EXPECT_EQ(GuiState(program.ui_thread_id()).hwndActive, program.main()) << c.key;
+        EXPECT_EQ(GuiState(program.ui_thread_id()).hwndFocus, term) << c.key;
         EXPECT_EQ(begin, 0u) << c.key;
         EXPECT_EQ(end, 1u) << c.key;  // all of "e"
       } else {
-        EXPECT_EQ(ActiveWindow(program.ui_thread_id()), viewer) << c.key;
+        EXPECT_EQ(GuiState(program.ui_thread_id()).hwndActive, viewer) << c.key;
         EXPECT_EQ(begin, 1u) << c.key;
       }
       EXPECT_TRUE(IsWindow(viewer));
@@ -332,10 +330,7 @@ TEST_F(ViewerWindowTest, CtrlLAndF6GoBackToTheTermBoxWithTheTermSelected) {
 
 TEST_F(ViewerWindowTest, EscapeClosesThatViewerOnly) {
   ProgramDriver program(gate_, dics_.SearchSettings());
-  ASSERT_TRUE(program.Search("e"));
-  program.SelectRows({0, 1});
-  SendMessageA(program.main(), WM_COMMAND, IDM_OPEN, 0);
-  std::vector<HWND> viewers = program.Viewers();
+  std::vector<HWND> viewers = OpenTwo(program);
   ASSERT_EQ(viewers.size(), 2u);
   PressInViewer(program, viewers[1], VK_ESCAPE, false);
   program.RunOnUi([] {});
@@ -354,10 +349,7 @@ TEST_F(ViewerWindowTest, EscapeClosesThatViewerOnly) {
 
 TEST_F(ViewerWindowTest, CloseCommandClosesOnlyThatViewer) {
   ProgramDriver program(gate_, dics_.SearchSettings());
-  ASSERT_TRUE(program.Search("e"));  // head, cherry
-  program.SelectRows({0, 1});
-  SendMessageA(program.main(), WM_COMMAND, IDM_OPEN, 0);
-  std::vector<HWND> viewers = program.Viewers();
+  std::vector<HWND> viewers = OpenTwo(program);
   ASSERT_EQ(viewers.size(), 2u);
   SendMessageA(viewers[0], WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_FALSE(IsWindow(viewers[0]));
