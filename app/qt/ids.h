@@ -32,6 +32,7 @@ enum Id : int {
   kAboutCommand = 201,
   kCloseAllCommand = 202,
   kMinimizeAllCommand = 203,
+  kRestoreAllCommand = 204,
   // "ZEKPOPUP", the result list's context menu.
   kOpenCommand = 211,
   kCopyCommand = 212,

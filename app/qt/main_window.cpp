@@ -62,7 +62,10 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
   row_timer_->setInterval(SearchBridge::kRowTick);
   connect(row_timer_, &QTimer::timeout, this, [this] {
     if (bridge_) bridge_->DeliverQueuedRows();
-    if (!WorkerExists()) row_timer_->stop();
+    if (!WorkerExists()) {
+      row_timer_->stop();
+      ShowLinkCommandsState();  // the worker is gone: links are taken again
+    }
   });
 
   // Opening: the check boxes from Txt and Lnk (only 1 ticks a box).
@@ -102,13 +105,15 @@ void MainWindow::BuildControls() {
   term_box_->installEventFilter(this);
   connect(term_box_, &QLineEdit::textEdited, this, [this] { state_.history.StopStepping(); });
 
+  // The labels are wider than the template's by what their mnemonics, "(S)"
+  // and the like, take.
   txt_check_ = new QCheckBox(Utf8(texts::kTxtCheck), this);
   txt_check_->setObjectName(IdName(kTxtCheck));
-  txt_check_->setGeometry(dlu.Rect(48, 26, 55, 10));
+  txt_check_->setGeometry(dlu.Rect(48, 26, 69, 10));
 
   lnk_check_ = new QCheckBox(Utf8(texts::kLnkCheck), this);
   lnk_check_->setObjectName(IdName(kLnkCheck));
-  lnk_check_->setGeometry(dlu.Rect(108, 26, 55, 10));
+  lnk_check_->setGeometry(dlu.Rect(122, 26, 69, 10));
 
   search_button_ = new QPushButton(Utf8(kSearchCaption), this);
   search_button_->setObjectName(IdName(kSearchButton));
@@ -148,7 +153,7 @@ void MainWindow::BuildControls() {
   });
 
   auto* label = new QLabel(Utf8(texts::kTermLabel), this);
-  label->setGeometry(dlu.Rect(12, 11, 32, 10));
+  label->setGeometry(dlu.Rect(7, 11, 37, 10));
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setBuddy(term_box_);
 
@@ -217,6 +222,7 @@ void MainWindow::RunSearchCommand(bool began_during_search, bool links_only) {
     ShowMessage(this, Utf8(kEmptyTermUtf8), Utf8(kMessageCaption));
   } else if (outcome == SearchOutcome::kStarted) {
     row_timer_->start();
+    ShowLinkCommandsState();
   }
 }
 
@@ -259,8 +265,10 @@ void MainWindow::SweepViewers(SweepAction action) {
     if (!v) continue;
     if (action == SweepAction::kClose) {
       v->close();
-    } else {
+    } else if (action == SweepAction::kMinimize) {
       v->showMinimized();
+    } else if (v->isMinimized()) {
+      v->showNormal();
     }
   }
 }
@@ -290,6 +298,10 @@ void MainWindow::OpenViewer(const QString& title, EntryLocator locator) {
   commands.links_here = [self](const std::string& headword) {
     if (self) self->LinksHereCommand(headword);
   };
+  commands.may_link = [self] { return self && self->MayTakeLinkCommand(); };
+  commands.to_term_box = [self] {
+    if (self) self->ReturnToTermBox();
+  };
   auto* viewer = new ViewerWindow(this, title, std::move(entry), options, std::move(marks),
                                   std::move(commands));
   viewer->show();
@@ -309,6 +321,21 @@ void MainWindow::LinksHereCommand(const std::string& headword) {
   term_box_->SetBytes(LinkCommandText(headword));
   QMetaObject::invokeMethod(
       this, [this] { RunSearchCommand(false, true); }, Qt::QueuedConnection);
+}
+
+bool MainWindow::MayTakeLinkCommand() const { return state_.session.MayTakeLinkCommand(); }
+
+void MainWindow::ShowLinkCommandsState() {
+  for (ViewerWindow* viewer : Viewers()) viewer->ShowLinkCommandsState();
+}
+
+void MainWindow::ReturnToTermBox() {
+  raise();
+  activateWindow();
+  // Selected, so that what is typed next replaces the term. (While a search
+  // runs the box is disabled and the focus stays on the Search button.)
+  term_box_->setFocus(Qt::ShortcutFocusReason);
+  term_box_->selectAll();
 }
 
 void MainWindow::CopySelectedRows(CopyWhat what) {
@@ -428,6 +455,8 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   close_all->setObjectName(IdName(kCloseAllCommand));
   QAction* minimize_all = menu.addAction(Utf8(texts::kMinimizeAll));
   minimize_all->setObjectName(IdName(kMinimizeAllCommand));
+  QAction* restore_all = menu.addAction(Utf8(texts::kRestoreAll));
+  restore_all->setObjectName(IdName(kRestoreAllCommand));
   menu.addSeparator();
   QAction* about = menu.addAction(Utf8(texts::kAbout));
   about->setObjectName(IdName(kAboutCommand));
@@ -440,6 +469,8 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     SweepViewers(SweepAction::kClose);
   } else if (chosen == minimize_all) {
     SweepViewers(SweepAction::kMinimize);
+  } else if (chosen == restore_all) {
+    SweepViewers(SweepAction::kRestore);
   } else if (chosen == about) {
     AboutCommand();
   }

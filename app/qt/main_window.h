@@ -4,7 +4,7 @@
 // button 104 (which reads "STOP" while a search runs), the Config button 105,
 // the result list 106 and the status line 900; starts a search on a worker
 // thread and serves the worker's calls (SearchUi), opens viewers, runs the
-// settings dialog, and offers close-all, minimise-all and the About box in
+// settings dialog, and offers close-all, minimise-all, restore-all and the About box in
 // its own context menu (X11 window managers own the title-bar menu).
 // Beyond those: the term box steps through the terms searched before (Up,
 // Down, and Escape back to what was typed; ProgramState::history), the
@@ -65,9 +65,10 @@ class MainWindow final : public QDialog, private SearchUi {
   void ConfigCommand();
   // Command 201: the About box.
   void AboutCommand();
-  // Commands 202 and 203: every viewer window of this program closed, or
-  // minimised; a snapshot is walked, so closing cannot disturb the walk.
-  enum class SweepAction { kClose, kMinimize };
+  // Commands 202, 203 and 204: every viewer window of this program closed,
+  // minimised, or, when minimised, restored; a snapshot is walked, so
+  // closing cannot disturb the walk.
+  enum class SweepAction { kClose, kMinimize, kRestore };
   void SweepViewers(SweepAction action);
   // Command 211: every selected row opened, top first.
   void OpenSelectedRows();
@@ -81,6 +82,12 @@ class MainWindow final : public QDialog, private SearchUi {
   // headword cut as a link target is, and the search posted matches link
   // targets alone. The check boxes stay as they are.
   void LinksHereCommand(const std::string& headword);
+  // Whether a viewer's link commands would be taken now; their menu items
+  // show it.
+  bool MayTakeLinkCommand() const;
+  // Ctrl+L or F6 in a viewer: this window active, the term in the term box
+  // selected to be typed over.
+  void ReturnToTermBox();
 
   // The selected rows, top first, to the clipboard: their headwords one a
   // line, or their entries as viewers show them with an empty line between.
@@ -133,6 +140,8 @@ class MainWindow final : public QDialog, private SearchUi {
   // Lays the list and the status line out for the window's size.
   void FollowSize();
   void OpenViewer(const QString& title, EntryLocator locator);
+  // The viewers' open menus told that a worker has started or ended.
+  void ShowLinkCommandsState();
 
   ProgramState& state_;
   QSize template_size_;  // "ZEKDLG"'s client area: the first size and the least

@@ -10,9 +10,9 @@
 namespace zek::qt::texts {
 
 inline constexpr char kMainCaption[] = "ツヌギ単語検索ユーティリティ";
-inline constexpr char kTermLabel[] = "検索語";
-inline constexpr char kTxtCheck[] = "＋テキスト";
-inline constexpr char kLnkCheck[] = "＋逆リンク";
+inline constexpr char kTermLabel[] = "検索語(&S)";
+inline constexpr char kTxtCheck[] = "＋テキスト(&T)";
+inline constexpr char kLnkCheck[] = "＋逆リンク(&L)";
 inline constexpr char kConfig[] = "Config";
 inline constexpr char kListTitle[] = "List";
 inline constexpr char kWordColumn[] = "word";
@@ -20,6 +20,7 @@ inline constexpr char kFileColumn[] = "file";
 
 inline constexpr char kCloseAll[] = "すべて閉じる(&K)";
 inline constexpr char kMinimizeAll[] = "すべて最小化(&_)";
+inline constexpr char kRestoreAll[] = "すべて元に戻す(&R)";
 inline constexpr char kAbout[] = "バージョン情報(&A)";
 inline constexpr char kAboutCaption[] = "バージョン情報";
 inline constexpr char kAboutText[] = "ZEK version." ZEK_ABOUT_VERSION "\nCopyright (C) Qo.\n";

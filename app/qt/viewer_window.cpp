@@ -8,6 +8,7 @@
 #include <QPlainTextDocumentLayout>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -175,6 +176,8 @@ class ViewerTextBox final : public QPlainTextEdit {
     menu->addSeparator();
     QAction* links_here = menu->addAction(QString::fromUtf8(texts::kLinksHere));
     links_here->setObjectName(IdName(kLinksHereCommand));
+    viewer_->open_menu_ = menu;
+    viewer_->ShowLinkCommandsState();
     int chosen = -1;
     bool links_here_chosen = false;
     connect(menu, &QMenu::triggered, menu, [&](QAction* a) {
@@ -247,6 +250,14 @@ ViewerWindow::ViewerWindow(QWidget* owner, const QString& title, ViewerEntry ent
   ShowMarks();
   text_box_->moveCursor(QTextCursor::Start);
   text_box_->setFocus(Qt::OtherFocusReason);
+
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+          &QWidget::close);
+  for (QKeySequence keys : {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::Key_F6)}) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] {
+      if (commands_.to_term_box) commands_.to_term_box();
+    });
+  }
 
   // Made at the owner's outer left plus its frame width, its top plus its
   // caption height.
@@ -372,6 +383,16 @@ void ViewerWindow::AddLinkActions(QMenu* menu) {
     int id = kFirstLinkCommand + static_cast<int>(n);
     action->setObjectName(IdName(id));
     action->setProperty("zek_link", static_cast<int>(n));
+  }
+}
+
+void ViewerWindow::ShowLinkCommandsState() {
+  if (!open_menu_) return;
+  const bool may = MayLink();
+  for (QAction* a : open_menu_->actions()) {
+    if (a->property("zek_link").isValid() || a->objectName() == IdName(kLinksHereCommand)) {
+      a->setEnabled(may);
+    }
   }
 }
 

@@ -6,6 +6,9 @@
 // with a background colour that leaves the text readable (under a palette
 // whose text would not be, the palette's own highlight colours).
 //
+// Escape closes it; Ctrl+L and F6 go back to the main window's term box.
+// The link commands show disabled while the main window would refuse them.
+//
 // A top-level window owned by the main window: in front of it and gone with
 // it. It sizes itself to its text when it is made (40 line heights wide, at
 // most MxL rows, never past the owner screen's available area) and snaps to
@@ -18,6 +21,7 @@
 #include <QFont>
 #include <QMargins>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -39,6 +43,11 @@ struct ViewerCommands {
   // "この語へのリンクを検索(&B)": the headword of the entry shown (code page
   // 932, its suffix included; empty for an entry that could not be read).
   std::function<void(const std::string& headword)> links_here;
+  // Whether those two would be taken now (no search under way); their menu
+  // items are shown disabled when not.
+  std::function<bool()> may_link;
+  // Ctrl+L and F6: back to the main window's term box.
+  std::function<void()> to_term_box;
 };
 
 struct ViewerOptions {
@@ -66,6 +75,9 @@ class ViewerWindow final : public QWidget {
   void LinksHereCommand();
   // The headword of the entry shown; empty when it has none.
   std::string Headword() const;
+  // The link commands of the text box's menu, while it is open, enabled or
+  // disabled as the main window would take them now.
+  void ShowLinkCommandsState();
 
   QPlainTextEdit* text_box() const;
   const ViewerEntry& entry() const { return entry_; }
@@ -87,6 +99,7 @@ class ViewerWindow final : public QWidget {
   void Place(const QMargins& frame);
   void CheckFrame();
   void AddLinkActions(QMenu* menu);
+  bool MayLink() const { return !commands_.may_link || commands_.may_link(); }
   // The marks drawn in the colours the text box's palette calls for.
   void ShowMarks();
 
@@ -95,6 +108,7 @@ class ViewerWindow final : public QWidget {
   ViewerCommands commands_;
   ViewerMarker* marker_ = nullptr;  // owned by the text box's document
   ViewerTextBox* text_box_ = nullptr;
+  QPointer<QMenu> open_menu_;  // the text box's menu while it is open
   std::optional<QFont> font_;
   ViewerMetrics metrics_;
   QPoint origin_;  // where the window was made, outer top-left

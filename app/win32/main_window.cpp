@@ -55,10 +55,16 @@ BOOL CALLBACK SweepStep(HWND window, LPARAM action) {
   char class_name[kClassNameChars] = "";
   GetClassNameA(window, class_name, kClassNameChars);
   if (lstrcmpA(class_name, texts::kViewerClass) == 0) {
-    if (static_cast<MainWindow::SweepAction>(action) == MainWindow::SweepAction::kClose) {
-      DestroyWindow(window);
-    } else {
-      ShowWindow(window, SW_MINIMIZE);
+    switch (static_cast<MainWindow::SweepAction>(action)) {
+      case MainWindow::SweepAction::kClose:
+        DestroyWindow(window);
+        break;
+      case MainWindow::SweepAction::kMinimize:
+        ShowWindow(window, SW_MINIMIZE);
+        break;
+      case MainWindow::SweepAction::kRestore:
+        if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+        break;
     }
   }
   return TRUE;
@@ -105,6 +111,7 @@ void MainWindow::Open(HWND window) {
   HMENU menu = GetSystemMenu(window_, FALSE);
   AppendMenuA(menu, MF_STRING, IDM_CLOSE_ALL, texts::kCloseAll);
   AppendMenuA(menu, MF_STRING, IDM_MINIMIZE_ALL, texts::kMinimizeAll);
+  AppendMenuA(menu, MF_STRING, IDM_RESTORE_ALL, texts::kRestoreAll);
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(menu, MF_STRING, IDM_ABOUT, texts::kAbout);
 
@@ -159,6 +166,9 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
           return TRUE;
         case IDM_MINIMIZE_ALL:
           SweepViewers(SweepAction::kMinimize);
+          return TRUE;
+        case IDM_RESTORE_ALL:
+          SweepViewers(SweepAction::kRestore);
           return TRUE;
         case SC_CLOSE:
           Close();

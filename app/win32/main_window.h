@@ -7,9 +7,9 @@
 // status line's second part, opens viewers that mark what the run matched,
 // copies the selected rows, steps through the terms searched before in the
 // term box (kept in the history file), runs the settings dialog, and adds
-// close-all, minimise-all and the About box to its window menu, which a
-// right-click on its surface or the context-menu key outside the list and the
-// term box opens too.
+// close-all, minimise-all, restore-all and the About box to its window menu,
+// which a right-click on its surface or the context-menu key outside the list
+// and the term box opens too.
 //
 // UI thread only.
 #ifndef ZEK_APP_WIN32_MAIN_WINDOW_H_
@@ -42,9 +42,9 @@ class MainWindow {
   // reaches a window any more.
   void Run();
 
-  // Commands 202 and 203: every viewer window of this process closed, or
-  // minimised.
-  enum class SweepAction { kClose, kMinimize };
+  // Commands 202, 203 and 204: every viewer window of this process closed,
+  // minimised, or, when minimised, restored.
+  enum class SweepAction { kClose, kMinimize, kRestore };
   static void SweepViewers(SweepAction action);
 
   // The result list, to be read on the UI thread.

@@ -36,6 +36,7 @@
 #define IDM_ABOUT 201
 #define IDM_CLOSE_ALL 202
 #define IDM_MINIMIZE_ALL 203
+#define IDM_RESTORE_ALL 204
 
 /* "ZEKPOPUP", the result list's context menu. */
 #define IDM_OPEN 211

@@ -16,6 +16,9 @@ inline constexpr char kMainCaption[] =
 inline constexpr char kCloseAll[] = "\x82\xB7\x82\xD7\x82\xC4\x95\xC2\x82\xB6\x82\xE9(&K)";
 // すべて最小化(&_)
 inline constexpr char kMinimizeAll[] = "\x82\xB7\x82\xD7\x82\xC4\x8D\xC5\x8F\xAC\x89\xBB(&_)";
+// すべて元に戻す(&R)
+inline constexpr char kRestoreAll[] =
+    "\x82\xB7\x82\xD7\x82\xC4\x8C\xB3\x82\xC9\x96\xDF\x82\xB7(&R)";
 // バージョン情報(&A)
 inline constexpr char kAbout[] = "\x83o\x81[\x83W\x83\x87\x83\x93\x8F\xEE\x95\xF1(&A)";
 // バージョン情報

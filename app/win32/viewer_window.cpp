@@ -1,5 +1,7 @@
 #include "app/win32/viewer_window.h"
 
+#include <commctrl.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +25,7 @@ constexpr DWORD kTextBoxStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILIN
 // Height not given to text rows beyond the frame, caption and edge.
 constexpr int kExtraHeightPad = 8;
 constexpr int kCaretPos = 1;
+constexpr UINT_PTR kTextBoxSubclass = 1;
 
 // What the making of a viewer is handed through CreateWindowExA.
 struct ViewerRequest {
@@ -53,6 +56,52 @@ ViewerState* StateOf(HWND viewer) {
 std::string_view HeadwordOfEntry(std::string_view text) {
   if (text.empty() || text.front() != '#') return {};
   return HeadwordOf(text.substr(0, text.find("\r\n")));
+}
+
+bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+// Ctrl+L and F6: the main window active, its term selected to be typed
+// over. While a search runs the term box is disabled: the window alone.
+void ReturnToTermBox(HWND viewer) {
+  HWND main_window = GetWindow(viewer, GW_OWNER);
+  SetActiveWindow(main_window);
+  HWND box = GetDlgItem(main_window, IDC_TERM_BOX);
+  if (!IsWindowEnabled(box)) return;
+  SendMessageA(main_window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(box), TRUE);
+  SendMessageA(box, EM_SETSEL, 0, -1);
+}
+
+// The viewer's own keys, wherever its focus is; false for any other key.
+bool ViewerKey(HWND viewer, WPARAM key) {
+  if (key == VK_ESCAPE) {
+    // Posted: the text box that has the key goes with the viewer.
+    PostMessageA(viewer, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return true;
+  }
+  if (key == VK_F6 || (key == 'L' && KeyDown(VK_CONTROL) && !KeyDown(VK_MENU))) {
+    ReturnToTermBox(viewer);
+    return true;
+  }
+  return false;
+}
+
+LRESULT CALLBACK TextBoxKeys(HWND box, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                             DWORD_PTR) {
+  switch (message) {
+    case WM_KEYDOWN:
+      if (ViewerKey(GetParent(box), wparam)) return 0;
+      break;
+    case WM_CHAR:
+      // Escape's and Ctrl+L's characters: their work is done at WM_KEYDOWN.
+      if (wparam == VK_ESCAPE || wparam == ('L' & 0x1F)) return 0;
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(box, &TextBoxKeys, kTextBoxSubclass);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(box, message, wparam, lparam);
 }
 
 std::int32_t LineHeight(HWND viewer, const Settings& settings) {
@@ -97,6 +146,7 @@ void Make(HWND viewer, const ViewerRequest& request) {
                                    0, client.right, client.bottom, viewer,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_VIEWER_TEXT)),
                                    state.instance, nullptr);
+  SetWindowSubclass(self->text_box, &TextBoxKeys, kTextBoxSubclass, 0);
   if (request.marks != nullptr) {
     std::vector<MarkRange> ranges;
     for (const MatchSpan& span : EntryMatchSpans(entry.text, *request.marks)) {
@@ -144,6 +194,18 @@ void Snap(const ViewerState& self, WPARAM edge, RECT& rect) {
   rect = RECT{r.left, r.top, r.right, r.bottom};
 }
 
+// The link commands in the window menu, greyed while they would be
+// refused (see LinkCommand).
+void ShowLinkCommandsState(HWND viewer, const ViewerState& self) {
+  const UINT state =
+      MF_BYCOMMAND | (self.state->session.MayTakeLinkCommand() ? MF_ENABLED : MF_GRAYED);
+  HMENU menu = GetSystemMenu(viewer, FALSE);
+  for (std::size_t n = 0; n < self.links.size(); ++n) {
+    EnableMenuItem(menu, static_cast<UINT>(kFirstLinkCommand + n), state);
+  }
+  if (!self.links_here_term.empty()) EnableMenuItem(menu, IDM_LINKS_HERE, state);
+}
+
 void LinkCommand(HWND viewer, const ViewerState& self, std::size_t n) {
   // Taken only while no search exists: in the Starting and Stopping states
   // too it would change the term box and then only ask for a stop.
@@ -187,6 +249,12 @@ LRESULT CALLBACK ViewerProc(HWND viewer, UINT message, WPARAM wparam, LPARAM lpa
     case WM_SIZING:
       Snap(*self, wparam, *reinterpret_cast<RECT*>(lparam));
       return TRUE;
+    case WM_KEYDOWN:
+      if (ViewerKey(viewer, wparam)) return 0;
+      break;
+    case WM_INITMENUPOPUP:
+      if (HIWORD(lparam) != 0) ShowLinkCommandsState(viewer, *self);
+      break;
     case WM_SYSCOMMAND:
       if (wparam >= static_cast<WPARAM>(kFirstLinkCommand) &&
           wparam < static_cast<WPARAM>(kFirstLinkCommand + kMaxViewerLinks)) {

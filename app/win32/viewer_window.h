@@ -4,7 +4,9 @@
 // text, offers the entry's "★" and "◆" targets as link commands 500-531 in
 // its window menu, then a search for what links to the entry, marks what the
 // run that listed it matched, and snaps its size to whole rows while it is
-// resized.
+// resized. The link commands are greyed while a search would refuse them;
+// Escape closes a viewer, Ctrl+L and F6 go back to the main window's term
+// box.
 //
 // UI thread only. Each viewer keeps its own state with its window.
 #ifndef ZEK_APP_WIN32_VIEWER_WINDOW_H_

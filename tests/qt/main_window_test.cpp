@@ -26,6 +26,14 @@ using namespace zek::qt::testing;
 class MainWindowTest : public MainWindowFixture {
   Q_OBJECT
 
+  // The term box's label.
+  QLabel* TermLabel() {
+    for (QLabel* l : window_->findChildren<QLabel*>()) {
+      if (l->buddy() == term()) return l;
+    }
+    return nullptr;
+  }
+
  private slots:
   void OpensWithTheTemplatesControls() {
     fx_->state.settings.Txt = 1;
@@ -35,8 +43,8 @@ class MainWindowTest : public MainWindowFixture {
     QCOMPARE(w->windowTitle(), U("ツヌギ単語検索ユーティリティ"));
     QVERIFY(Find<QCheckBox>(w, kTxtCheck)->isChecked());
     QVERIFY(!Find<QCheckBox>(w, kLnkCheck)->isChecked());
-    QCOMPARE(Find<QCheckBox>(w, kTxtCheck)->text(), U("＋テキスト"));
-    QCOMPARE(Find<QCheckBox>(w, kLnkCheck)->text(), U("＋逆リンク"));
+    QCOMPARE(Find<QCheckBox>(w, kTxtCheck)->text(), U("＋テキスト(&T)"));
+    QCOMPARE(Find<QCheckBox>(w, kLnkCheck)->text(), U("＋逆リンク(&L)"));
     QCOMPARE(search()->text(), U("Search"));
     QVERIFY(search()->isDefault());
     QCOMPARE(Find<QPushButton>(w, kConfigButton)->text(), U("Config"));
@@ -49,8 +57,14 @@ class MainWindowTest : public MainWindowFixture {
     QCOMPARE(w->size(), dlu.Size(255, 127));
     QCOMPARE(w->minimumSize(), dlu.Size(255, 127));
     QCOMPARE(term()->geometry(), dlu.Rect(46, 8, 128, 13));
-    QCOMPARE(Find<QCheckBox>(w, kTxtCheck)->geometry(), dlu.Rect(48, 26, 55, 10));
-    QCOMPARE(Find<QCheckBox>(w, kLnkCheck)->geometry(), dlu.Rect(108, 26, 55, 10));
+    // The labels widened for their mnemonics, and each shows its text whole.
+    QCOMPARE(Find<QCheckBox>(w, kTxtCheck)->geometry(), dlu.Rect(48, 26, 69, 10));
+    QCOMPARE(Find<QCheckBox>(w, kLnkCheck)->geometry(), dlu.Rect(122, 26, 69, 10));
+    for (QWidget* label : QList<QWidget*>{Find<QCheckBox>(w, kTxtCheck),
+                                          Find<QCheckBox>(w, kLnkCheck), TermLabel()}) {
+      QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
+    }
+    QCOMPARE(TermLabel()->geometry(), dlu.Rect(7, 11, 37, 10));
     QCOMPARE(search()->geometry(), dlu.Rect(198, 7, 50, 14));
     QCOMPARE(Find<QPushButton>(w, kConfigButton)->geometry(), dlu.Rect(198, 24, 50, 14));
     QCOMPARE(list()->geometry(), dlu.Rect(7, 46, 241, 65));
@@ -295,6 +309,55 @@ class MainWindowTest : public MainWindowFixture {
     QTRY_VERIFY(!window_->WorkerExists());
   }
 
+  // Alt and a label's letter: the term box focused, a check box ticked and
+  // focused; the letters are none of the window's menus'.
+  void MnemonicsReachTheirControls() {
+    Open();
+    auto* txt = Find<QCheckBox>(window_.get(), kTxtCheck);
+    auto* lnk = Find<QCheckBox>(window_.get(), kLnkCheck);
+    txt->setChecked(false);
+    lnk->setChecked(false);
+    const struct {
+      Qt::Key key;
+      QWidget* control;
+      bool txt_after, lnk_after;
+    } cases[] = {{Qt::Key_T, txt, true, false},
+                 {Qt::Key_L, lnk, true, true},
+                 {Qt::Key_S, term(), true, true},
+                 {Qt::Key_T, txt, false, true}};
+    for (const auto& c : cases) {
+      list()->setFocus();
+      QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list()));
+      QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+      QTRY_COMPARE(QApplication::focusWidget(), c.control);
+      QTRY_COMPARE(txt->isChecked(), c.txt_after);  // a button's shortcut clicks it animated
+      QTRY_COMPARE(lnk->isChecked(), c.lnk_after);
+    }
+
+    QString letters;
+    auto letter = [](const QString& text) {
+      qsizetype at = text.indexOf(u'&');
+      return at >= 0 && at + 1 < text.size() ? text[at + 1].toUpper() : QChar();
+    };
+    for (QLabel* l : window_->findChildren<QLabel*>()) {
+      if (l->buddy() != nullptr) letters += letter(l->text());
+    }
+    letters += letter(txt->text());
+    letters += letter(lnk->text());
+    QCOMPARE(letters, QStringLiteral("STL"));
+    QStringList menu_texts;
+    MenuWatcher window_menu([&](QMenu* menu) {
+      for (QAction* a : menu->actions()) menu_texts << a->text();
+      menu->close();
+    });
+    RequestContextMenu(window_.get(), QPoint(5, window_->height() / 3), QContextMenuEvent::Mouse);
+    QCOMPARE(menu_texts.size(), 5);
+    menu_texts << U("開く(&O)") << U("コピー(&C)");  // the list's menu
+    for (const QString& text : menu_texts) {
+      if (!letter(text).isNull()) QVERIFY2(!letters.contains(letter(text)), qPrintable(text));
+    }
+  }
+
   void CloseAllAndMinimizeAll() {
     WriteThreeFiles();
     Open();
@@ -307,23 +370,39 @@ class MainWindowTest : public MainWindowFixture {
     for (ViewerWindow* v : window_->Viewers()) QVERIFY(QTest::qWaitForWindowExposed(v));
 
     // Through the window's own menu, from its background.
-    MenuWatcher watcher([](QMenu* menu) {
-      QCOMPARE(menu->objectName(), QStringLiteral("WindowMenu"));
-      QList<QAction*> items = menu->actions();
-      QCOMPARE(items.size(), 4);
-      QCOMPARE(items[0]->text(), U("すべて閉じる(&K)"));
-      QCOMPARE(items[0]->objectName(), QStringLiteral("202"));
-      QCOMPARE(items[1]->text(), U("すべて最小化(&_)"));
-      QCOMPARE(items[1]->objectName(), QStringLiteral("203"));
-      QVERIFY(items[2]->isSeparator());
-      QCOMPARE(items[3]->text(), U("バージョン情報(&A)"));
-      QCOMPARE(items[3]->objectName(), QStringLiteral("201"));
-      items[1]->trigger();
-      menu->close();
-    });
-    RequestContextMenu(window_.get(), QPoint(5, window_->height() / 3), QContextMenuEvent::Mouse);
+    auto choose = [this](int chosen) {
+      MenuWatcher watcher([chosen](QMenu* menu) {
+        QCOMPARE(menu->objectName(), QStringLiteral("WindowMenu"));
+        QList<QAction*> items = menu->actions();
+        QCOMPARE(items.size(), 5);
+        QCOMPARE(items[0]->text(), U("すべて閉じる(&K)"));
+        QCOMPARE(items[0]->objectName(), QStringLiteral("202"));
+        QCOMPARE(items[1]->text(), U("すべて最小化(&_)"));
+        QCOMPARE(items[1]->objectName(), QStringLiteral("203"));
+        QCOMPARE(items[2]->text(), U("すべて元に戻す(&R)"));
+        QCOMPARE(items[2]->objectName(), QStringLiteral("204"));
+        QVERIFY(items[3]->isSeparator());
+        QCOMPARE(items[4]->text(), U("バージョン情報(&A)"));
+        QCOMPARE(items[4]->objectName(), QStringLiteral("201"));
+        items[chosen]->trigger();
+        menu->close();
+      });
+      RequestContextMenu(window_.get(), QPoint(5, window_->height() / 3), QContextMenuEvent::Mouse);
+    };
+    choose(1);
     QTRY_VERIFY(window_->Viewers()[0]->isMinimized());
     for (ViewerWindow* v : window_->Viewers()) QVERIFY(v->isMinimized());
+    QCOMPARE(window_->Viewers().size(), 3);
+    QVERIFY(!window_->isMinimized());
+
+    // Restored all at once; one restored by hand before stays as it is.
+    window_->Viewers()[1]->showNormal();
+    QTRY_VERIFY(!window_->Viewers()[1]->isMinimized());
+    choose(2);
+    for (ViewerWindow* v : window_->Viewers()) {
+      QTRY_VERIFY(!v->isMinimized());
+      QVERIFY(v->isVisible());
+    }
     QCOMPARE(window_->Viewers().size(), 3);
     QVERIFY(!window_->isMinimized());
 
@@ -353,11 +432,9 @@ class MainWindowTest : public MainWindowFixture {
   void WindowMenuAppearsOnTheWindowsOwnSurface() {
     Open();
     auto* txt = Find<QCheckBox>(window_.get(), kTxtCheck);
-    QLabel* label = nullptr;
-    for (QLabel* l : window_->findChildren<QLabel*>()) {
-      if (l->text() == U("検索語")) label = l;
-    }
+    QLabel* label = TermLabel();
     QVERIFY(label != nullptr);
+    QCOMPARE(label->text(), U("検索語(&S)"));
     auto* status = Find<QStatusBar>(window_.get(), kStatusLine);
     for (QWidget* w : QList<QWidget*>{label, txt, search(), status, window_.get()}) {
       QCOMPARE(OpenedMenuName(w, QPoint(2, 2), QContextMenuEvent::Mouse),

@@ -1,7 +1,8 @@
 // The desktop program under a real X server and window manager (Xvfb and
 // openbox, from with-display.sh): window places and sizes with real frames,
-// the viewers' snapping hints, minimise and close of the viewers, and the
-// real zek process closed by the window manager during a search.
+// the viewers' snapping hints, minimise, restore and close of the viewers,
+// their keys, and the real zek process closed by the window manager during a
+// search.
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -544,6 +545,12 @@ class WindowManagerTest : public QObject {
     QCOMPARE(x_.WmState(XWindowOf(window_.get())), 1L);  // the main window stays
     QCOMPARE(window_->Viewers().size(), 3);
 
+    window_->SweepViewers(MainWindow::SweepAction::kRestore);
+    for (XWindow w : viewers) QTRY_COMPARE(x_.WmState(w), 1L);  // normal again
+    for (ViewerWindow* v : window_->Viewers()) QTRY_VERIFY(!v->isMinimized());
+    window_->SweepViewers(MainWindow::SweepAction::kMinimize);
+    for (XWindow w : viewers) QTRY_COMPARE(x_.WmState(w), 3L);
+
     window_->SweepViewers(MainWindow::SweepAction::kClose);
     QTRY_VERIFY(window_->Viewers().isEmpty());
     QTRY_VERIFY([&] {
@@ -554,6 +561,39 @@ class WindowManagerTest : public QObject {
       return true;
     }());
     QCOMPARE(x_.WmState(XWindowOf(window_.get())), 1L);
+  }
+
+  // The keyboard, as the X server delivers it to the focused viewer: Ctrl+L
+  // and F6 give the window manager's focus to the main window with the term
+  // selected, Escape closes the viewer.
+  void ViewerKeysUnderTheWindowManager() {
+    fx_->Write("a.DIC", Headword("x1") + "\n");
+    Open();
+    SearchFor("x");
+    ViewerWindow* v = OpenViewer(0);
+    QVERIFY(v != nullptr);
+    auto* term = Find<CodePageEdit>(window_.get(), kTermBox);
+    for (auto [key, modifier] : {std::pair<const char*, const char*>{"l", "Control_L"},
+                                 std::pair<const char*, const char*>{"F6", nullptr}}) {
+      term->deselect();
+      x_.ActivateWindow(XWindowOf(v));
+      QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(v));
+      QVERIFY(x_.PressKey(key, modifier));
+      QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window_.get()));
+      QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(term));
+      QCOMPARE(term->selectedText(), QStringLiteral("x"));
+    }
+    QPointer<ViewerWindow> gone(v);
+    XWindow viewer = XWindowOf(v);
+    x_.ActivateWindow(viewer);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(v));
+    QVERIFY(x_.PressKey("Escape"));
+    QTRY_VERIFY(!gone);
+    QTRY_VERIFY([&] {
+      std::vector<XWindow> clients = x_.Clients();
+      return std::find(clients.begin(), clients.end(), viewer) == clients.end();
+    }());
+    QVERIFY(window_->isVisible());
   }
 
   // Regression: viewers had no transient-for hint, so a click on the main

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -268,6 +269,87 @@ class ViewerWindowTest : public MainWindowFixture {
     v->LinkCommand(0);
     QCOMPARE(term()->text(), U("字引"));
     QTRY_VERIFY(fx_->fs.Reads("c.DIC") == c_reads + 1 && !window_->WorkerExists());
+  }
+
+  // While a worker exists the link commands and the search for what links
+  // here are shown disabled, also in a menu left open as the worker ends.
+  void LinkCommandsShowDisabledWhileAWorkerExists() {
+    WriteThreeFiles();
+    Open();
+    SearchFor("辞書");
+    ViewerWindow* v = OpenViewerOfRow(0);
+    QVERIFY(v != nullptr);
+    auto states = [](QMenu* menu) {
+      QList<bool> enabled;
+      for (int id : {kFirstLinkCommand, static_cast<int>(kLinksHereCommand)}) {
+        QAction* a = ActionNamed(menu, id);
+        enabled << (a != nullptr && a->isEnabled());
+      }
+      return enabled;
+    };
+    auto open_menu = [&](const std::function<void(QMenu*)>& act) {
+      MenuWatcher watcher([&](QMenu* menu) {
+        act(menu);
+        menu->close();
+      });
+      RequestContextMenu(v->text_box()->viewport(), QPoint(5, 5), QContextMenuEvent::Mouse);
+    };
+    QList<bool> idle;
+    open_menu([&](QMenu* menu) { idle = states(menu); });
+    QCOMPARE(idle, (QList<bool>{true, true}));
+
+    term()->clear();
+    Type(term(), U("辞"));
+    fx_->fs.Close("b.DIC");
+    search()->click();
+    QTRY_VERIFY(fx_->fs.IsHeld());
+    QList<bool> running;
+    open_menu([&](QMenu* menu) { running = states(menu); });
+    QCOMPARE(running, (QList<bool>{false, false}));
+    search()->click();  // Stopping: RunFlag is 0 but the worker exists
+    QList<bool> stopping;
+    QList<bool> after_end;
+    open_menu([&](QMenu* menu) {
+      stopping = states(menu);
+      fx_->fs.Open();
+      QTRY_VERIFY(!window_->WorkerExists());
+      QTRY_COMPARE(states(menu), (QList<bool>{true, true}));
+      after_end = states(menu);
+    });
+    QCOMPARE(stopping, (QList<bool>{false, false}));
+    QCOMPARE(after_end, (QList<bool>{true, true}));
+  }
+
+  // Escape closes the viewer it is pressed in; Ctrl+L and F6 make the main
+  // window active with the term box's text selected.
+  void KeysCloseAViewerAndGoBackToTheTermBox() {
+    WriteThreeFiles();
+    Open();
+    SearchFor("辞");
+    ViewerWindow* first = OpenViewerOfRow(0);
+    ViewerWindow* second = OpenViewerOfRow(1);
+    QVERIFY(first != nullptr && second != nullptr);
+    for (QKeyCombination keys :
+         {QKeyCombination(Qt::CTRL, Qt::Key_L), QKeyCombination(Qt::Key_F6)}) {
+      for (ViewerWindow* v : {first, second}) {
+        term()->setSelection(0, 0);
+        // (A viewer's window counts as active while its owner is.)
+        v->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(v));
+        QTest::keyClick(v->text_box(), keys.key(), keys.keyboardModifiers());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window_.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(term()));
+        QCOMPARE(term()->selectedText(), U("辞"));
+        QVERIFY(v->isVisible());
+      }
+    }
+    QPointer<ViewerWindow> gone(second);
+    second->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(second));
+    QTest::keyClick(second->text_box(), Qt::Key_Escape);
+    QTRY_VERIFY(!gone);
+    QCOMPARE(window_->Viewers(), QList<ViewerWindow*>{first});
+    QVERIFY(window_->isVisible());
   }
 
   void LinkTargetKeepsItsBytes() {

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "app/win32/resource_ids.h"
 #include "app/win32/texts.h"
@@ -84,8 +86,8 @@ TEST_F(MainWindowTest, OpensAsTheTemplateSays) {
   EXPECT_EQ(Focus(program.ui_thread_id()), program.item(IDC_TERM_BOX));
   EXPECT_EQ(WindowText(program.item(IDC_SEARCH_BUTTON)), "Search");
   EXPECT_EQ(WindowText(program.item(IDC_CONFIG_BUTTON)), "Config");
-  EXPECT_EQ(WindowText(program.item(IDC_TXT_CHECK)), Sjis("＋テキスト"));
-  EXPECT_EQ(WindowText(program.item(IDC_LNK_CHECK)), Sjis("＋逆リンク"));
+  EXPECT_EQ(WindowText(program.item(IDC_TXT_CHECK)), Sjis("＋テキスト(&T)"));
+  EXPECT_EQ(WindowText(program.item(IDC_LNK_CHECK)), Sjis("＋逆リンク(&L)"));
   EXPECT_EQ(ClassName(program.item(IDC_RESULT_LIST)), "SysListView32");
   EXPECT_EQ(GetWindowLongA(main, GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
 
@@ -98,8 +100,8 @@ TEST_F(MainWindowTest, OpensAsTheTemplateSays) {
   EXPECT_EQ(client.bottom, expected_client.bottom);
   struct Place {
     int id, x, y, w, h;
-  } places[] = {{IDC_TERM_BOX, 46, 8, 128, 13},       {IDC_TXT_CHECK, 48, 26, 55, 10},
-                {IDC_LNK_CHECK, 108, 26, 55, 10},     {IDC_SEARCH_BUTTON, 198, 7, 50, 14},
+  } places[] = {{IDC_TERM_BOX, 46, 8, 128, 13},       {IDC_TXT_CHECK, 48, 26, 69, 10},
+                {IDC_LNK_CHECK, 122, 26, 69, 10},     {IDC_SEARCH_BUTTON, 198, 7, 50, 14},
                 {IDC_CONFIG_BUTTON, 198, 24, 50, 14}, {IDC_RESULT_LIST, 7, 46, 241, 65}};
   for (const Place& p : places) {
     // Windows maps a template's place and size one by one.
@@ -114,6 +116,21 @@ TEST_F(MainWindowTest, OpensAsTheTemplateSays) {
     EXPECT_EQ(got.top, want.top) << p.id;
     EXPECT_EQ(got.right, want.right) << p.id;
     EXPECT_EQ(got.bottom, want.bottom) << p.id;
+  }
+  // The labels, widened for their mnemonics, show their texts whole on one
+  // line; a check box's text follows its box.
+  HWND label = GetWindow(program.item(IDC_TERM_BOX), GW_HWNDPREV);
+  for (HWND w : {label, program.item(IDC_TXT_CHECK), program.item(IDC_LNK_CHECK)}) {
+    HDC dc = GetDC(w);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0)));
+    RECT text{};
+    DrawTextA(dc, WindowText(w).c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(w, dc);
+    RECT room{};
+    GetClientRect(w, &room);
+    const int box = w == label ? 0 : GetSystemMetrics(SM_CXMENUCHECK) + 4;
+    EXPECT_LE(text.right + box, room.right) << WindowText(w);
   }
 
   // The status line: IdleText in a 9-point font of the default face.
@@ -133,20 +150,22 @@ TEST_F(MainWindowTest, OpensAsTheTemplateSays) {
   EXPECT_EQ(lf.lfPitchAndFamily, FIXED_PITCH | FF_ROMAN);
 }
 
-TEST_F(MainWindowTest, WindowMenuEndsWithTheThreeCommands) {
+TEST_F(MainWindowTest, WindowMenuEndsWithItsCommands) {
   ProgramDriver program(gate_, SearchSettings());
   HMENU menu = GetSystemMenu(program.main(), FALSE);
   const int n = GetMenuItemCount(menu);
-  ASSERT_GE(n, 4);
+  ASSERT_GE(n, 5);
   struct Item {
     UINT id;
     const char* text;
   } items[] = {{IDM_CLOSE_ALL, texts::kCloseAll},
                {IDM_MINIMIZE_ALL, texts::kMinimizeAll},
+               {IDM_RESTORE_ALL, texts::kRestoreAll},
                {0, nullptr},
                {IDM_ABOUT, texts::kAbout}};
-  for (int i = 0; i < 4; ++i) {
-    const int pos = n - 4 + i;
+  EXPECT_STREQ(texts::kRestoreAll, Sjis("すべて元に戻す(&R)").c_str());
+  for (int i = 0; i < 5; ++i) {
+    const int pos = n - 5 + i;
     if (items[i].text == nullptr) {
       MENUITEMINFOA info{};
       info.cbSize = sizeof info;
@@ -333,6 +352,65 @@ TEST_F(MainWindowTest, KeysEnterSearchesEscapeDoesNothing) {
   EXPECT_EQ(program.Column(0), std::vector<std::string>{"cherry"});
 }
 
+// The mnemonic letter of a text, upper case: what follows its "&" (a byte
+// no code page 932 character has inside it).
+char Mnemonic(const std::string& text) {
+  const std::size_t at = text.find('&');
+  if (at == std::string::npos || at + 1 >= text.size()) return '\0';
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(text[at + 1])));
+}
+
+// Alt+S, Alt+T and Alt+L through the dialog's own keyboard handling: the
+// label takes the focus to the term box, a check box's letter ticks it.
+TEST_F(MainWindowTest, MnemonicsReachTheirControlsAndClashWithNoMenuItem) {
+  ProgramDriver program(gate_, SearchSettings());
+  HWND main = program.main();
+  HWND list = program.item(IDC_RESULT_LIST);
+  const struct Case {
+    char letter;
+    int control;
+    UINT ticked;  // the check box's state afterwards
+  } cases[] = {{'s', IDC_TERM_BOX, 0},
+               {'t', IDC_TXT_CHECK, BST_CHECKED},
+               {'l', IDC_LNK_CHECK, BST_CHECKED},
+               {'t', IDC_TXT_CHECK, BST_UNCHECKED}};
+  for (const Case& c : cases) {
+    program.RunOnUi(
+        [&] { SendMessageA(main, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE); });
+    ASSERT_EQ(Focus(program.ui_thread_id()), list);
+    // Alt held: the context bit of the key's message.
+    PostMessageA(list, WM_SYSCHAR, static_cast<WPARAM>(c.letter), 1 << 29);
+    program.RunOnUi([] {});
+    EXPECT_EQ(Focus(program.ui_thread_id()), program.item(c.control)) << c.letter;
+    if (c.control != IDC_TERM_BOX) {
+      EXPECT_EQ(IsDlgButtonChecked(main, c.control), c.ticked) << c.letter;
+    }
+  }
+
+  // The labels' letters, and none of the window's menus has one of them.
+  std::string labels;
+  HWND label = GetWindow(program.item(IDC_TERM_BOX), GW_HWNDPREV);
+  ASSERT_EQ(ClassName(label), "Static");
+  for (HWND w : {label, program.item(IDC_TXT_CHECK), program.item(IDC_LNK_CHECK)}) {
+    labels += Mnemonic(WindowText(w));
+  }
+  EXPECT_EQ(labels, "STL");
+  std::vector<std::string> menu_texts = {texts::kCloseAll, texts::kMinimizeAll, texts::kRestoreAll,
+                                         texts::kAbout};
+  HMENU popup_menu = LoadMenuA(program.state().instance, texts::kPopupMenu);
+  ASSERT_NE(popup_menu, nullptr);
+  HMENU popup = GetSubMenu(popup_menu, 0);
+  for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+    char text[64] = "";
+    GetMenuStringA(popup, i, text, sizeof text, MF_BYPOSITION);
+    menu_texts.emplace_back(text);
+  }
+  DestroyMenu(popup_menu);
+  for (const std::string& text : menu_texts) {
+    EXPECT_EQ(labels.find(Mnemonic(text)), std::string::npos) << text;
+  }
+}
+
 TEST_F(MainWindowTest, NoDictionaryFileIsTold) {
   zek::testing::TempDir empty;
   Settings settings;
@@ -381,6 +459,31 @@ TEST_F(MainWindowTest, SweepViewersMinimisesThenClosesThisProgramsViewers) {
   for (HWND v : viewers) EXPECT_TRUE(IsIconic(v));
   EXPECT_EQ(program.Viewers().size(), 3u);
   EXPECT_FALSE(IsIconic(program.main()));
+
+  // Restored all at once, each to its place and size; one restored by hand
+  // before stays as it is.
+  std::vector<RECT> places;
+  for (HWND v : viewers) {
+    WINDOWPLACEMENT p{};
+    p.length = sizeof p;
+    GetWindowPlacement(v, &p);
+    places.push_back(p.rcNormalPosition);
+  }
+  SendMessageA(viewers[1], WM_SYSCOMMAND, SC_RESTORE, 0);
+  ASSERT_FALSE(IsIconic(viewers[1]));
+  SendMessageA(program.main(), WM_SYSCOMMAND, IDM_RESTORE_ALL, 0);
+  for (std::size_t i = 0; i < viewers.size(); ++i) {
+    EXPECT_FALSE(IsIconic(viewers[i])) << i;
+    EXPECT_TRUE(IsWindowVisible(viewers[i])) << i;
+    RECT now{};
+    GetWindowRect(viewers[i], &now);
+    EXPECT_EQ(now.left, places[i].left) << i;
+    EXPECT_EQ(now.top, places[i].top) << i;
+    EXPECT_EQ(now.right - now.left, places[i].right - places[i].left) << i;
+    EXPECT_EQ(now.bottom - now.top, places[i].bottom - places[i].top) << i;
+  }
+  EXPECT_FALSE(IsIconic(program.main()));
+  EXPECT_EQ(program.Viewers().size(), 3u);
 
   SendMessageA(program.main(), WM_SYSCOMMAND, IDM_CLOSE_ALL, 0);
   EXPECT_TRUE(program.Viewers().empty());

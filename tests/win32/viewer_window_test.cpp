@@ -57,6 +57,14 @@ class ViewerWindowTest : public ::testing::Test {
     return viewers.empty() ? nullptr : viewers.front();
   }
 
+  // Viewers of the two entries a search for "e" lists, head and cherry.
+  static std::vector<HWND> OpenTwo(ProgramDriver& program) {
+    if (!program.Search("e") || program.RowCount() != 2) return {};
+    program.SelectRows({0, 1});
+    SendMessageA(program.main(), WM_COMMAND, IDM_OPEN, 0);
+    return program.Viewers();
+  }
+
   // The line height a viewer measures: the font of its settings.
   static int LineHeight(HWND viewer) {
     HFONT font = reinterpret_cast<HFONT>(
@@ -212,12 +220,136 @@ TEST_F(ViewerWindowTest, LinkCommandSearchesForItsTargetUnlessASearchRuns) {
   EXPECT_EQ(program.Column(0), std::vector<std::string>{"cherry"});
 }
 
+// The state of `id` in the viewer's window menu as the menu opens, from
+// the keyboard (Alt+Space), then the menu dismissed.
+UINT MenuStateWhenOpened(ProgramDriver& program, HWND viewer, UINT id) {
+  PostMessageA(viewer, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  HWND popup = WaitForWindow(program.ui_thread_id(), "#32768", nullptr);
+  if (popup == nullptr) return ~0u;
+  UINT state = ~0u;
+  program.RunOnUi([&] {
+    state = GetMenuState(GetSystemMenu(viewer, FALSE), id, MF_BYCOMMAND);
+    EndMenu();
+  });
+  WaitUntil([&] { return !IsWindowVisible(popup); });
+  program.RunOnUi([] {});
+  return state;
+}
+
+TEST_F(ViewerWindowTest, LinkCommandsAreGreyedWhileASearchWouldRefuseThem) {
+  ProgramDriver program(gate_, dics_.SearchSettings());
+  HWND viewer = OpenFirst(program, "head");
+  ASSERT_NE(viewer, nullptr);
+  for (UINT id : {500u, 501u, static_cast<UINT>(IDM_LINKS_HERE)}) {
+    EXPECT_EQ(MenuStateWhenOpened(program, viewer, id) & (MF_GRAYED | MF_DISABLED), 0u) << id;
+  }
+  {
+    HeldReads held(gate_, "v.DIC");
+    program.PressSearch();
+    ASSERT_TRUE(gate_.WaitUntilHeld(std::chrono::seconds(10)));
+    for (UINT id : {500u, 501u, static_cast<UINT>(IDM_LINKS_HERE)}) {
+      EXPECT_EQ(MenuStateWhenOpened(program, viewer, id) & MF_GRAYED, MF_GRAYED) << id;
+    }
+    // Stopping: RunFlag is 0 again, but the worker is still there.
+    program.PressSearch();
+    program.RunOnUi([] {});
+    ASSERT_EQ(program.state().session.RunFlag().load(), 0);
+    ASSERT_TRUE(program.state().session.WorkerExists());
+    EXPECT_EQ(MenuStateWhenOpened(program, viewer, 500) & MF_GRAYED, MF_GRAYED);
+  }
+  ASSERT_TRUE(program.WaitForSearchEnd());
+  for (UINT id : {500u, 501u, static_cast<UINT>(IDM_LINKS_HERE)}) {
+    EXPECT_EQ(MenuStateWhenOpened(program, viewer, id) & (MF_GRAYED | MF_DISABLED), 0u) << id;
+  }
+}
+
+// A key as the viewer's text box gets it, with Ctrl held or not (the UI
+// thread's key state, which the box reads).
+void PressInViewer(ProgramDriver& program, HWND viewer, WPARAM key, bool ctrl) {
+  HWND box = GetDlgItem(viewer, IDC_VIEWER_TEXT);
+  program.RunOnUi([&] {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    SetKeyboardState(keys);
+  });
+  PostMessageA(box, WM_KEYDOWN, key, 1);
+  PostMessageA(box, WM_KEYUP, key, 1 | (3u << 30));
+  program.RunOnUi([] {});
+  program.RunOnUi([] {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+  });
+}
+
+GUITHREADINFO GuiState(DWORD thread) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(thread, &info);
+  return info;
+}
+
+TEST_F(ViewerWindowTest, CtrlLAndF6GoBackToTheTermBoxWithTheTermSelected) {
+  ProgramDriver program(gate_, dics_.SearchSettings());
+  std::vector<HWND> viewers = OpenTwo(program);
+  ASSERT_EQ(viewers.size(), 2u);
+  HWND term = program.item(IDC_TERM_BOX);
+  const struct Case {
+    WPARAM key;
+    bool ctrl;
+    bool goes_back;
+  } cases[] = {{'L', true, true}, {VK_F6, false, true}, {'L', false, false}};
+  for (const Case& c : cases) {
+    for (HWND viewer : viewers) {
+      program.RunOnUi([&] {
+        SetActiveWindow(viewer);
+        SetFocus(GetDlgItem(viewer, IDC_VIEWER_TEXT));
+        SendMessageA(term, EM_SETSEL, 1, 1);
+      });
+      ASSERT_EQ(GuiState(program.ui_thread_id()).hwndActive, viewer);
+      PressInViewer(program, viewer, c.key, c.ctrl);
+      DWORD begin = 0;
+      DWORD end = 0;
+      SendMessageA(term, EM_GETSEL, reinterpret_cast<WPARAM>(&begin),
+                   reinterpret_cast<LPARAM>(&end));
+      if (c.goes_back) {
+        EXPECT_EQ(GuiState(program.ui_thread_id()).hwndActive, program.main()) << c.key;
+        EXPECT_EQ(GuiState(program.ui_thread_id()).hwndFocus, term) << c.key;
+        EXPECT_EQ(begin, 0u) << c.key;
+        EXPECT_EQ(end, 1u) << c.key;  // all of "e"
+      } else {
+        EXPECT_EQ(GuiState(program.ui_thread_id()).hwndActive, viewer) << c.key;
+        EXPECT_EQ(begin, 1u) << c.key;
+      }
+      EXPECT_TRUE(IsWindow(viewer));
+    }
+  }
+}
+
+TEST_F(ViewerWindowTest, EscapeClosesThatViewerOnly) {
+  ProgramDriver program(gate_, dics_.SearchSettings());
+  std::vector<HWND> viewers = OpenTwo(program);
+  ASSERT_EQ(viewers.size(), 2u);
+  PressInViewer(program, viewers[1], VK_ESCAPE, false);
+  program.RunOnUi([] {});
+  EXPECT_FALSE(IsWindow(viewers[1]));
+  EXPECT_TRUE(IsWindow(viewers[0]));
+  EXPECT_TRUE(IsWindow(program.main()));
+  // With the focus on the viewer itself rather than its text box, too.
+  program.RunOnUi([&] { SetFocus(viewers[0]); });
+  PostMessageA(viewers[0], WM_KEYDOWN, VK_ESCAPE, 1);
+  program.RunOnUi([] {});
+  program.RunOnUi([] {});
+  EXPECT_FALSE(IsWindow(viewers[0]));
+  EXPECT_TRUE(program.Viewers().empty());
+  EXPECT_EQ(program.RowCount(), 2);
+}
+
 TEST_F(ViewerWindowTest, CloseCommandClosesOnlyThatViewer) {
   ProgramDriver program(gate_, dics_.SearchSettings());
-  ASSERT_TRUE(program.Search("e"));  // head, cherry
-  program.SelectRows({0, 1});
-  SendMessageA(program.main(), WM_COMMAND, IDM_OPEN, 0);
-  std::vector<HWND> viewers = program.Viewers();
+  std::vector<HWND> viewers = OpenTwo(program);
   ASSERT_EQ(viewers.size(), 2u);
   SendMessageA(viewers[0], WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_FALSE(IsWindow(viewers[0]));
