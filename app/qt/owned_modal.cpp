@@ -88,13 +88,6 @@ constexpr int kFrameLooks = 100;
 // state, not a frame.
 constexpr int kMaxFrameMargin = 200;
 
-QMargins FrameOf(const QWidget* w) {
-  QRect frame = w->frameGeometry();
-  QRect client = w->geometry();
-  return QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                  frame.right() - client.right(), frame.bottom() - client.bottom());
-}
-
 WindowBox BoxOf(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
 // Puts `dialog`, framed by `frame`, where it belongs (see the header).

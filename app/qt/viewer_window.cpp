@@ -107,13 +107,6 @@ QMargins& LearnedFrame() {
   return frame;
 }
 
-QMargins FrameOf(const QWidget* w) {
-  QRect frame = w->frameGeometry();
-  QRect client = w->geometry();
-  return QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                  frame.right() - client.right(), frame.bottom() - client.bottom());
-}
-
 }  // namespace
 
 // Draws the marks as formats of each line's layout, leaving the document's

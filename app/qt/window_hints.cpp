@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -166,6 +167,13 @@ void KeepInFrontOfGroup(QWidget* window) {
 
 void RefuseWindowStates(QWidget* window, Qt::WindowStates refused) {
   new StateRefuser(window, refused);
+}
+
+QMargins FrameOf(const QWidget* w) {
+  QRect frame = w->frameGeometry();
+  QRect client = w->geometry();
+  return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                  frame.right() - client.right(), frame.bottom() - client.bottom());
 }
 
 }  // namespace zek::qt

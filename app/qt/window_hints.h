@@ -28,6 +28,7 @@
 #ifndef ZEK_APP_QT_WINDOW_HINTS_H_
 #define ZEK_APP_QT_WINDOW_HINTS_H_
 
+#include <QMargins>
 #include <Qt>
 
 class QWidget;
@@ -50,6 +51,10 @@ void KeepInFrontOfGroup(QWidget* window);
 // minimised state is also typed for openbox as above, from its next showing
 // on.
 void RefuseWindowStates(QWidget* window, Qt::WindowStates refused);
+
+// The frame the window manager put around the top-level `w`: its outer box
+// less its client box, side by side (none before it is framed).
+QMargins FrameOf(const QWidget* w);
 
 }  // namespace zek::qt
 
