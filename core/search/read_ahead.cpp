@@ -440,7 +440,7 @@ int ScanThreads(const RunKnobs& knobs) {
   return available;
 }
 
-bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs, SearchHost& host,
+bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs, HostOutput& out,
                        std::atomic<std::int32_t>& RunFlag, const RunKnobs& knobs) {
   const int threads = ScanThreads(knobs);
   const std::size_t window = knobs.window_bytes > 0 ? knobs.window_bytes
@@ -461,7 +461,6 @@ bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs
   }
   if (scanners.empty()) return false;
 
-  HostOutput out(host, RunFlag, table.DicCount());
   // What the parts before tell the next one: the entry left open and the
   // percentage shown last in the file.
   bool open = false;
@@ -472,6 +471,8 @@ bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs
   Part* part = nullptr;
   while (!stopped && (part = queue.NextPart(part)) != nullptr) {
     if (part->first) {
+      // As the plain loop, no file is begun after a stop request.
+      if (RunFlag.load() != 1) break;
       open = false;
       last_percentage = -1;
     }

@@ -36,7 +36,7 @@
 namespace zek {
 
 class FileSystem;
-class SearchHost;
+class HostOutput;
 struct DicTable;
 struct ScanKey;
 
@@ -56,9 +56,9 @@ inline constexpr int kMaxScanThreads = 8;
 inline constexpr std::int64_t kPartBytes = 4 << 20;
 
 // The file loop over every row of `table`, scanned for `key` on scanning
-// threads (knobs: their number, window and part size). False, with no call
-// made, when no thread could be started.
-bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs, SearchHost& host,
+// threads (knobs: their number, window and part size), its calls made
+// through `out`. False, with no call made, when no thread could be started.
+bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs, HostOutput& out,
                        std::atomic<std::int32_t>& RunFlag, const RunKnobs& knobs);
 
 }  // namespace zek
