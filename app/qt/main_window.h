@@ -12,9 +12,8 @@
 // until the next one starts (alone in the line where the two do not fit),
 // viewers mark what the run that listed their entry matched and can search
 // for what links to their word (Search repeats that until the term is
-// edited), and the list's
-// selected rows can be copied (Ctrl+C and "コピー(&C)" their headwords,
-// Ctrl+Shift+C their entries).
+// edited), and the list's selected rows can be copied (Ctrl+C and
+// "コピー(&C)" their headwords, Ctrl+Shift+C their entries).
 // It opens at the template's size and never gets smaller; the user may
 // enlarge it by its border, and then the list and the status line grow.
 //
