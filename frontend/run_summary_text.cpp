@@ -6,6 +6,7 @@ namespace zek {
 namespace {
 
 constexpr char kSeparator[] = " \u00B7 ";
+constexpr char kLinksBack[] = "リンク元";
 constexpr char kStopped[] = "中止";
 constexpr char kEntries[] = "件";
 constexpr char kFiles[] = "ファイル";
@@ -29,6 +30,10 @@ std::string GroupedDigits(std::uint64_t value) {
 
 std::string RunSummaryText(const RunSummary& summary) {
   std::string text;
+  if (summary.links_only) {
+    text += kLinksBack;
+    text += kSeparator;
+  }
   if (summary.stopped) {
     text += kStopped;
     text += kSeparator;
@@ -44,6 +49,12 @@ std::string RunSummaryText(const RunSummary& summary) {
   text += static_cast<char>('0' + cents % 10);
   text += kSeconds;
   return text;
+}
+
+StatusLineParts ChooseStatusLineParts(int line_width, int text_width, int summary_width) {
+  if (summary_width <= 0) return StatusLineParts::kTextOnly;
+  if (text_width + summary_width <= line_width) return StatusLineParts::kBoth;
+  return StatusLineParts::kSummaryOnly;
 }
 
 }  // namespace zek

@@ -14,6 +14,11 @@
 //   - a link command is taken only while no worker exists and RunFlag is 0
 //     (in the Starting and Stopping states too it would change the term box
 //     and then only ask for a stop);
+//   - a viewer's "この語へのリンクを検索" leaves the term box holding the word
+//     it looked for what links to, and the list holding other words: the
+//     Search command repeats that links-back search until the term is
+//     edited (typed into, stepped through the history, set by a link
+//     command), and from then on searches the term itself again;
 //   - closing during a search: RunFlag to 0, the settings saved, the worker
 //     waited for about two seconds, and the process ends with exit code 0
 //     whether or not it came back (FinishAfterClose).
@@ -120,6 +125,12 @@ class SearchSession {
       std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now()) const;
   // Whether a viewer's link command may be taken now.
   bool MayTakeLinkCommand() const { return RunFlag_.load() == 0 && !WorkerExists(); }
+  // The Search command's mode: true from a links-back command on, false
+  // again from the next edit of the term (TermEdited). A window reads it
+  // into SearchInputs::links_only.
+  void BeginLinksBack() { links_back_ = true; }
+  void TermEdited() { links_back_ = false; }
+  bool LinksBack() const { return links_back_; }
   // Waits at most `timeout` for the worker to end; true when none is left.
   bool WaitForWorker(std::chrono::milliseconds timeout);
 
@@ -134,6 +145,7 @@ class SearchSession {
   Executor& executor_;
   std::atomic<std::int32_t> RunFlag_{0};
   std::unique_ptr<Worker> worker_;    // UI thread
+  bool links_back_ = false;           // UI thread
   std::shared_ptr<SearchHost> host_;  // UI thread; kept while worker_ may use it
   mutable Mutex mu_;
   CondVar idle_{&mu_};

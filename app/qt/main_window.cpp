@@ -36,6 +36,7 @@
 #include "core/search/messages.h"
 #include "core/search/search_run.h"
 #include "frontend/entry_text.h"
+#include "frontend/run_summary_text.h"
 
 namespace zek::qt {
 namespace {
@@ -103,7 +104,10 @@ void MainWindow::BuildControls() {
   term_box_->setGeometry(dlu.Rect(46, 8, 128, 13));
   // Up, Down and Escape step through the history; an edit ends the stepping.
   term_box_->installEventFilter(this);
-  connect(term_box_, &QLineEdit::textEdited, this, [this] { state_.history.StopStepping(); });
+  connect(term_box_, &QLineEdit::textEdited, this, [this] {
+    state_.history.StopStepping();
+    state_.session.TermEdited();
+  });
 
   // The labels are wider than the template's by what their mnemonics, "(S)"
   // and the like, take.
@@ -184,6 +188,26 @@ void MainWindow::FollowSize() {
       list_rect_.adjusted(0, 0, std::max(0, grown.width()), std::max(0, grown.height())));
   int status_height = status_line_->sizeHint().height();
   status_line_->setGeometry(0, height() - status_height, width(), status_height);
+  LayOutStatusLine();
+}
+
+void MainWindow::LayOutStatusLine() {
+  // The bar's own layout keeps 2 pixels before its first widget and 6
+  // between two.
+  constexpr int kLead = 2;
+  constexpr int kGap = 6;
+  const int summary_width =
+      run_summary_->text().isEmpty() ? 0 : run_summary_->sizeHint().width() + kGap;
+  const int text_width = status_text_->fontMetrics().horizontalAdvance(status_text_->text()) + 1;
+  const bool alone = ChooseStatusLineParts(status_line_->width() - kLead, text_width,
+                                           summary_width) == StatusLineParts::kSummaryOnly;
+  status_text_->setVisible(!alone);
+  if (alone == summary_alone_) return;
+  summary_alone_ = alone;
+  // Alone, the summary takes the line from its left, where the text stood.
+  status_line_->removeWidget(run_summary_);
+  status_line_->addPermanentWidget(run_summary_, alone ? 1 : 0);
+  run_summary_->show();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -196,7 +220,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 bool MainWindow::WorkerExists() const { return state_.session.WorkerExists(); }
 
 void MainWindow::SearchCommand(bool began_during_search) {
-  RunSearchCommand(began_during_search, false);
+  RunSearchCommand(began_during_search, state_.session.LinksBack());
 }
 
 void MainWindow::RunSearchCommand(bool began_during_search, bool links_only) {
@@ -214,6 +238,7 @@ void MainWindow::RunSearchCommand(bool began_during_search, bool links_only) {
         list_rules_ = MatchRulesOf(MakeSearchJob(inputs));
         state_.history.Add(inputs.term);
         run_summary_->clear();
+        LayOutStatusLine();
         bridge_ = std::make_shared<SearchBridge>(this, static_cast<SearchUi*>(this));
         return bridge_;
       },
@@ -309,6 +334,7 @@ void MainWindow::OpenViewer(const QString& title, EntryLocator locator) {
 
 void MainWindow::LinkCommand(const std::string& target) {
   if (!state_.session.MayTakeLinkCommand()) return;
+  state_.session.TermEdited();
   term_box_->SetBytes(LinkCommandText(target));
   QMetaObject::invokeMethod(
       this, [this] { SearchCommand(); }, Qt::QueuedConnection);
@@ -319,8 +345,9 @@ void MainWindow::LinksHereCommand(const std::string& headword) {
   // A link names its target without the reading, so the headword is cut
   // as a link target is before it is looked for among the targets.
   term_box_->SetBytes(LinkCommandText(headword));
+  state_.session.BeginLinksBack();
   QMetaObject::invokeMethod(
-      this, [this] { RunSearchCommand(false, true); }, Qt::QueuedConnection);
+      this, [this] { SearchCommand(); }, Qt::QueuedConnection);
 }
 
 bool MainWindow::MayTakeLinkCommand() const { return state_.session.MayTakeLinkCommand(); }
@@ -394,7 +421,10 @@ void MainWindow::AddResults(std::vector<std::vector<FoundRow>>&& batches) {
 
 void MainWindow::ShowIdleText() { status_text_->setText(Utf8(kIdleTextUtf8)); }
 
-void MainWindow::ShowRunSummary(const QString& text) { run_summary_->setText(text); }
+void MainWindow::ShowRunSummary(const QString& text) {
+  run_summary_->setText(text);
+  LayOutStatusLine();
+}
 
 // --- Events -------------------------------------------------------------------
 
@@ -428,6 +458,7 @@ bool MainWindow::TermBoxHistoryKey(QKeyEvent* event) {
       return false;
   }
   if (shown) {
+    state_.session.TermEdited();
     term_box_->SetBytes(*shown);
     term_box_->end(false);  // ready to be added to
   }

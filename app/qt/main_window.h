@@ -9,10 +9,11 @@
 // Beyond those: the term box steps through the terms searched before (Up,
 // Down, and Escape back to what was typed; ProgramState::history), the
 // status line's second part at its right edge tells what the last run found
-// until the next one starts, viewers mark what the run that listed their
-// entry matched and can search for what links to their word, and the list's
-// selected rows can be copied (Ctrl+C and "コピー(&C)" their headwords,
-// Ctrl+Shift+C their entries).
+// until the next one starts (alone in the line where the two do not fit),
+// viewers mark what the run that listed their entry matched and can search
+// for what links to their word (Search repeats that until the term is
+// edited), and the list's selected rows can be copied (Ctrl+C and
+// "コピー(&C)" their headwords, Ctrl+Shift+C their entries).
 // It opens at the template's size and never gets smaller; the user may
 // enlarge it by its border, and then the list and the status line grow.
 //
@@ -139,6 +140,8 @@ class MainWindow final : public QDialog, private SearchUi {
   void BuildControls();
   // Lays the list and the status line out for the window's size.
   void FollowSize();
+  // Shows the status line's parts that fit (ChooseStatusLineParts).
+  void LayOutStatusLine();
   void OpenViewer(const QString& title, EntryLocator locator);
   // The viewers' open menus told that a worker has started or ended.
   void ShowLinkCommandsState();
@@ -156,6 +159,7 @@ class MainWindow final : public QDialog, private SearchUi {
   QStatusBar* status_line_ = nullptr;
   StatusText* status_text_ = nullptr;
   QLabel* run_summary_ = nullptr;  // the status line's second part
+  bool summary_alone_ = false;     // it stands in place of status_text_
   std::optional<QFont> status_font_;
   // Whether the Search button's last press was aimed at "STOP": its click,
   // at the release, is then the stop the user pressed for.

@@ -17,6 +17,7 @@
 #include "core/search/search_run.h"
 #include "core/text/sjis.h"
 #include "frontend/entry_text.h"
+#include "frontend/run_summary_text.h"
 #include "platform/term_history_file.h"
 
 namespace zek::win32 {
@@ -25,11 +26,9 @@ namespace {
 constexpr int kClassNameChars = 50;
 constexpr UINT_PTR kListSubclass = 1;
 constexpr UINT_PTR kTermBoxSubclass = 3;
-// Room either side of the run summary in its part of the status line.
-constexpr int kSummaryPadding = 12;
-// The summary's part takes at most this share (in per cent) of the line, so
-// the first part's text keeps a place to start in.
-constexpr int kSummaryMaxShare = 60;
+// Room either side of a text in its part of the status line (the part's
+// borders and margins).
+constexpr int kPartPadding = 12;
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
@@ -130,15 +129,22 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       // By the identifier alone; every command counts as handled.
       switch (LOWORD(wparam)) {
         case IDC_SEARCH_BUTTON:
-          SearchCommand(false);
+          SearchCommand(state_.session.LinksBack());
           break;
         case IDM_SEARCH_LINKS_HERE:
+          // The viewer has set the term box (its change came first).
+          state_.session.BeginLinksBack();
           SearchCommand(true);
           break;
         case IDC_TERM_BOX:
           // An edit of the user's (or a viewer's link command) ends the
-          // stepping through the history; the text stands.
-          if (HIWORD(wparam) == EN_CHANGE && !showing_history_) history_.StopStepping();
+          // stepping through the history; the text stands. Any change of
+          // the term, a step through the history too, ends a links-back
+          // mode of Search.
+          if (HIWORD(wparam) == EN_CHANGE) {
+            if (!showing_history_) history_.StopStepping();
+            state_.session.TermEdited();
+          }
           break;
         case IDC_CONFIG_BUTTON:
           ConfigCommand();
@@ -238,24 +244,44 @@ void MainWindow::SearchCommand(bool links_only) {
 
 void MainWindow::ShowRunSummary(const wchar_t* text) {
   if (text == nullptr) return;
+  summary_ = text;
+  LayOutStatusLine();
+}
+
+void MainWindow::ClearRunSummary() {
+  summary_.clear();
+  LayOutStatusLine();
+}
+
+void MainWindow::LayOutStatusLine() {
+  if (summary_.empty()) {
+    int whole = -1;
+    SendMessageW(status_line_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(L""));
+    SendMessageA(status_line_, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(&whole));
+    return;
+  }
+  const LRESULT length = SendMessageW(status_line_, SB_GETTEXTLENGTHW, 0, 0);
+  std::wstring text(static_cast<std::size_t>(LOWORD(length)) + 1, L'\0');
+  SendMessageW(status_line_, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(LOWORD(length));
   RECT bar{};
   GetClientRect(status_line_, &bar);
   HDC dc = GetDC(status_line_);
   HGDIOBJ old = status_font_ != nullptr ? SelectObject(dc, status_font_) : nullptr;
-  SIZE size{};
-  GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+  SIZE summary_size{};
+  GetTextExtentPoint32W(dc, summary_.c_str(), static_cast<int>(summary_.size()), &summary_size);
+  SIZE text_size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &text_size);
   if (old != nullptr) SelectObject(dc, old);
   ReleaseDC(status_line_, dc);
-  const int width = std::min<int>(size.cx + kSummaryPadding, bar.right * kSummaryMaxShare / 100);
-  int parts[2] = {bar.right - width, -1};
+  const int summary_width = summary_size.cx + kPartPadding;
+  // Alone, the summary's part takes the whole line: the first part, its
+  // text kept for when the line holds both again, has no width.
+  const bool both = ChooseStatusLineParts(bar.right, text_size.cx + kPartPadding, summary_width) ==
+                    StatusLineParts::kBoth;
+  int parts[2] = {both ? bar.right - summary_width : 0, -1};
   SendMessageA(status_line_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
-  SendMessageW(status_line_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(text));
-}
-
-void MainWindow::ClearRunSummary() {
-  int whole = -1;
-  SendMessageW(status_line_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(L""));
-  SendMessageA(status_line_, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(&whole));
+  SendMessageW(status_line_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(summary_.c_str()));
 }
 
 LRESULT CALLBACK MainWindow::TermBoxKeys(HWND box, UINT message, WPARAM wparam, LPARAM lparam,

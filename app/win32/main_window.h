@@ -3,13 +3,14 @@
 // and 103, the Search button 104 ("STOP" while a search runs), the Config
 // button 105, the result list 106 and the status line 900; starts searches
 // through the SearchSession (and, for a viewer, searches for what links to
-// a word), serves the worker's sent messages, shows what each run did in the
-// status line's second part, opens viewers that mark what the run matched,
-// copies the selected rows, steps through the terms searched before in the
-// term box (kept in the history file), runs the settings dialog, and adds
-// close-all, minimise-all, restore-all and the About box to its window menu,
-// which a right-click on its surface or the context-menu key outside the list
-// and the term box opens too.
+// a word, which Search repeats until the term is edited), serves the
+// worker's sent messages, shows what each run did in the status line's
+// second part (alone, where the line cannot hold both), opens viewers that
+// mark what the run matched, copies the selected rows, steps through the
+// terms searched before in the term box (kept in the history file), runs
+// the settings dialog, and adds close-all, minimise-all, restore-all and the
+// About box to its window menu, which a right-click on its surface or the
+// context-menu key outside the list and the term box opens too.
 //
 // UI thread only.
 #ifndef ZEK_APP_WIN32_MAIN_WINDOW_H_
@@ -79,6 +80,9 @@ class MainWindow {
   // nothing, when the line has one part again.
   void ShowRunSummary(const wchar_t* text);
   void ClearRunSummary();
+  // The parts for summary_ that do not cover each other
+  // (ChooseStatusLineParts): side by side, or the summary's alone.
+  void LayOutStatusLine();
 
   // The term box's keys: Up, Down and, while stepping, Escape.
   static LRESULT CALLBACK TermBoxKeys(HWND box, UINT message, WPARAM wparam, LPARAM lparam,
@@ -96,6 +100,7 @@ class MainWindow {
   std::optional<MatchRules> list_rules_;
   TermHistory history_;
   bool showing_history_ = false;  // the term box's text is being set from the history
+  std::wstring summary_;          // the last run's, until the next starts
   // The current run's host; the session keeps it too until its worker ends.
   std::shared_ptr<WindowHost> host_;
 };

@@ -23,11 +23,17 @@ class HostOutput final : public ScanOutput {
   HostOutput(SearchHost& host, const std::atomic<std::int32_t>& run_flag, std::int32_t dic_count)
       : ScanOutput(run_flag), host_(host), dic_count_(dic_count) {}
 
-  // The DicTable row the next calls are of, and its path for the progress steps.
+  // The DicTable row the next calls are of, and its path for the progress
+  // steps. The worker sets it as it begins a file's calls (or a part's).
   void SetRow(std::uint32_t row, std::string_view path) {
+    if (files_begun_ == 0 || row != row_) ++files_begun_;
     row_ = row;
     path_ = path;
   }
+  // The files whose calls were begun here, each once: after a stop, the
+  // files the rows shown came from (and the one the stop cut short), not
+  // those scanning threads had read ahead.
+  std::int32_t files_begun() const { return files_begun_; }
 
   void Progress(std::int64_t percentage) override;
   void Result(std::string_view headword, std::int64_t entry_offset) override;
@@ -37,6 +43,7 @@ class HostOutput final : public ScanOutput {
   const std::int32_t dic_count_;
   std::uint32_t row_ = 0;
   std::string_view path_;
+  std::int32_t files_begun_ = 0;
 };
 
 }  // namespace zek

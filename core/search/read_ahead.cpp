@@ -420,7 +420,7 @@ int ScanThreads(const RunKnobs& knobs, int processors) {
   return std::min(processors, kMaxScanThreads);
 }
 
-bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs, SearchHost& host,
+bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs, HostOutput& out,
                        std::atomic<std::int32_t>& RunFlag, Executor& executor,
                        const RunKnobs& knobs) {
   const int threads = ScanThreads(knobs, executor.Processors());
@@ -442,7 +442,6 @@ bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs
   }
   if (scanners.empty()) return false;
 
-  HostOutput out(host, RunFlag, table.DicCount());
   // What the parts before tell the next one: the entry left open and the
   // percentage shown last in the file.
   bool open = false;
@@ -453,6 +452,8 @@ bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs
   Part* part = nullptr;
   while (!stopped && (part = queue.NextPart(part)) != nullptr) {
     if (part->first) {
+      // As the plain loop, no file is begun after a stop request.
+      if (RunFlag.load() != 1) break;
       open = false;
       last_percentage = -1;
     }

@@ -37,7 +37,7 @@ namespace zek {
 
 class Executor;
 class FileSystem;
-class SearchHost;
+class HostOutput;
 struct DicTable;
 struct ScanKey;
 
@@ -59,9 +59,9 @@ inline constexpr std::int64_t kPartBytes = 4 << 20;
 
 // The file loop over every row of `table`, scanned for `key` on scanning
 // threads of `executor` (knobs: their number, window and part size; with
-// none given, as many as its processors allow). False, with no call made,
-// when no thread could be started.
-bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs, SearchHost& host,
+// none given, as many as its processors allow), its calls made through
+// `out`. False, with no call made, when no thread could be started.
+bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs, HostOutput& out,
                        std::atomic<std::int32_t>& RunFlag, Executor& executor,
                        const RunKnobs& knobs);
 

@@ -58,8 +58,9 @@ namespace zek {
 struct RunSummary {
   std::uint64_t entries_listed = 0;  // AddResult calls
   std::int32_t files_total = 0;      // DicCount
-  // Files opened and scanned, wholly or until a stop. Files a reader thread
-  // had already read ahead when a stop came are counted too.
+  // Files opened and scanned, wholly or until a stop: after a stop, the
+  // files whose calls reached the host (not those a reader thread had read
+  // ahead of it).
   std::int32_t files_scanned = 0;
   // Files that could not be read: when the run finished, every row not
   // scanned; after a stop, those the run tried and failed.
@@ -70,6 +71,8 @@ struct RunSummary {
   // A stop request (STOP, Ctrl-C, a failed output) ended the table rebuild
   // or the file loop.
   bool stopped = false;
+  // The run looked for what links to its term (SearchJob::links_only).
+  bool links_only = false;
 };
 
 // A progress step: the file being scanned has reached another percentage.

@@ -71,9 +71,8 @@ class CountingHost final : public SearchHost {
 
 // The file loop on the worker thread alone: open, scan through one window,
 // next.
-void ScanInline(const ScanKey& key, const DicTable& table, FileSystem& fs, SearchHost& host,
+void ScanInline(const ScanKey& key, const DicTable& table, FileSystem& fs, HostOutput& out,
                 std::atomic<std::int32_t>& RunFlag, std::size_t window_bytes) {
-  HostOutput out(host, RunFlag, table.DicCount());
   std::vector<char> buffer;
   for (std::int32_t i = 0; i < table.DicCount(); ++i) {
     if (RunFlag.load() != 1) break;
@@ -119,12 +118,13 @@ void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost
 
   CountingFileSystem counted_fs(fs);
   CountingHost counted_host(host);
+  HostOutput out(counted_host, RunFlag, table.DicCount());
   const bool read_ahead_done =
       table.DicCount() > 0 && RunFlag.load() == 1 &&
       UseReadAhead(knobs.read_ahead, executor.Processors()) &&
-      ScanWithReadAhead(key, table, counted_fs, counted_host, RunFlag, executor, knobs);
+      ScanWithReadAhead(key, table, counted_fs, out, RunFlag, executor, knobs);
   if (!read_ahead_done) {
-    ScanInline(key, table, counted_fs, counted_host, RunFlag,
+    ScanInline(key, table, counted_fs, out, RunFlag,
                knobs.window_bytes > 0 ? knobs.window_bytes : kOneThreadWindowBytes);
   }
 
@@ -134,10 +134,14 @@ void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost
   summary.stopped = rebuilt == RebuildResult::kStopped || RunFlag.load() != 1;
   summary.entries_listed = counted_host.results();
   summary.files_total = table.DicCount();
-  summary.files_scanned = counted_fs.read();
+  // A finished run opened every file it could (an empty file makes no call,
+  // so the opens count); a stopped one counts the files whose calls the
+  // worker made, which scanning threads may have opened ahead of.
+  summary.files_scanned = summary.stopped ? out.files_begun() : counted_fs.read();
   // A finished run visited every row, the empty ones of vanished files too.
   summary.files_skipped =
       summary.stopped ? counted_fs.failed() : summary.files_total - summary.files_scanned;
+  summary.links_only = job.links_only;
 
   RunFlag.store(0);
   host.RunEnded(summary);

@@ -795,6 +795,10 @@ TEST_F(ZekSearchRunTest, StatsEndStandardErrorWithTheRunsFigures) {
   EXPECT_TRUE(empty.err.starts_with("辞書が見つかりません\n0件 \u00B7 0/0ファイル \u00B7 "))
       << empty.err;
 
+  // A search for what links to a word says so first.
+  RunResult links = Run({"--stats", "-p", "--links-only", "-d", "/dic", "\u5B66"});
+  EXPECT_TRUE(links.err.starts_with("リンク元 \u00B7 1件 \u00B7 2/2ファイル \u00B7 ")) << links.err;
+
   // Ctrl-C after the first result: the figures of a stopped run.
   LineHookBuffer buffer;
   buffer.on_line = [this] { Interrupt(); };
@@ -802,7 +806,9 @@ TEST_F(ZekSearchRunTest, StatsEndStandardErrorWithTheRunsFigures) {
   out_stream_ = &out;
   RunResult stopped = Run({"--stats", "-f", "-t", "-d", "/dic", "ｶﾞｯｺｳ"});
   EXPECT_EQ(stopped.status, kExitInterrupted);
-  EXPECT_TRUE(stopped.err.starts_with("中止 \u00B7 1件 \u00B7 ")) << stopped.err;
+  // Only the file the shown row came from, though a reading thread may have
+  // opened the next one ahead.
+  EXPECT_TRUE(stopped.err.starts_with("中止 \u00B7 1件 \u00B7 1/2ファイル \u00B7 ")) << stopped.err;
   EXPECT_TRUE(EndsWithTheTime(stopped.err)) << stopped.err;
 }
 

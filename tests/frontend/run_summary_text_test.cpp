@@ -54,6 +54,34 @@ TEST(RunSummaryTextTest, FinishedStoppedAndEmptyRuns) {
   for (const auto& c : cases) EXPECT_EQ(RunSummaryText(c.summary), c.text) << c.name;
 }
 
+TEST(RunSummaryTextTest, ALinksBackRunSaysSoFirst) {
+  RunSummary finished = Summary(12, 125, 125, microseconds(140000));
+  finished.links_only = true;
+  EXPECT_EQ(RunSummaryText(finished), "リンク元 \u00B7 12件 \u00B7 125/125ファイル \u00B7 0.14秒");
+  RunSummary stopped = Summary(2, 3, 125, microseconds(20000), true);
+  stopped.links_only = true;
+  EXPECT_EQ(RunSummaryText(stopped),
+            "リンク元 \u00B7 中止 \u00B7 2件 \u00B7 3/125ファイル \u00B7 0.02秒");
+}
+
+TEST(RunSummaryTextTest, StatusLinePartsNeverOverlap) {
+  const struct {
+    int line, text, summary;
+    StatusLineParts shows;
+  } cases[] = {
+      {400, 250, 0, StatusLineParts::kTextOnly},       // no summary: whatever the text's width
+      {200, 250, 0, StatusLineParts::kTextOnly},       // (a long path is the line's alone)
+      {400, 250, 150, StatusLineParts::kBoth},         // exactly the line
+      {400, 250, 151, StatusLineParts::kSummaryOnly},  // one pixel too many
+      {400, 0, 150, StatusLineParts::kBoth},
+      {100, 50, 150, StatusLineParts::kSummaryOnly},  // even a summary wider than the line
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChooseStatusLineParts(c.line, c.text, c.summary), c.shows)
+        << c.line << " " << c.text << " " << c.summary;
+  }
+}
+
 TEST(RunSummaryTextTest, GroupedDigits) {
   const struct {
     std::uint64_t value;

@@ -251,10 +251,12 @@ class MainWindowTest : public MainWindowFixture {
 
   // The status line's second part, at its right edge, tells what the last
   // run found once it has ended, stopped or not, and is empty from the next
-  // start on; the first part keeps IdleText.
+  // start on; the first part keeps IdleText. (In a window wide enough for
+  // both: StatusLinePartsNeverCoverEachOther has the template's width.)
   void StatusLineTellsWhatTheLastRunFound() {
     WriteThreeFiles();
     Open();
+    window_->resize(window_->width() * 2, window_->height());
     auto* line = Find<QStatusBar>(window_.get(), kStatusLine);
     auto* summary = Find<QLabel>(window_.get(), kRunSummary);
     QVERIFY(summary != nullptr);
@@ -283,6 +285,62 @@ class MainWindowTest : public MainWindowFixture {
     QRegularExpression stopped(U("^中止 · 2件 · \\d/3ファイル · \\d+\\.\\d\\d秒$"));
     QVERIFY2(stopped.match(summary->text()).hasMatch(), qPrintable(summary->text()));
     QCOMPARE(Status(), U(kIdleTextUtf8));
+  }
+
+  // Regression: at the template's width the summary was drawn over the end
+  // of IdleText, its last glyph cut in half. Where both do not fit the
+  // summary stands alone and whole where the text stood; widened, the
+  // window shows both side by side; the next run's start brings the text
+  // back.
+  void StatusLinePartsNeverCoverEachOther() {
+    WriteThreeFiles();
+    Open();
+    auto* line = Find<QStatusBar>(window_.get(), kStatusLine);
+    auto* summary = Find<QLabel>(window_.get(), kRunSummary);
+    auto* text = line->findChild<StatusText*>();
+    const int template_width = window_->width();
+    SearchFor("辞");
+    QVERIFY(!summary->text().isEmpty());
+    const int text_needs = text->fontMetrics().horizontalAdvance(text->text());
+    const int summary_needs = summary->fontMetrics().horizontalAdvance(summary->text());
+    // The case the line cannot hold both in (with the room between them).
+    QVERIFY2(
+        text_needs + summary_needs > line->width() - 8,
+        qPrintable(
+            QStringLiteral("%1 + %2 in %3").arg(text_needs).arg(summary_needs).arg(line->width())));
+    auto shows_alone = [&] {
+      QTRY_VERIFY(!text->isVisible());
+      QVERIFY(summary->isVisible());
+      QTRY_VERIFY(summary->geometry().left() < 10);  // where the text began
+      QVERIFY(summary->contentsRect().width() >= summary_needs);
+      QVERIFY(summary->geometry().right() < line->width());
+    };
+    shows_alone();
+    if (QTest::currentTestFailed()) return;
+
+    window_->resize(template_width + summary_needs + 40, window_->height());
+    QTRY_VERIFY(text->isVisible());
+    QTRY_VERIFY(summary->geometry().left() > text->geometry().right());
+    QVERIFY2(text->width() >= text_needs,
+             qPrintable(QStringLiteral("%1 of %2").arg(text->width()).arg(text_needs)));
+    QVERIFY(summary->contentsRect().width() >= summary_needs);
+    QVERIFY(line->width() - summary->geometry().right() < 10);
+    QCOMPARE(Status(), U(kIdleTextUtf8));
+
+    window_->resize(template_width, window_->height());
+    shows_alone();
+    if (QTest::currentTestFailed()) return;
+
+    // The next run's start clears the summary: the text is back, all of it.
+    fx_->fs.Close("b.DIC");
+    search()->click();
+    QTRY_VERIFY(fx_->fs.IsHeld());
+    QCOMPARE(summary->text(), QString());
+    QVERIFY(text->isVisible());
+    QVERIFY(text->width() > line->width() / 2);
+    fx_->fs.Open();
+    QTRY_VERIFY(!window_->WorkerExists());
+    shows_alone();
   }
 
   // Regression: a click on STOP that reached the window just after the run

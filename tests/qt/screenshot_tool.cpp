@@ -111,8 +111,10 @@ int main(int argc, char** argv) {
   Save(folder, QStringLiteral("viewer.png"));
   window.SweepViewers(zek::qt::MainWindow::SweepAction::kClose);
 
-  // A fuzzy search of body text and links too: the status line's summary,
-  // and a viewer marking each form the term matched in.
+  // A fuzzy search of body text and links too: the status line's summary
+  // beside IdleText in a window widened for both, and a viewer marking each
+  // form the term matched in.
+  window.resize(window.width() * 3 / 2, window.height());
   state.settings.Fzy = 1;
   window.findChild<QCheckBox*>(QStringLiteral("102"))->setChecked(true);
   term->setText(QString::fromUtf8(kMarkedTerm));

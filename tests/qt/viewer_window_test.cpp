@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -516,6 +517,46 @@ class ViewerWindowTest : public MainWindowFixture {
     ViewerWindow* linking = OpenViewerOfRow(0);
     QVERIFY(linking != nullptr);
     QCOMPARE(Marks(linking), QStringList{U("1:9 辞書")});
+  }
+
+  // Regression: after a links-back search the term box holds the word and
+  // the list other words, and nothing said so; Search then gave other rows.
+  // The summary says "リンク元" first, and Search repeats the links-back
+  // search until the term is edited.
+  void LinksBackRunSaysWhatItIsAndSearchRepeatsItUntilAnEdit() {
+    fx_->Write("a.DIC", Headword("辞書 (じしょ)") + Body("言葉の本") + "\n");
+    fx_->Write("b.DIC", Headword("字引") + Link("★", "辞書 (じしょ)") + "\n");
+    fx_->Write("c.DIC", Headword("辞書") + Body("辞書の形") + "\n");
+    Open();
+    auto* summary = Find<QLabel>(window_.get(), kRunSummary);
+    Find<QCheckBox>(window_.get(), kTxtCheck)->setChecked(true);
+    SearchFor("言葉");
+    QCOMPARE(Headwords(), QStringList{U("辞書 (じしょ)")});
+    QVERIFY(!summary->text().startsWith(U("リンク元")));
+    ViewerWindow* v = OpenViewerOfRow(0);
+    QVERIFY(v != nullptr);
+
+    const QStringList links_back{U("字引")};
+    ChooseLinksHere(v);
+    QTRY_COMPARE(Headwords(), links_back);
+    QTRY_VERIFY(!window_->WorkerExists());
+    QVERIFY2(summary->text().startsWith(U("リンク元 · 1件 · 3/3ファイル")),
+             qPrintable(summary->text()));
+    QCOMPARE(term()->text(), U("辞書"));
+
+    // Search again: the same search, said the same way.
+    search()->click();
+    QTRY_VERIFY(!window_->WorkerExists());
+    QCOMPARE(fx_->fs.Reads("b.DIC"), 3);
+    QCOMPARE(Headwords(), links_back);
+    QVERIFY2(summary->text().startsWith(U("リンク元 · ")), qPrintable(summary->text()));
+
+    // An edit, even to the same word, makes it an ordinary search again: the
+    // word's own entries are listed.
+    SearchFor("辞書");
+    QVERIFY2(Headwords().contains(U("辞書")), qPrintable(Headwords().join(u',')));
+    QVERIFY(Headwords().contains(U("辞書 (じしょ)")));
+    QVERIFY2(summary->text().front().isDigit(), qPrintable(summary->text()));
   }
 
   void LinksHereIsRefusedWhileAWorkerExists() {

@@ -501,14 +501,6 @@ TEST_F(MainWindowTest, SweepViewersMinimisesThenClosesThisProgramsViewers) {
   EXPECT_TRUE(program.Viewers().empty());
 }
 
-std::wstring StatusPart(HWND status, int part) {
-  const LRESULT length = SendMessageW(status, SB_GETTEXTLENGTHW, part, 0);
-  std::wstring text(static_cast<std::size_t>(LOWORD(length)) + 1, L'\0');
-  SendMessageW(status, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text.data()));
-  text.resize(LOWORD(length));
-  return text;
-}
-
 int StatusParts(HWND status) { return static_cast<int>(SendMessageW(status, SB_GETPARTS, 0, 0)); }
 
 bool StartsWith(const std::wstring& text, const std::wstring& start) {
@@ -525,12 +517,14 @@ TEST_F(MainWindowTest, RunSummaryStandsInASecondPartUntilTheNextRunStarts) {
   const std::wstring finished = StatusPart(status, 1);
   EXPECT_TRUE(StartsWith(finished, L"4件 \u00B7 2/2ファイル \u00B7 ")) << finished.size();
   EXPECT_EQ(finished.back(), L'秒');
-  // The first part keeps its own text, and the second ends at the right edge.
+  // The first part keeps its own text, and the second ends at the right
+  // edge (at this window's width it takes the whole line:
+  // StatusPartsNeverCoverEachOther).
   EXPECT_EQ(StatusText(status), kIdleTextCp932);
   int edges[2] = {};
   SendMessageW(status, SB_GETPARTS, 2, reinterpret_cast<LPARAM>(edges));
   EXPECT_EQ(edges[1], -1);
-  EXPECT_GT(edges[0], 0);
+  EXPECT_GE(edges[0], 0);
 
   // The next run clears it as it starts; a stopped one says so.
   HeldReads held(gate_, "b.DIC");
@@ -549,6 +543,56 @@ TEST_F(MainWindowTest, RunSummaryStandsInASecondPartUntilTheNextRunStarts) {
   ASSERT_TRUE(program.Search("nothing here"));
   ASSERT_TRUE(WaitUntil([&] { return StatusParts(status) == 2; }));
   EXPECT_TRUE(StartsWith(StatusPart(status, 1), L"0件 \u00B7 2/2ファイル \u00B7 "));
+}
+
+// How wide `text` is in the status line's font.
+int StatusTextWidth(HWND status, const std::wstring& text) {
+  HDC dc = GetDC(status);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(status, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(status, dc);
+  return size.cx;
+}
+
+// Regression: the summary's part was drawn over the end of IdleText
+// ("…Searchを") and was itself too narrow for its time ("3.3"). Where the
+// line cannot hold both, the summary's part takes the whole line, its text
+// whole; the next run's start gives IdleText's part the line again.
+TEST_F(MainWindowTest, StatusPartsNeverCoverEachOther) {
+  ProgramDriver program(gate_, SearchSettings());
+  HWND status = program.item(IDC_STATUS_LINE);
+  ASSERT_TRUE(program.Search("a"));
+  ASSERT_TRUE(WaitUntil([&] { return StatusParts(status) == 2; }));
+  RECT bar{};
+  GetClientRect(status, &bar);
+  const std::wstring summary = StatusPart(status, 1);
+  const std::wstring idle = StatusPart(status, 0);
+  EXPECT_EQ(idle, L"検索語を入力してSearchをクリックしてください");
+  const int summary_needs = StatusTextWidth(status, summary);
+  // The template's width cannot hold both.
+  ASSERT_GT(StatusTextWidth(status, idle) + summary_needs, bar.right) << bar.right;
+  RECT first{};
+  RECT second{};
+  SendMessageW(status, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&first));
+  SendMessageW(status, SB_GETRECT, 1, reinterpret_cast<LPARAM>(&second));
+  EXPECT_LE(first.right - first.left, 0);  // nothing of IdleText shows
+  EXPECT_LE(second.left, 2);
+  EXPECT_GE(second.right, bar.right - 2);
+  EXPECT_GT(second.right - second.left, summary_needs);
+  EXPECT_EQ(summary.back(), L'秒');
+
+  // The next run's start: one part again, IdleText's.
+  HeldReads held(gate_, "b.DIC");
+  SetWindowTextA(program.item(IDC_TERM_BOX), "a");
+  program.PressSearch();
+  ASSERT_TRUE(gate_.WaitUntilHeld(std::chrono::seconds(10)));
+  EXPECT_EQ(StatusParts(status), 1);
+  SendMessageW(status, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&first));
+  EXPECT_GE(first.right, bar.right - 2);
+  gate_.Release();
+  ASSERT_TRUE(program.WaitForSearchEnd());
 }
 
 class TermHistoryTest : public MainWindowTest {

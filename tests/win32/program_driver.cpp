@@ -267,6 +267,14 @@ std::string WindowText(HWND window) {
   return std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
+std::wstring StatusPart(HWND status, int part) {
+  const LRESULT length = SendMessageW(status, SB_GETTEXTLENGTHW, part, 0);
+  std::wstring text(static_cast<std::size_t>(LOWORD(length)) + 1, L'\0');
+  SendMessageW(status, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(LOWORD(length));
+  return text;
+}
+
 std::string ClassName(HWND window) {
   char buffer[256] = "";
   GetClassNameA(window, buffer, sizeof buffer);

@@ -145,6 +145,8 @@ class ProgramDriver {
 std::string WindowText(HWND window);
 // The class name of a window.
 std::string ClassName(HWND window);
+// The text of a status line's part `part` (UTF-16).
+std::wstring StatusPart(HWND status, int part);
 // A visible top-level window of `thread` whose class is `class_name` and,
 // when `caption` is given, whose caption it is; waits up to `timeout`.
 HWND WaitForWindow(DWORD thread, const char* class_name, const char* caption,

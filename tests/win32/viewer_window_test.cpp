@@ -4,8 +4,10 @@
 // the search for what links to an entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -515,6 +517,47 @@ TEST_F(ViewerMarksTest, SearchForWhatLinksHereListsTheLinkingEntries) {
   EXPECT_EQ(WindowText(program->item(IDC_TERM_BOX)), "x");
   gate_.Release();
   ASSERT_TRUE(program->WaitForSearchEnd());
+}
+
+// Regression: after a links-back search the term box held the word and the
+// list other words, and nothing said so; Search then gave other rows. The
+// summary says "リンク元" first, and Search repeats the links-back search
+// until the term is edited.
+TEST_F(ViewerMarksTest, LinksBackRunSaysWhatItIsAndSearchRepeatsItUntilAnEdit) {
+  Settings settings;
+  settings.Txt = 1;
+  std::unique_ptr<ProgramDriver> program;
+  HWND viewer = OpenFirstWith(program, settings, "ガッコウ");
+  ASSERT_NE(viewer, nullptr);
+  HWND status = program->item(IDC_STATUS_LINE);
+  EXPECT_EQ(StatusPart(status, 1).rfind(L"リンク元", 0), std::wstring::npos);
+  const std::vector<std::string> links_back{Sjis("ガッコウ (がっこう)"), Sjis("生徒"), Sjis("先生"),
+                                            Sjis("通学")};
+  // The summary of the run `start` begins.
+  auto summary_of = [&](const std::function<void()>& start) {
+    start();
+    program->RunOnUi([] {});
+    EXPECT_TRUE(program->WaitForSearchEnd());
+    EXPECT_TRUE(WaitUntil([&] { return !StatusPart(status, 1).empty(); }));
+    return StatusPart(status, 1);
+  };
+  std::wstring summary =
+      summary_of([&] { SendMessageA(viewer, WM_SYSCOMMAND, IDM_LINKS_HERE, 0); });
+  EXPECT_EQ(program->Column(0), links_back);
+  EXPECT_EQ(summary.rfind(L"リンク元 \u00B7 4件 \u00B7 3/3ファイル", 0), 0u) << summary.size();
+
+  // Search again: the same search, said the same way.
+  summary = summary_of([&] { program->PressSearch(); });
+  EXPECT_EQ(program->Column(0), links_back);
+  EXPECT_EQ(summary.rfind(L"リンク元 \u00B7 ", 0), 0u);
+
+  // An edit, even to the same word, makes it an ordinary search again: the
+  // body text of 教室 holds the word too.
+  SetWindowTextA(program->item(IDC_TERM_BOX), Sjis("ガッコウ").c_str());
+  summary = summary_of([&] { program->PressSearch(); });
+  const std::vector<std::string> rows = program->Column(0);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), Sjis("教室")), rows.end());
+  EXPECT_EQ(summary.rfind(L"5件 \u00B7 ", 0), 0u);
 }
 
 TEST_F(ViewerMarksTest, AViewerWithoutAnEntryOffersNoSearch) {

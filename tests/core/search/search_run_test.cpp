@@ -235,6 +235,69 @@ TEST_F(RunSummaryTest, StoppedRunCountsWhatItDidBeforeTheStop) {
   EXPECT_LE(ahead.files_scanned, 3);
 }
 
+// Regression: stopped in file 3 of 8 with scanning threads that had opened
+// every file ahead, the summary counted all eight although every row came
+// from files 1-3.
+TEST_F(RunSummaryTest, StopWithReadAheadCountsTheFilesWhoseRowsReachedTheHost) {
+  // Counts the opens, made on the scanning threads.
+  struct OpenCounter final : FileSystem {
+    explicit OpenCounter(FileSystem& inner) : fs(inner) {}
+    PathStyle path_style() const override { return fs.path_style(); }
+    bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* data,
+                       std::int32_t* size) override {
+      return fs.ReadWholeFile(path, data, size);
+    }
+    std::unique_ptr<ReadableFile> OpenFile(const char* path) override {
+      opened.fetch_add(1);
+      return fs.OpenFile(path);
+    }
+    bool ListFolder(const char* folder, std::vector<FolderEntry>* entries) override {
+      return fs.ListFolder(folder, entries);
+    }
+    FileSystem& fs;
+    std::atomic<int> opened{0};
+  } counter(fs);
+  constexpr int kFiles = 8;
+  for (int i = 0; i < kFiles; ++i) {
+    fs.AddFile("/d/" + std::to_string(i) + ".DIC", "#key " + std::to_string(i) + "\n#other\n");
+  }
+  struct Case {
+    ReadAhead read_ahead;
+    int threads;
+  } cases[] = {{ReadAhead::kNever, 0}, {ReadAhead::kAlways, 1}, {ReadAhead::kAlways, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.threads);
+    summary_host = SummaryHost();
+    counter.opened.store(0);
+    summary_host.on_call = [&](const std::string& call) {
+      if (call.rfind("result key 2", 0) != 0) return;
+      // The third file's row has reached the host: let the scanners open
+      // every file ahead of the worker before the stop.
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (c.read_ahead == ReadAhead::kAlways && counter.opened.load() < kFiles &&
+             std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      run_flag.store(0);
+    };
+    SearchJob job;
+    std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "key");
+    std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
+    RunKnobs knobs;
+    knobs.read_ahead = c.read_ahead;
+    knobs.threads = c.threads;
+    SearchRun(job, table, counter, summary_host, run_flag, executor, knobs);
+    ASSERT_EQ(summary_host.summaries.size(), 1u);
+    if (c.read_ahead == ReadAhead::kAlways) {
+      EXPECT_EQ(counter.opened.load(), kFiles);
+    }
+    EXPECT_EQ(
+        summary_host.Results(),
+        (std::vector<std::string>{"result key 0 0 0", "result key 1 1 0", "result key 2 2 0"}));
+    EXPECT_EQ(Figures(summary_host.summaries.back()), "3 listed, 3/8 scanned, 0 skipped, stopped");
+  }
+}
+
 TEST_F(RunSummaryTest, EmptyRunLeavesTheMessagesWaitOut) {
   summary_host.on_call = [](const std::string& call) {
     if (call == "message") std::this_thread::sleep_for(std::chrono::milliseconds(300));
