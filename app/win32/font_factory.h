@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 namespace zek::win32 {
 
@@ -20,6 +21,12 @@ HFONT MakeFont(HWND window, const char* face, std::int32_t size, std::int32_t we
 
 // The character height MakeFont asks for (CreateFontA gets minus this).
 std::int32_t MakeFontCharacterHeight(HWND window, std::int32_t size);
+
+// The family name of the face the system shows for MakeFont's `face`
+// (null or empty: the default face), which differs from `face` where the
+// system stands another face in for it: the name the font chooser lists.
+// `face` itself when the system cannot tell.
+std::string ShownFace(HWND window, const char* face);
 
 }  // namespace zek::win32
 

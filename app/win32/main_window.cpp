@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "app/win32/clipboard.h"
 #include "app/win32/font_factory.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr int kClassNameChars = 50;
 constexpr UINT_PTR kListSubclass = 1;
 constexpr UINT_PTR kTermBoxSubclass = 3;
+constexpr UINT_PTR kSearchButtonSubclass = 4;
 // Room either side of a text in its part of the status line (the part's
 // borders and margins).
 constexpr int kPartPadding = 12;
@@ -106,6 +108,8 @@ void MainWindow::Open(HWND window) {
   history_ = TermHistory(ParseTermHistory(ReadTermHistoryFile()));
   SetWindowSubclass(term_box_, &MainWindow::TermBoxKeys, kTermBoxSubclass,
                     reinterpret_cast<DWORD_PTR>(this));
+  SetWindowSubclass(search_button_, &MainWindow::SearchButtonPointer, kSearchButtonSubclass,
+                    reinterpret_cast<DWORD_PTR>(this));
 
   HMENU menu = GetSystemMenu(window_, FALSE);
   AppendMenuA(menu, MF_STRING, IDM_CLOSE_ALL, texts::kCloseAll);
@@ -129,7 +133,8 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       // By the identifier alone; every command counts as handled.
       switch (LOWORD(wparam)) {
         case IDC_SEARCH_BUTTON:
-          SearchCommand(state_.session.LinksBack());
+          SearchCommand(state_.session.LinksBack(), pointer_press_means_stop_.value_or(false));
+          pointer_press_means_stop_.reset();
           break;
         case IDM_SEARCH_LINKS_HERE:
           // The viewer has set the term box (its change came first).
@@ -211,7 +216,7 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
-void MainWindow::SearchCommand(bool links_only) {
+void MainWindow::SearchCommand(bool links_only, bool began_during_search) {
   SearchInputs inputs;
   SearchOutcome outcome = state_.session.RequestSearch(
       [&] {
@@ -232,7 +237,8 @@ void MainWindow::SearchCommand(bool links_only) {
         if (host_) host_->Close();
         host_ = std::make_shared<WindowHost>(window_, search_button_, status_line_);
         return host_;
-      });
+      },
+      began_during_search);
   if (outcome == SearchOutcome::kEmptyTerm) {
     MessageBoxA(window_, kEmptyTermCp932, kMessageCaption, MB_OK);
   } else if (outcome == SearchOutcome::kStarted) {
@@ -325,6 +331,37 @@ LRESULT CALLBACK MainWindow::TermBoxKeys(HWND box, UINT message, WPARAM wparam, 
       break;
   }
   return DefSubclassProc(box, message, wparam, lparam);
+}
+
+LRESULT CALLBACK MainWindow::SearchButtonPointer(HWND button, UINT message, WPARAM wparam,
+                                                 LPARAM lparam, UINT_PTR, DWORD_PTR data) {
+  auto* self = reinterpret_cast<MainWindow*>(data);
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      // The click counts from its press, taken at the time the press was
+      // made: the press, or the release that clicks, may reach the window
+      // after the run has ended. Only the pointer's press can come late:
+      // keys follow the focus, which the run's end takes to the term box.
+      const DWORD age = GetTickCount() - static_cast<DWORD>(GetMessageTime());
+      const auto pressed = std::chrono::steady_clock::now() - std::chrono::milliseconds(age);
+      self->pointer_press_means_stop_ = self->state_.session.PressMeansStop(pressed);
+      break;
+    }
+    case WM_LBUTTONUP: {
+      // The click, if the release makes one, comes inside the release's
+      // handling; a press let go elsewhere clicks nothing and is forgotten.
+      const LRESULT result = DefSubclassProc(button, message, wparam, lparam);
+      self->pointer_press_means_stop_.reset();
+      return result;
+    }
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(button, &MainWindow::SearchButtonPointer, kSearchButtonSubclass);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(button, message, wparam, lparam);
 }
 
 void MainWindow::ShowHistoryTerm(const std::optional<std::string>& term) {

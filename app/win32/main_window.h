@@ -57,7 +57,9 @@ class MainWindow {
 
   void Open(HWND window);
   // `links_only`: the search a viewer's "この語へのリンクを検索(&B)" asks for.
-  void SearchCommand(bool links_only);
+  // `began_during_search`: the pointer's press that clicked was aimed at
+  // "STOP" (SearchSession::PressMeansStop).
+  void SearchCommand(bool links_only, bool began_during_search = false);
   void EnableInputs(int value);
   void ConfigCommand();
   void AboutCommand();
@@ -88,6 +90,9 @@ class MainWindow {
   static LRESULT CALLBACK TermBoxKeys(HWND box, UINT message, WPARAM wparam, LPARAM lparam,
                                       UINT_PTR id, DWORD_PTR data);
   void ShowHistoryTerm(const std::optional<std::string>& term);
+  // The Search button's pointer presses: whether the one under way means STOP.
+  static LRESULT CALLBACK SearchButtonPointer(HWND button, UINT message, WPARAM wparam,
+                                              LPARAM lparam, UINT_PTR id, DWORD_PTR data);
 
   ProgramState& state_;
   HWND window_ = nullptr;
@@ -100,7 +105,9 @@ class MainWindow {
   std::optional<MatchRules> list_rules_;
   TermHistory history_;
   bool showing_history_ = false;  // the term box's text is being set from the history
-  std::wstring summary_;          // the last run's, until the next starts
+  // Set by a pointer's press of the Search button, until its release.
+  std::optional<bool> pointer_press_means_stop_;
+  std::wstring summary_;  // the last run's, until the next starts
   // The current run's host; the session keeps it too until its worker ends.
   std::shared_ptr<WindowHost> host_;
 };

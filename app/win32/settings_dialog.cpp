@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "app/win32/font_factory.h"
 #include "app/win32/resource_ids.h"
 #include "app/win32/texts.h"
 #include "core/settings/settings.h"
+#include "core/text/sjis.h"
 #include "frontend/dialog_units.h"
 #include "frontend/ui_arithmetic.h"
 
@@ -49,15 +51,24 @@ void ChooseFolder(HWND dialog) {
 void ChooseFont(HWND dialog, Settings& settings) {
   HDC dc = GetDC(dialog);
   const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  // The chooser opens on the font the viewers show, Shift_JIS at the stored
+  // size: with no face stored, the default face, by the name of the face the
+  // system shows for it (a face stood in for it is listed by its own name).
   LOGFONTA font{};
-  lstrcpyA(font.lfFaceName, settings.FntFace);
-  font.lfHeight = -::MulDiv(settings.FntSize, dpi, 72);
+  if (settings.FntFace[0] != '\0') {
+    lstrcpyA(font.lfFaceName, settings.FntFace);
+  } else {
+    CopyBounded(font.lfFaceName, sizeof font.lfFaceName, ShownFace(dialog, nullptr));
+  }
+  font.lfHeight = -MakeFontCharacterHeight(dialog, settings.FntSize);
+  font.lfWeight = FW_NORMAL;
+  font.lfCharSet = SHIFTJIS_CHARSET;
+  font.lfPitchAndFamily = FIXED_PITCH | FF_ROMAN;
   CHOOSEFONTA chooser{};
   chooser.lStructSize = sizeof chooser;
   chooser.hwndOwner = dialog;
   chooser.lpLogFont = &font;
-  chooser.Flags = CF_SCREENFONTS | CF_FIXEDPITCHONLY | CF_NOVERTFONTS;
-  if (settings.FntFace[0] != '\0') chooser.Flags |= CF_INITTOLOGFONTSTRUCT;
+  chooser.Flags = CF_SCREENFONTS | CF_FIXEDPITCHONLY | CF_NOVERTFONTS | CF_INITTOLOGFONTSTRUCT;
   if (ChooseFontA(&chooser)) {
     // Only the face and the size: viewers always use weight 400 and
     // Shift_JIS.

@@ -10,13 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/win32/resource_ids.h"
 #include "app/win32/texts.h"
 #include "core/search/messages.h"
+#include "frontend/search_session.h"
 #include "platform/default_file_system.h"
 #include "tests/win32/program_driver.h"
 
@@ -328,6 +331,61 @@ TEST_F(MainWindowTest, StopWhileRunningKeepsInputsDisabledUntilTheWorkerEnds) {
   with_first_line.push_back("grape");
   EXPECT_TRUE(rows == before_b || rows == with_first_line) << ::testing::PrintToString(rows);
   EXPECT_TRUE(IsWindowEnabled(program.item(IDC_TERM_BOX)));
+}
+
+// Regression: a click on STOP that reached the window just after the run
+// had ended cleared the list and ran the whole search again.
+TEST_F(MainWindowTest, LateStopClickStartsNoSearch) {
+  ProgramDriver program(gate_, SearchSettings());
+  HWND button = program.item(IDC_SEARCH_BUTTON);
+  const auto pushed = [&] { return (SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; };
+  const auto press = [&] { PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)); };
+  // The release clicks inside its handling, which the send waits for.
+  const auto release = [&] { SendMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5)); };
+  {
+    HeldReads held(gate_, "b.DIC");
+    SetWindowTextA(program.item(IDC_TERM_BOX), "a");
+    program.PressSearch();
+    ASSERT_TRUE(gate_.WaitUntilHeld(std::chrono::seconds(10)));
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(button) == kStopCaption; }));
+    // The press is made while the button reads STOP and reaches the button
+    // only after the run's end: the UI thread meanwhile takes nothing but
+    // the worker's sent messages.
+    std::atomic<bool> holding_posted{false};
+    std::thread late([&] {
+      program.RunOnUi([&] {
+        holding_posted = true;
+        while (program.state().session.WorkerExists() || WindowText(button) != kSearchCaption) {
+          MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_SENDMESSAGE);
+          MSG msg;
+          PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+      });
+    });
+    ASSERT_TRUE(WaitUntil([&] { return holding_posted.load(); }));
+    press();
+    gate_.Release();
+    late.join();
+  }
+  ASSERT_TRUE(WaitUntil(pushed));
+  ASSERT_EQ(program.RowCount(), 4);
+  {
+    // A search the click started would be held here, its worker alive.
+    HeldReads held(gate_, "b.DIC");
+    release();
+    EXPECT_FALSE(program.state().session.WorkerExists());
+    EXPECT_EQ(program.RowCount(), 4);
+    EXPECT_EQ(WindowText(button), kSearchCaption);
+
+    // Once "Search" has been seen for a while, a click searches.
+    Sleep(static_cast<DWORD>(kLateStopGrace.count()));
+    press();
+    ASSERT_TRUE(WaitUntil(pushed));
+    release();
+    EXPECT_TRUE(program.state().session.WorkerExists());
+  }
+  EXPECT_TRUE(program.WaitForSearchEnd());
+  EXPECT_EQ(program.RowCount(), 4);
 }
 
 TEST_F(MainWindowTest, KeysEnterSearchesEscapeDoesNothing) {

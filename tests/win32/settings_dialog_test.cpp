@@ -2,6 +2,7 @@
 // CANCEL, Escape, Enter and the title bar's close store.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "app/win32/resource_ids.h"
@@ -125,6 +126,77 @@ TEST_F(SettingsDialogTest, HowTheDialogEndsDecidesWhetherTheBoxesAreStored) {
     }
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); })) << static_cast<int>(c.end);
     EXPECT_EQ(program.SettingsNow().MxL, c.stores ? 8u : 3u) << static_cast<int>(c.end);
+  }
+}
+
+// The template puts the dialog's client area on its owner's (so its title
+// bar lies over the main window's): the system places it so, and the
+// program moves it nowhere.
+TEST_F(SettingsDialogTest, OpensOnTheMainWindowsClientArea) {
+  ProgramDriver program(gate_);
+  HWND dialog = OpenDialog(program);
+  ASSERT_NE(dialog, nullptr);
+  POINT owner_origin{0, 0};
+  ClientToScreen(program.main(), &owner_origin);
+  POINT dialog_origin{0, 0};
+  ClientToScreen(dialog, &dialog_origin);
+  EXPECT_EQ(dialog_origin.x, owner_origin.x);
+  EXPECT_EQ(dialog_origin.y, owner_origin.y);
+  RECT frame{};
+  GetWindowRect(dialog, &frame);
+  EXPECT_LT(frame.top, owner_origin.y);  // the dialog's own title bar above
+  SendMessageA(dialog, WM_COMMAND, IDC_CFG_CANCEL, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+}
+
+// The font chooser opens on the viewers' font, Shift_JIS at the stored size,
+// and its OK stores what it shows. With no face stored that is the default
+// face, or under Wine the face run-under-wine.sh stands in for it (the
+// chooser lists no stand-in's name); regression: it opened on the system's
+// first face at 6 points with a Western script.
+TEST_F(SettingsDialogTest, FontChooserOpensOnTheViewersFont) {
+  constexpr int kFaceBox = 0x470;    // cmb1
+  constexpr int kSizeBox = 0x472;    // cmb3
+  constexpr int kScriptBox = 0x474;  // cmb5
+  const std::string stand_in = Sjis("IPAゴシック");
+  const struct {
+    std::string stored_face;
+    std::int32_t size;
+    const char* size_text;
+  } cases[] = {{"", 12, "12"}, {stand_in, 20, "20"}};
+  for (const auto& c : cases) {
+    Settings settings;
+    CopyBounded(settings.FntFace, sizeof settings.FntFace, c.stored_face);
+    settings.FntSize = c.size;
+    ProgramDriver program(gate_, settings);
+    HWND dialog = OpenDialog(program);
+    ASSERT_NE(dialog, nullptr);
+    PostMessageA(dialog, WM_COMMAND, IDC_FONT_BUTTON, 0);
+    HWND chooser = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+      chooser = FindWindowExA(nullptr, nullptr, "#32770", nullptr);
+      while (chooser != nullptr && GetWindow(chooser, GW_OWNER) != dialog) {
+        chooser = FindWindowExA(nullptr, chooser, "#32770", nullptr);
+      }
+      return chooser != nullptr && IsWindowVisible(chooser);
+    }));
+    const std::string face = WindowText(GetDlgItem(chooser, kFaceBox));
+    if (c.stored_face.empty()) {
+      EXPECT_TRUE(face == texts::kDefaultFace || face == stand_in) << face;
+    } else {
+      EXPECT_EQ(face, c.stored_face);
+    }
+    EXPECT_EQ(WindowText(GetDlgItem(chooser, kSizeBox)), c.size_text);
+    HWND script = GetDlgItem(chooser, kScriptBox);
+    EXPECT_EQ(SendMessageA(script, CB_GETITEMDATA, SendMessageA(script, CB_GETCURSEL, 0, 0), 0),
+              SHIFTJIS_CHARSET);
+    PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(chooser); }));
+    const Settings s = program.SettingsNow();
+    EXPECT_EQ(std::string(s.FntFace), face);
+    EXPECT_EQ(s.FntSize, c.size);
+    SendMessageA(dialog, WM_COMMAND, IDC_CFG_CANCEL, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
   }
 }
 
