@@ -336,30 +336,22 @@ LRESULT CALLBACK MainWindow::TermBoxKeys(HWND box, UINT message, WPARAM wparam, 
 LRESULT CALLBACK MainWindow::SearchButtonPointer(HWND button, UINT message, WPARAM wparam,
                                                  LPARAM lparam, UINT_PTR, DWORD_PTR data) {
   auto* self = reinterpret_cast<MainWindow*>(data);
-  switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      // The click counts from its press, taken at the time the press was
-      // made: the press, or the release that clicks, may reach the window
-      // after the run has ended. Only the pointer's press can come late:
-      // keys follow the focus, which the run's end takes to the term box.
-      const DWORD age = GetTickCount() - static_cast<DWORD>(GetMessageTime());
-      const auto pressed = std::chrono::steady_clock::now() - std::chrono::milliseconds(age);
-      self->pointer_press_means_stop_ = self->state_.session.PressMeansStop(pressed);
-      break;
-    }
-    case WM_LBUTTONUP: {
-      // The click, if the release makes one, comes inside the release's
-      // handling; a press let go elsewhere clicks nothing and is forgotten.
-      const LRESULT result = DefSubclassProc(button, message, wparam, lparam);
-      self->pointer_press_means_stop_.reset();
-      return result;
-    }
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(button, &MainWindow::SearchButtonPointer, kSearchButtonSubclass);
-      break;
-    default:
-      break;
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+    // The click counts from its press, taken at the time the press was
+    // made: the press, or the release that clicks, may reach the window
+    // after the run has ended. Only the pointer's press can come late: keys
+    // follow the focus, which the run's end takes to the term box.
+    const DWORD age = GetTickCount() - static_cast<DWORD>(GetMessageTime());
+    const auto pressed = std::chrono::steady_clock::now() - std::chrono::milliseconds(age);
+    self->pointer_press_means_stop_ = self->state_.session.PressMeansStop(pressed);
+  } else if (message == WM_LBUTTONUP) {
+    // The click, if the release makes one, comes inside the release's
+    // handling; a press let go elsewhere clicks nothing and is forgotten.
+    const LRESULT result = DefSubclassProc(button, message, wparam, lparam);
+    self->pointer_press_means_stop_.reset();
+    return result;
+  } else if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(button, &MainWindow::SearchButtonPointer, kSearchButtonSubclass);
   }
   return DefSubclassProc(button, message, wparam, lparam);
 }
