@@ -7,7 +7,7 @@ runs on the display that tests/qt/with-display.sh brings up with openbox.
 Wine hands the windows' styles to the window manager as X11 hints; this
 reads back what the main window and the settings dialog pass and what
 openbox makes of them (_NET_WM_ALLOWED_ACTIONS, which its title bar and its
-own window menu follow), and opens the program's window menu on the main
+own window menu follow) and where it puts the dialog, and opens the program's window menu on the main
 window's surface, where openbox's title bar keeps the window menu and
 Alt+Space to itself. Keys and clicks go in through the XTest extension.
 
@@ -222,6 +222,9 @@ class WineUnderOpenbox(unittest.TestCase):
             self.assertEqual(atoms(dialog, "_NET_WM_WINDOW_TYPE"), ["_NET_WM_WINDOW_TYPE_DIALOG"])
             self.assertIn(self.main, xprop("-id", dialog, "WM_TRANSIENT_FOR"))
             self.check_fixed_frame(dialog)
+            # Where the template puts it, and openbox leaves it: its client
+            # area on the main window's (its title bar over the main one's).
+            self.assertEqual(geometry(dialog)[:2], geometry(self.main)[:2])
         finally:
             self.input.key("Escape")  # CANCEL
             self.assertTrue(wait_for(lambda: dialog not in clients()))
