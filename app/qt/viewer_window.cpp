@@ -297,8 +297,8 @@ void ViewerWindow::Place(const QMargins& frame) {
   const QWidget* owner = parentWidget();
   const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
-  const ScreenArea screen_area = ViewerArea(
-      {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
+  const ScreenArea screen_area =
+      ViewerArea({area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
   placed_ =
       PlaceViewer(origin_.x(), origin_.y(), entry_.row_count, options_.MxL, metrics_, screen_area);
 
