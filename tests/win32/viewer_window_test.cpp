@@ -55,7 +55,6 @@ class ViewerWindowTest : public ::testing::Test {
   ViewerWindowTest() : gate_(DefaultFileSystem()) {
     dics_.Add("v.DIC", Entry().c_str());
     dics_.Add("m.DIC", ManyLinks().c_str());
-    dics_.Add("t.DIC", Tall().c_str());
   }
 
   // Searches `term` and opens the first row.
@@ -178,6 +177,7 @@ TEST_F(ViewerWindowTest, IsSizedForItsRowsAtMostMxL) {
 }
 
 TEST_F(ViewerWindowTest, ATallEntryKeepsToTheWorkAreaInWholeRows) {
+  dics_.Add("t.DIC", Tall().c_str());
   ProgramDriver program(gate_, dics_.SearchSettings());
   HWND viewer = OpenFirst(program, "tall");
   ASSERT_NE(viewer, nullptr);
