@@ -5,11 +5,11 @@
 // a window may use, what task bars and docked panels leave of the owner's
 // screen (ViewerArea): on Windows its monitor's work area, on X11 its
 // available geometry; neither need start at 0, 0. PlaceViewer is every
-// window program's. SnapSizing is the Win32 program's
-// answer to WM_SIZING; under X11 the window manager snaps a drag to the size
-// increments the Qt viewer sets. CentreOver and FitOnScreen place the Qt
-// program's dialogs, which X11 window managers leave where they are asked to
-// be, off the screen too. Pure functions; any thread.
+// window program's. SnapSizing is the Win32 program's answer to WM_SIZING;
+// under X11 the window manager snaps a drag to the size increments the Qt
+// viewer sets. CentreOver and FitOnScreen place the Qt program's dialogs,
+// which X11 window managers leave where they are asked to be, off the screen
+// too. Pure functions; any thread.
 #ifndef ZEK_FRONTEND_VIEWER_GEOMETRY_H_
 #define ZEK_FRONTEND_VIEWER_GEOMETRY_H_
 
