@@ -4,6 +4,13 @@
 
 namespace zek {
 
+ScreenArea ViewerArea(const ScreenArea& work_area) {
+  if (work_area.right <= work_area.left || work_area.bottom <= work_area.top) {
+    return kFallbackScreen;
+  }
+  return work_area;
+}
+
 WindowBox PlaceViewer(std::int32_t x, std::int32_t y, std::uint32_t row_count, std::uint32_t MxL,
                       const ViewerMetrics& metrics, const ScreenArea& screen) {
   // 64-bit sums: the same values as the 32-bit arithmetic wherever that does

@@ -2,13 +2,14 @@
 // an edge is dragged, and the place of a dialog on the screen.
 //
 // Sizes are outer sizes (frame and caption included). The screen is the area
-// a window may use: on Windows 0, 0 to SM_CXMAXIMIZED, SM_CYMAXIMIZED; on X11
-// the available geometry of the owner's screen, which need not start at 0.
-// PlaceViewer is every window program's. SnapSizing is the Win32 program's
-// answer to WM_SIZING; under X11 the window manager snaps a drag to the size
-// increments the Qt viewer sets. CentreOver and FitOnScreen place the Qt
-// program's dialogs, which X11 window managers leave where they are asked to
-// be, off the screen too. Pure functions; any thread.
+// a window may use, what task bars and docked panels leave of the owner's
+// screen (ViewerArea): on Windows its monitor's work area, on X11 its
+// available geometry; neither need start at 0, 0. PlaceViewer is every
+// window program's. SnapSizing is the Win32 program's answer to WM_SIZING;
+// under X11 the window manager snaps a drag to the size increments the Qt
+// viewer sets. CentreOver and FitOnScreen place the Qt program's dialogs,
+// which X11 window managers leave where they are asked to be, off the screen
+// too. Pure functions; any thread.
 #ifndef ZEK_FRONTEND_VIEWER_GEOMETRY_H_
 #define ZEK_FRONTEND_VIEWER_GEOMETRY_H_
 
@@ -26,7 +27,17 @@ struct ScreenArea {
   std::int32_t top = 0;
   std::int32_t right = 0;   // one past the last usable column (X)
   std::int32_t bottom = 0;  // one past the last usable row (Y)
+  bool operator==(const ScreenArea&) const = default;
 };
+
+// The screen a viewer is placed on when its owner's is not known.
+inline constexpr ScreenArea kFallbackScreen{0, 0, 1024, 768};
+
+// The area a viewer may use, from the work area of its owner's screen: that
+// area, or kFallbackScreen where it is empty (no screen known). A window
+// placed on the whole screen instead (Windows' maximised size, which reaches
+// a frame's width past each edge) runs under a task bar or off the bottom.
+ScreenArea ViewerArea(const ScreenArea& work_area);
 
 struct ViewerMetrics {
   std::int32_t extra_width = 0;   // width not given to text columns

@@ -296,9 +296,9 @@ void ViewerWindow::Place(const QMargins& frame) {
 
   const QWidget* owner = parentWidget();
   const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
-  QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-  ScreenArea screen_area{area.left(), area.top(), area.left() + area.width(),
-                         area.top() + area.height()};
+  const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
+  const ScreenArea screen_area =
+      ViewerArea({area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
   placed_ =
       PlaceViewer(origin_.x(), origin_.y(), entry_.row_count, options_.MxL, metrics_, screen_area);
 

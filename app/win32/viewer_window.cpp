@@ -116,6 +116,22 @@ std::int32_t LineHeight(HWND viewer, const Settings& settings) {
   return metrics.tmHeight;
 }
 
+// The work area of the monitor the owner is on, the primary's when it has
+// none; the system's work area where the monitor cannot be asked.
+ScreenArea OwnerWorkArea(HWND viewer) {
+  HWND owner = GetWindow(viewer, GW_OWNER);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  RECT work{};
+  HMONITOR monitor = MonitorFromWindow(owner != nullptr ? owner : viewer, MONITOR_DEFAULTTOPRIMARY);
+  if (monitor != nullptr && GetMonitorInfoW(monitor, &info)) {
+    work = info.rcWork;
+  } else if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
+    work = RECT{};
+  }
+  return ViewerArea({work.left, work.top, work.right, work.bottom});
+}
+
 void Make(HWND viewer, const ViewerRequest& request) {
   auto* self = new ViewerState;
   self->state = request.state;
@@ -169,9 +185,8 @@ void Make(HWND viewer, const ViewerRequest& request) {
   metrics.line_height = h;
   RECT outer{};
   GetWindowRect(viewer, &outer);
-  const ScreenArea screen{0, 0, GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
-  const WindowBox box =
-      PlaceViewer(outer.left, outer.top, entry.row_count, settings.MxL, metrics, screen);
+  const WindowBox box = PlaceViewer(outer.left, outer.top, entry.row_count, settings.MxL, metrics,
+                                    OwnerWorkArea(viewer));
   self->extra_width = metrics.extra_width;
   self->extra_height = metrics.extra_height;
   self->width_step = 2 * h;

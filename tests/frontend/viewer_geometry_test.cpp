@@ -52,6 +52,9 @@ TEST(PlaceViewerTest, Cases) {
        0,
        {1280, 30, 2560, 1024},
        {2560 - 662, 1024 - (32 + 16), 662, 48}},
+      // 61 lines and the row below them on a work area 1000 high: rows
+      // while 19 + 32 + 16 n < 1000, so n = 59 (bottom 995).
+      {"tall entry below the top", 4, 19, 62, 0, {0, 0, 1280, 1000}, {4, 19, 662, 976}},
       // 220 wide: 22 + 6 steps of 32 = 214.
       {"narrow area with an origin",
        1400,
@@ -63,6 +66,22 @@ TEST(PlaceViewerTest, Cases) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PlaceViewer(c.x, c.y, c.rows, c.MxL, kMetrics, c.screen), c.box) << c.name;
+  }
+}
+
+TEST(ViewerAreaTest, WorkAreaUnlessNoneIsKnown) {
+  struct Case {
+    const char* name;
+    ScreenArea work, want;
+  } cases[] = {
+      {"whole screen", {0, 0, 1280, 1024}, {0, 0, 1280, 1024}},
+      {"below a panel, on a second screen", {1280, 30, 2560, 1024}, {1280, 30, 2560, 1024}},
+      {"none", {}, kFallbackScreen},
+      {"no height", {0, 500, 1280, 500}, kFallbackScreen},
+      {"inverted", {1280, 0, 0, 1024}, kFallbackScreen},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ViewerArea(c.work), c.want) << c.name;
   }
 }
 

@@ -36,6 +36,13 @@ std::string ManyLinks() {
   return text;
 }
 
+// An entry of more lines than any screen has rows for.
+std::string Tall() {
+  std::string text = "#tall\n";
+  for (int i = 0; i < 120; ++i) text += "        line " + std::to_string(i) + "\n";
+  return text;
+}
+
 bool IsSeparator(HMENU menu, int position) {
   MENUITEMINFOA info{};
   info.cbSize = sizeof info;
@@ -167,6 +174,35 @@ TEST_F(ViewerWindowTest, IsSizedForItsRowsAtMostMxL) {
     EXPECT_EQ(box.right - box.left, client.right);
     EXPECT_EQ(box.bottom - box.top, client.bottom);
   }
+}
+
+TEST_F(ViewerWindowTest, ATallEntryKeepsToTheWorkAreaInWholeRows) {
+  dics_.Add("t.DIC", Tall().c_str());
+  ProgramDriver program(gate_, dics_.SearchSettings());
+  HWND viewer = OpenFirst(program, "tall");
+  ASSERT_NE(viewer, nullptr);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(program.main(), MONITOR_DEFAULTTOPRIMARY), &info));
+  const RECT work = info.rcWork;
+  const ViewerMetrics m = Metrics(viewer);
+  const int h = m.line_height;
+  ASSERT_GT(h, 0);
+  RECT r{};
+  GetWindowRect(viewer, &r);
+  const int height = r.bottom - r.top;
+  // Its bottom border on the work area, the rows as many as fit there, whole.
+  EXPECT_GE(r.top, work.top);
+  EXPECT_LT(r.bottom, work.bottom);
+  EXPECT_GE(r.bottom + h, work.bottom);
+  EXPECT_EQ((height - m.extra_height) % h, 0) << height;
+  EXPECT_LE(r.right, work.right);
+  EXPECT_EQ(r.right - r.left, m.extra_width + 40 * h);
+  // The text box, its scroll bar's lower arrow with it, ends on the work
+  // area too.
+  RECT box{};
+  GetWindowRect(GetDlgItem(viewer, IDC_VIEWER_TEXT), &box);
+  EXPECT_LE(box.bottom, work.bottom);
 }
 
 TEST_F(ViewerWindowTest, SizingSnapsTheDraggedEdgesToWholeSteps) {
