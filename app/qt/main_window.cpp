@@ -60,7 +60,7 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
   RefuseWindowStates(this, Qt::WindowMinimized | Qt::WindowMaximized);
   BuildControls();
   row_timer_ = new QTimer(this);
-  row_timer_->setInterval(SearchBridge::kRowTick);
+  row_timer_->setInterval(FoundRowQueue::kRowTick);
   connect(row_timer_, &QTimer::timeout, this, [this] {
     if (bridge_) bridge_->DeliverQueuedRows();
     if (!WorkerExists()) {

@@ -171,7 +171,7 @@ class MainWindow final : public QDialog, private SearchUi {
   // The current run's host; the session keeps it too until its worker ends.
   std::shared_ptr<SearchBridge> bridge_;
   // Takes the rows a running search has found into the list, every
-  // SearchBridge::kRowTick.
+  // FoundRowQueue::kRowTick.
   QTimer* row_timer_ = nullptr;
 };
 

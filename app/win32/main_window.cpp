@@ -236,7 +236,7 @@ void MainWindow::SearchCommand(bool links_only) {
   if (outcome == SearchOutcome::kEmptyTerm) {
     MessageBoxA(window_, kEmptyTermCp932, kMessageCaption, MB_OK);
   } else if (outcome == SearchOutcome::kStarted) {
-    SetTimer(window_, kRowTimer, static_cast<UINT>(WindowHost::kRowTick.count()), nullptr);
+    SetTimer(window_, kRowTimer, static_cast<UINT>(FoundRowQueue::kRowTick.count()), nullptr);
     history_.Add(inputs.term);
     (void)WriteTermHistoryFile(FormatTermHistory(history_));
   }
