@@ -16,8 +16,7 @@ LRESULT WindowHost::SendNow(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return SendMessageA(window, message, wparam, lparam);
 }
 
-LRESULT WindowHost::Send(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                         RowsFirst rows) {
+LRESULT WindowHost::Send(HWND window, UINT message, WPARAM wparam, LPARAM lparam, RowsFirst rows) {
   if (rows == RowsFirst::kYes && rows_.Any()) SendNow(main_window_, kTakeRowsMessage, 0, 0);
   return SendNow(window, message, wparam, lparam);
 }
@@ -30,9 +29,7 @@ void WindowHost::SetSearchCaption(const char* caption) {
   Send(search_button_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption));
 }
 
-void WindowHost::ShowNoDictionaryMessage() {
-  Send(main_window_, kNoDictionaryMessage, 0, 0);
-}
+void WindowHost::ShowNoDictionaryMessage() { Send(main_window_, kNoDictionaryMessage, 0, 0); }
 
 void WindowHost::SetStatusText(const ProgressText& text) {
   Send(status_line_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text.c_str()), RowsFirst::kNo);
