@@ -123,6 +123,9 @@ class MainWindow final : public QDialog, private SearchUi {
   void reject() override {}
 
  private:
+  // The check boxes into the settings, as a search and the exit save take them.
+  void StoreCheckBoxes();
+
   // SearchUi, on the UI thread.
   void EnableInputs(int value) override;
   void SetSearchCaption(const QString& caption) override;

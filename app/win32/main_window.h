@@ -58,6 +58,8 @@ class MainWindow {
   void Open(HWND window);
   // `links_only`: the search a viewer's "この語へのリンクを検索(&B)" asks for.
   void SearchCommand(bool links_only);
+  // The check boxes into the settings, as a search and the exit save take them.
+  void StoreCheckBoxes();
   void EnableInputs(int value);
   void ConfigCommand();
   void AboutCommand();
