@@ -5,6 +5,7 @@
 #include "core/dictionary/file_system.h"
 #include "core/search/find_text.h"
 #include "core/text/sjis.h"
+#include "frontend/result_store.h"
 
 namespace zek {
 
@@ -65,6 +66,25 @@ ViewerEntry OpenViewerEntry(const DicTable& table, EntryLocator locator, FileSys
   DicLineStream lines(*file, LocatorOffset(locator));
   return ReadEntry(
       [&lines](char* buffer, std::int32_t capacity) { return lines.ReadLine(buffer, capacity); });
+}
+
+std::string SelectedRowsText(const ResultStore& store, std::span<const int> rows,
+                             bool whole_entries, const DicTable& table, FileSystem& fs,
+                             std::string_view line_end) {
+  std::string text;
+  bool first = true;
+  for (int row : rows) {
+    if (row < 0 || static_cast<std::size_t>(row) >= store.size()) continue;
+    if (!first) text += line_end;
+    first = false;
+    const ResultRow& found = store.Row(static_cast<std::size_t>(row));
+    if (whole_entries) {
+      text += OpenViewerEntry(table, found.locator, fs).text;
+    } else {
+      text += found.headword;
+    }
+  }
+  return text;
 }
 
 }  // namespace zek

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@ namespace zek {
 class FileSystem;
 struct DicFile;
 struct DicTable;
+class ResultStore;
 
 // The viewer's text buffer, terminating zero byte included: an entry that
 // does not fit ends with the last line that fits whole.
@@ -59,6 +61,17 @@ ViewerEntry OpenViewerEntry(const DicTable& table, EntryLocator locator, FileSys
 // targets alike), then at most 79 bytes, never ending in the first byte of a
 // double-byte character.
 std::string_view LinkCommandText(std::string_view target);
+
+// What a copy of the result list's selected rows puts on the clipboard, code
+// page 932: the rows' headwords, or (whole_entries) their entries as a viewer
+// shows them (OpenViewerEntry, every line ending in CR LF), in the order
+// given, with `line_end` between two of them: a line break between two
+// headwords, so an empty line between two entries. Rows outside the store
+// are left out; empty when none is left (the clipboard then keeps what it
+// holds).
+std::string SelectedRowsText(const ResultStore& store, std::span<const int> rows,
+                             bool whole_entries, const DicTable& table, FileSystem& fs,
+                             std::string_view line_end);
 
 }  // namespace zek
 

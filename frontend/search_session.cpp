@@ -9,6 +9,13 @@
 
 namespace zek {
 
+CheckBoxes CheckBoxesOf(const Settings& settings) { return {settings.Txt == 1, settings.Lnk == 1}; }
+
+void TakeCheckBoxes(Settings& settings, CheckBoxes boxes) {
+  settings.Txt = boxes.txt ? 1 : 0;
+  settings.Lnk = boxes.lnk ? 1 : 0;
+}
+
 SearchJob MakeSearchJob(const SearchInputs& inputs) {
   SearchJob job;
   CopyBounded(job.SearchTerm, sizeof job.SearchTerm, inputs.term);

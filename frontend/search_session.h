@@ -74,6 +74,16 @@ struct SearchInputs {
   bool links_only = false;  // SearchJob::links_only: what links to the term
 };
 
+// The main window's two check boxes, for Txt and Lnk: a setting ticks its
+// box only when it is 1, and a box goes back into it as 1 or 0 (before every
+// search and before the exit save).
+struct CheckBoxes {
+  bool txt = false;
+  bool lnk = false;
+};
+CheckBoxes CheckBoxesOf(const Settings& settings);
+void TakeCheckBoxes(Settings& settings, CheckBoxes boxes);
+
 // The job a run of `inputs` is given: the term cut to the job's capacity at
 // a character, the settings and the mode. A window works out from it what
 // the run matched (MatchRulesOf, frontend/match_spans.h).

@@ -37,6 +37,7 @@
 #include "core/search/search_run.h"
 #include "frontend/entry_text.h"
 #include "frontend/run_summary_text.h"
+#include "platform/cp932.h"
 
 namespace zek::qt {
 namespace {
@@ -60,7 +61,7 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
   RefuseWindowStates(this, Qt::WindowMinimized | Qt::WindowMaximized);
   BuildControls();
   row_timer_ = new QTimer(this);
-  row_timer_->setInterval(SearchBridge::kRowTick);
+  row_timer_->setInterval(FoundRowQueue::kRowTick);
   connect(row_timer_, &QTimer::timeout, this, [this] {
     if (bridge_) bridge_->DeliverQueuedRows();
     if (!WorkerExists()) {
@@ -70,8 +71,9 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
   });
 
   // Opening: the check boxes from Txt and Lnk (only 1 ticks a box).
-  txt_check_->setChecked(state_.settings.Txt == 1);
-  lnk_check_->setChecked(state_.settings.Lnk == 1);
+  const CheckBoxes boxes = CheckBoxesOf(state_.settings);
+  txt_check_->setChecked(boxes.txt);
+  lnk_check_->setChecked(boxes.lnk);
   list_->SetUpColumns();
   term_box_->setFocus(Qt::OtherFocusReason);
 
@@ -217,6 +219,10 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 // --- Commands -------------------------------------------------------------
 
+void MainWindow::StoreCheckBoxes() {
+  TakeCheckBoxes(state_.settings, {txt_check_->isChecked(), lnk_check_->isChecked()});
+}
+
 bool MainWindow::WorkerExists() const { return state_.session.WorkerExists(); }
 
 void MainWindow::SearchCommand(bool began_during_search) {
@@ -228,8 +234,7 @@ void MainWindow::RunSearchCommand(bool began_during_search, bool links_only) {
   SearchOutcome outcome = state_.session.RequestSearch(
       [&] {
         std::string term = term_box_->Bytes(kTermCapacity - 1);
-        state_.settings.Txt = txt_check_->isChecked() ? 1 : 0;
-        state_.settings.Lnk = lnk_check_->isChecked() ? 1 : 0;
+        StoreCheckBoxes();
         inputs = SearchInputs{std::move(term), state_.settings, links_only};
         return inputs;
       },
@@ -366,20 +371,13 @@ void MainWindow::ReturnToTermBox() {
 }
 
 void MainWindow::CopySelectedRows(CopyWhat what) {
-  std::vector<int> rows = list_->SelectedRows();
-  if (rows.empty()) return;  // the clipboard keeps what it holds
-  QStringList pieces;
-  for (int row : rows) {
-    if (what == CopyWhat::kHeadwords) {
-      pieces << model_->Headword(row);
-    } else {
-      // Each entry's text ends with its last line's break, so one more
-      // gives the empty line between two entries.
-      ViewerEntry entry = OpenViewerEntry(state_.table, model_->Row(row).locator, state_.fs);
-      pieces << EntryViewText(entry.text).text;
-    }
-  }
-  QGuiApplication::clipboard()->setText(pieces.join(u'\n'));
+  const bool whole_entries = what == CopyWhat::kEntries;
+  const std::string text = SelectedRowsText(model_->store(), list_->SelectedRows(), whole_entries,
+                                            state_.table, state_.fs, "\n");
+  if (text.empty()) return;  // the clipboard keeps what it holds
+  // Shown as a viewer shows an entry: its CR LF as one line break.
+  QGuiApplication::clipboard()->setText(whole_entries ? EntryViewText(text).text
+                                                      : QString::fromStdString(Cp932ToUtf8(text)));
 }
 
 // --- The worker's calls (UI thread) ------------------------------------------
@@ -467,8 +465,7 @@ bool MainWindow::TermBoxHistoryKey(QKeyEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // The exit save stores the boxes as they stand now.
-  state_.settings.Txt = txt_check_->isChecked() ? 1 : 0;
-  state_.settings.Lnk = lnk_check_->isChecked() ? 1 : 0;
+  StoreCheckBoxes();
   status_text_->setFont(QFont());
   run_summary_->setFont(QFont());
   status_font_.reset();

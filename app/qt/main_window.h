@@ -123,6 +123,9 @@ class MainWindow final : public QDialog, private SearchUi {
   void reject() override {}
 
  private:
+  // The check boxes into the settings, as a search and the exit save take them.
+  void StoreCheckBoxes();
+
   // SearchUi, on the UI thread.
   void EnableInputs(int value) override;
   void SetSearchCaption(const QString& caption) override;
@@ -171,7 +174,7 @@ class MainWindow final : public QDialog, private SearchUi {
   // The current run's host; the session keeps it too until its worker ends.
   std::shared_ptr<SearchBridge> bridge_;
   // Takes the rows a running search has found into the list, every
-  // SearchBridge::kRowTick.
+  // FoundRowQueue::kRowTick.
   QTimer* row_timer_ = nullptr;
 };
 

@@ -52,6 +52,7 @@ class ResultModel final : public QAbstractTableModel {
   bool SortPending() const { return store_.SortPending(); }
 
   const ResultRow& Row(int row) const { return store_.Row(static_cast<std::size_t>(row)); }
+  const ResultStore& store() const { return store_; }
   std::int32_t SortDir(int column) const { return store_.SortDir(column); }
 
   // The texts a row is compared and opened by: at most 63 bytes of the

@@ -74,10 +74,7 @@ struct SearchBridge::Shared : std::enable_shared_from_this<Shared> {
   std::function<void(SearchUi&)> pending ZEK_GUARDED_BY(mu);  // the one call issued and not taken
   bool pending_takes_rows ZEK_GUARDED_BY(mu) = false;  // whether the queued rows go before it
   std::uint64_t taken ZEK_GUARDED_BY(mu) = 0;
-  // Rows found and not yet taken, in batches of at most kBatchRows, so the
-  // queue grows without moving what it holds.
-  std::vector<std::vector<FoundRow>> queued ZEK_GUARDED_BY(mu);
-  std::size_t queued_rows ZEK_GUARDED_BY(mu) = 0;
+  FoundRowQueue rows;  // found and not yet taken
   // Read without mu by the side that watches.
   std::atomic<std::uint64_t> issued{0};     // calls handed over
   std::atomic<std::uint64_t> completed{0};  // of them, carried out or dropped
@@ -88,14 +85,8 @@ struct SearchBridge::Shared : std::enable_shared_from_this<Shared> {
 
   // UI thread: hands the queued rows to the window in one step.
   void TakeRows() {
-    std::vector<std::vector<FoundRow>> rows;
-    {
-      MutexLock lock(&mu);
-      if (closed) return;
-      rows.swap(queued);
-      queued_rows = 0;
-    }
-    if (!rows.empty()) ui->AddResults(std::move(rows));
+    std::vector<std::vector<FoundRow>> batches = rows.Take();  // none once closed
+    if (!batches.empty()) ui->AddResults(std::move(batches));
   }
 
   // Worker thread: makes sure the UI thread will look.
@@ -174,13 +165,12 @@ void SearchBridge::Close() {
     shared_->closed = true;
     shared_->open.store(false);
     shared_->pending = nullptr;
-    shared_->queued.clear();
-    shared_->queued_rows = 0;
   }
+  shared_->rows.Close();
   shared_->done.SignalAll();
 }
 
-void SearchBridge::RunOnUi(std::function<void(SearchUi&)> call, Rows rows) {
+void SearchBridge::RunOnUi(std::function<void(SearchUi&)> call, RowsFirst rows) {
   std::shared_ptr<Shared> keep = shared_;  // lives on while this call waits
   Shared& shared = *keep;
   std::uint64_t ticket;
@@ -188,7 +178,7 @@ void SearchBridge::RunOnUi(std::function<void(SearchUi&)> call, Rows rows) {
     MutexLock lock(&shared.mu);
     if (shared.closed) return;
     shared.pending = std::move(call);
-    shared.pending_takes_rows = rows == Rows::kFirst;
+    shared.pending_takes_rows = rows == RowsFirst::kYes;
     ticket = shared.issued.load() + 1;
     shared.issued.store(ticket);
     shared.Wake();
@@ -220,11 +210,11 @@ void SearchBridge::SetStatusText(const ProgressText& text) {
   // The text outlives the call, which returns only once the UI thread is
   // done with it; taken by address, a step allocates nothing on its way.
   const ProgressText* status = &text;
-  RunOnUi([status](SearchUi& ui) { ui.SetStatusText(*status); }, Rows::kLater);
+  RunOnUi([status](SearchUi& ui) { ui.SetStatusText(*status); }, RowsFirst::kNo);
 }
 
 void SearchBridge::Repaint() {
-  RunOnUi([](SearchUi& ui) { ui.RepaintNow(); }, Rows::kLater);
+  RunOnUi([](SearchUi& ui) { ui.RepaintNow(); }, RowsFirst::kNo);
 }
 
 void SearchBridge::ShowIdleText() {
@@ -237,19 +227,7 @@ void SearchBridge::ShowRunSummary(const RunSummary& summary) {
 }
 
 void SearchBridge::AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) {
-  bool must_wait = false;
-  {
-    MutexLock lock(&shared_->mu);
-    if (shared_->closed) return;
-    std::vector<std::vector<FoundRow>>& queued = shared_->queued;
-    if (queued.empty() || queued.back().size() == kBatchRows) {
-      queued.emplace_back();
-      queued.back().reserve(kBatchRows);
-    }
-    queued.back().push_back({std::string(headword), row, offset});
-    must_wait = ++shared_->queued_rows >= kMaxQueuedRows;
-  }
-  if (must_wait) RunOnUi([](SearchUi&) {});
+  if (shared_->rows.Add(headword, row, offset)) RunOnUi([](SearchUi&) {});
 }
 
 }  // namespace zek::qt

@@ -8,14 +8,12 @@
 // Threads: the SearchHost methods run on the worker thread; the SearchUi
 // methods run on the UI thread (the thread of `context`); Close() runs on the
 // UI thread. Every call but AddResult blocks the worker until the UI thread
-// has carried it out. Rows travel in batches, and the bridge's queue is the
-// only place they wait: AddResult only queues the row; the UI thread hands
-// the rows found so far to the window in one step, in order, whenever the
-// window calls DeliverQueuedRows (its timer does, every kRowTick, so no row
-// waits longer than 50 ms) and before every call but the progress step's
-// SetStatusText and Repaint (so the run's last rows are listed before its
-// end sequence, and no message box shows over a list that lags behind). A
-// worker whose queue is long waits for the UI thread to take it.
+// has carried it out. Rows travel in batches, and the bridge's
+// FoundRowQueue is the only place they wait: AddResult only queues the row;
+// the UI thread hands the rows found so far to the window in one step
+// whenever the window calls DeliverQueuedRows (its timer does, every
+// FoundRowQueue::kRowTick) and before every call the queue's RowsFirst
+// names. A worker whose queue is long waits for the UI thread to take it.
 //
 // After Close() no call reaches the UI any more, and none blocks: pending
 // and later calls return at once, so a worker can wind down while the window
@@ -23,12 +21,12 @@
 #ifndef ZEK_APP_QT_SEARCH_BRIDGE_H_
 #define ZEK_APP_QT_SEARCH_BRIDGE_H_
 
-#include <chrono>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "app/qt/result_model.h"
+#include "frontend/found_row_queue.h"
 #include "frontend/window_search_host.h"
 
 class QObject;
@@ -54,16 +52,6 @@ class SearchUi {
 
 class SearchBridge final : public WindowSearchHost {
  public:
-  // How often the window should call DeliverQueuedRows during a search: well
-  // within the 50 ms a found row may wait before it is shown, and seldom
-  // enough that the list, told of each batch, does not repaint itself with
-  // every progress step.
-  static constexpr std::chrono::milliseconds kRowTick{20};
-  // Rows per batch handed to the window.
-  static constexpr std::size_t kBatchRows = 4096;
-  // Rows queued before the worker waits for the UI thread to take them.
-  static constexpr std::size_t kMaxQueuedRows = 65536;
-
   // REQUIRES: `context` lives on the UI thread; `ui` lives as long as it.
   SearchBridge(QObject* context, SearchUi* ui);
   ~SearchBridge() override;
@@ -88,13 +76,9 @@ class SearchBridge final : public WindowSearchHost {
 
  private:
   struct Shared;
-  // Whether the rows queued so far go to the window before a call: before
-  // every call but a progress step's two, which come thousands of times a
-  // second and leave the rows to the window's tick.
-  enum class Rows { kFirst, kLater };
-  // Runs `call` on the UI thread (after the queued rows, for kFirst) and
-  // waits.
-  void RunOnUi(std::function<void(SearchUi&)> call, Rows rows = Rows::kFirst);
+  // Runs `call` on the UI thread (after the queued rows, for
+  // RowsFirst::kYes) and waits.
+  void RunOnUi(std::function<void(SearchUi&)> call, RowsFirst rows = RowsFirst::kYes);
 
   std::shared_ptr<Shared> shared_;
 };

@@ -99,8 +99,9 @@ INT_PTR CALLBACK MainWindow::DialogProc(HWND window, UINT message, WPARAM wparam
 
 void MainWindow::Open(HWND window) {
   window_ = window;
-  CheckDlgButton(window_, IDC_TXT_CHECK, state_.settings.Txt == 1 ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(window_, IDC_LNK_CHECK, state_.settings.Lnk == 1 ? BST_CHECKED : BST_UNCHECKED);
+  const CheckBoxes boxes = CheckBoxesOf(state_.settings);
+  CheckDlgButton(window_, IDC_TXT_CHECK, boxes.txt ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(window_, IDC_LNK_CHECK, boxes.lnk ? BST_CHECKED : BST_UNCHECKED);
   term_box_ = GetDlgItem(window_, IDC_TERM_BOX);
   search_button_ = GetDlgItem(window_, IDC_SEARCH_BUTTON);
   HWND list = GetDlgItem(window_, IDC_RESULT_LIST);
@@ -216,14 +217,18 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
+void MainWindow::StoreCheckBoxes() {
+  TakeCheckBoxes(state_.settings, {IsDlgButtonChecked(window_, IDC_TXT_CHECK) == BST_CHECKED,
+                                   IsDlgButtonChecked(window_, IDC_LNK_CHECK) == BST_CHECKED});
+}
+
 void MainWindow::SearchCommand(bool links_only, bool began_during_search) {
   SearchInputs inputs;
   SearchOutcome outcome = state_.session.RequestSearch(
       [&] {
         char term[kTermCapacity] = "";
         GetDlgItemTextA(window_, IDC_TERM_BOX, term, kTermCapacity);
-        state_.settings.Txt = IsDlgButtonChecked(window_, IDC_TXT_CHECK) == BST_CHECKED ? 1 : 0;
-        state_.settings.Lnk = IsDlgButtonChecked(window_, IDC_LNK_CHECK) == BST_CHECKED ? 1 : 0;
+        StoreCheckBoxes();
         inputs = SearchInputs{std::string(term, static_cast<std::size_t>(lstrlenA(term))),
                               state_.settings, links_only};
         return inputs;
@@ -242,7 +247,7 @@ void MainWindow::SearchCommand(bool links_only, bool began_during_search) {
   if (outcome == SearchOutcome::kEmptyTerm) {
     MessageBoxA(window_, kEmptyTermCp932, kMessageCaption, MB_OK);
   } else if (outcome == SearchOutcome::kStarted) {
-    SetTimer(window_, kRowTimer, static_cast<UINT>(WindowHost::kRowTick.count()), nullptr);
+    SetTimer(window_, kRowTimer, static_cast<UINT>(FoundRowQueue::kRowTick.count()), nullptr);
     history_.Add(inputs.term);
     (void)WriteTermHistoryFile(FormatTermHistory(history_));
   }
@@ -390,8 +395,7 @@ void MainWindow::SweepViewers(SweepAction action) {
 
 void MainWindow::Close() {
   // The exit save stores the boxes as they stand now.
-  state_.settings.Txt = IsDlgButtonChecked(window_, IDC_TXT_CHECK) == BST_CHECKED ? 1 : 0;
-  state_.settings.Lnk = IsDlgButtonChecked(window_, IDC_LNK_CHECK) == BST_CHECKED ? 1 : 0;
+  StoreCheckBoxes();
   SendMessageA(status_line_, WM_SETFONT, 0, TRUE);
   if (status_font_ != nullptr) DeleteObject(status_font_);
   status_font_ = nullptr;
@@ -494,21 +498,9 @@ void MainWindow::OpenRow(int row) {
 }
 
 void MainWindow::CopyRows(bool whole_entries) {
-  std::string text;
-  bool first = true;
-  for (int row : list_.SelectedRows()) {
-    if (static_cast<std::size_t>(row) >= list_.store().size()) continue;
-    // Between two headwords a line break; between two entries, whose every
-    // line ends in CR LF as a viewer shows it, an empty line.
-    if (!first) text += "\r\n";
-    first = false;
-    if (whole_entries) {
-      text += OpenViewerEntry(state_.table, list_.Locator(row), state_.fs).text;
-    } else {
-      text += list_.store().Row(static_cast<std::size_t>(row)).headword;
-    }
-  }
-  if (first) return;  // nothing selected: the clipboard keeps what it holds
+  const std::string text = SelectedRowsText(list_.store(), list_.SelectedRows(), whole_entries,
+                                            state_.table, state_.fs, "\r\n");
+  if (text.empty()) return;  // nothing selected: the clipboard keeps what it holds
   PutTextOnClipboard(window_, text);
 }
 

@@ -60,6 +60,8 @@ class MainWindow {
   // `began_during_search`: the pointer's press that clicked was aimed at
   // "STOP" (SearchSession::PressMeansStop).
   void SearchCommand(bool links_only, bool began_during_search = false);
+  // The check boxes into the settings, as a search and the exit save take them.
+  void StoreCheckBoxes();
   void EnableInputs(int value);
   void ConfigCommand();
   void AboutCommand();

@@ -5,12 +5,9 @@
 // menu of the UI thread is open. (Why the path from the worker to the window
 // is built as it is: core/search/search_host.h.)
 //
-// Found rows are the exception: AddResult queues the row whole, and the rows
-// join the list in batches, on the main window's tick (kRowTick) and before
-// every call but a progress step's (so the run's last rows are listed before
-// its end sequence, and no message box shows over a list that lags behind).
-// One sent message and one list update per row cost 48 ms a row under Wine
-// (2,000 rows in 95 s), most of it the list's own work per update.
+// Found rows are the exception: AddResult queues the row in a FoundRowQueue,
+// and the rows join the list in batches, on the main window's tick and
+// before every call the queue's RowsFirst names.
 //
 // Threads: the SearchHost methods run on the worker thread; TakeRows() and
 // Close() on the UI thread. After Close() no call sends anything and no row
@@ -23,13 +20,11 @@
 #include <windows.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "core/base/mutex.h"
-#include "frontend/result_store.h"
+#include "frontend/found_row_queue.h"
 #include "frontend/window_search_host.h"
 
 namespace zek::win32 {
@@ -56,14 +51,6 @@ inline constexpr UINT_PTR kRowTimer = 1;
 
 class WindowHost final : public WindowSearchHost {
  public:
-  // How often the window takes the queued rows during a search: well within
-  // the 50 ms a found row may wait before it is shown.
-  static constexpr std::chrono::milliseconds kRowTick{20};
-  // Rows per batch, and rows queued before the worker waits for the window
-  // to take them.
-  static constexpr std::size_t kBatchRows = 4096;
-  static constexpr std::size_t kMaxQueuedRows = 65536;
-
   WindowHost(HWND main_window, HWND search_button, HWND status_line)
       : main_window_(main_window), search_button_(search_button), status_line_(status_line) {}
 
@@ -82,17 +69,16 @@ class WindowHost final : public WindowSearchHost {
   void Close();
 
  private:
-  LRESULT Send(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  // The queued rows into the list first, then the call.
-  LRESULT SendAfterRows(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  // The queued rows into the list first (for RowsFirst::kYes), then the call.
+  LRESULT Send(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+               RowsFirst rows = RowsFirst::kYes);
+  LRESULT SendNow(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
   HWND main_window_;
   HWND search_button_;
   HWND status_line_;
   std::atomic<bool> open_{true};
-  Mutex mu_;
-  std::vector<std::vector<FoundRow>> queued_ ZEK_GUARDED_BY(mu_);
-  std::size_t queued_rows_ ZEK_GUARDED_BY(mu_) = 0;
+  FoundRowQueue rows_;
 };
 
 }  // namespace zek::win32

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/dictionary/dic_table.h"
+#include "frontend/result_store.h"
 #include "tests/support/fake_file_system.h"
 
 namespace zek {
@@ -188,6 +189,32 @@ TEST(ViewerEntryTest, TextEndsWithTheLastLineThatFitsWhole) {
       EXPECT_EQ(e.row_count, 66u);
       EXPECT_TRUE(e.links.empty());
     }
+  }
+}
+
+// The copy of selected rows: headwords or entries in the order asked, the
+// line end each program gives between them, rows past the list left out.
+TEST(SelectedRowsTextTest, JoinsTheRowsAsAskedWithTheGivenLineEnd) {
+  Fixture f("#a\n b\n#c\n d\n");
+  ResultStore store(NameEncoding::kUtf8);
+  store.Append({{{"a", 0, 0}, {"c", 0, 6}}}, f.table);
+  struct Case {
+    std::vector<int> rows;
+    bool whole_entries;
+    const char* line_end;
+    std::string text;
+  } cases[] = {
+      {{1, 0}, false, "\r\n", "c\r\na"},
+      {{0, 1}, false, "\n", "a\nc"},
+      {{0, 1}, true, "\r\n", "#a\r\n b\r\n\r\n#c\r\n d\r\n"},
+      {{1, 0}, true, "\n", "#c\r\n d\r\n\n#a\r\n b\r\n"},
+      {{5, 0, -1}, false, "\n", "a"},
+      {{2}, true, "\r\n", ""},
+      {{}, false, "\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SelectedRowsText(store, c.rows, c.whole_entries, f.table, f.fs, c.line_end), c.text)
+        << c.rows.size() << " rows, whole entries " << c.whole_entries;
   }
 }
 

@@ -189,5 +189,30 @@ TEST(FinishAfterCloseTest, SavesThenWaitsAndExitsNormallyWhenTheWorkerIsGone) {
   EXPECT_EQ(steps, (std::vector<std::string>{"save", "wait 2000"}));
 }
 
+// Only 1 ticks a box; a box goes back as 1 or 0, the other settings as
+// they were.
+TEST(CheckBoxesTest, SettingsTickOnlyAtOneAndBoxesGoBackAsOneOrZero) {
+  for (std::int32_t value : {0, 1, 2, -1}) {
+    Settings settings;
+    settings.Txt = value;
+    settings.Lnk = value == 1 ? 0 : 1;
+    const CheckBoxes boxes = CheckBoxesOf(settings);
+    EXPECT_EQ(boxes.txt, value == 1) << value;
+    EXPECT_EQ(boxes.lnk, value != 1) << value;
+  }
+  for (bool txt : {false, true}) {
+    for (bool lnk : {false, true}) {
+      Settings settings;
+      settings.Txt = 7;
+      settings.Lnk = 7;
+      settings.Fzy = 3;
+      TakeCheckBoxes(settings, {txt, lnk});
+      EXPECT_EQ(settings.Txt, txt ? 1 : 0);
+      EXPECT_EQ(settings.Lnk, lnk ? 1 : 0);
+      EXPECT_EQ(settings.Fzy, 3);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zek

@@ -167,7 +167,7 @@ class MainWindowTest : public MainWindowFixture {
 
   void ManyRowsArriveWholeAndInOrder() {
     // More rows than the worker queues before it waits for the UI thread.
-    const int n = static_cast<int>(SearchBridge::kMaxQueuedRows) + 5000;
+    const int n = static_cast<int>(FoundRowQueue::kMaxQueuedRows) + 5000;
     std::string file;
     for (int i = 0; i < n; ++i) file += "#a" + std::to_string(i) + "\n";
     fx_->Write("a.DIC", file);

@@ -152,7 +152,7 @@ class SearchBridgeTest : public QObject {
     RecordingUi ui;
     SearchBridge bridge(&context, &ui);
     QTimer tick;
-    tick.setInterval(SearchBridge::kRowTick);
+    tick.setInterval(FoundRowQueue::kRowTick);
     connect(&tick, &QTimer::timeout, [&] { bridge.DeliverQueuedRows(); });
     tick.start();
     // The worker finds one row and then nothing for a long while.
