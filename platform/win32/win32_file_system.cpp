@@ -40,9 +40,6 @@ using FindHandle = Owned<::FindClose>;
 class Win32ReadableFile final : public ReadableFile {
  public:
   Win32ReadableFile(HANDLE file, std::int64_t size) : ReadableFile(size), file_(file) {}
-  ~Win32ReadableFile() override { ::CloseHandle(file_); }
-  Win32ReadableFile(const Win32ReadableFile&) = delete;
-  Win32ReadableFile& operator=(const Win32ReadableFile&) = delete;
 
   void ReadAt(std::int64_t offset, char* buffer, std::size_t n) override {
     std::size_t done = 0;
@@ -54,14 +51,14 @@ class Win32ReadableFile final : public ReadableFile {
       const DWORD want = static_cast<DWORD>(n - done < kMaxReadChunk ? n - done : kMaxReadChunk);
       DWORD got = 0;
       // ERROR_HANDLE_EOF, or got 0: the file shrank since GetFileSizeEx.
-      if (!::ReadFile(file_, buffer + done, want, &got, &where) || got == 0) break;
+      if (!::ReadFile(file_.get(), buffer + done, want, &got, &where) || got == 0) break;
       done += got;
     }
     if (done < n) std::memset(buffer + done, 0, n - done);
   }
 
  private:
-  const HANDLE file_;
+  const Handle file_;  // closed when the file goes
 };
 
 // Opens `path` as every reader does: a disk file (no device such as CON, no
