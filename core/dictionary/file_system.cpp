@@ -5,7 +5,7 @@
 namespace zek {
 namespace {
 
-// The default OpenFile's file: the bytes ReadWholeFile gave, held whole.
+// OpenWholeFile's file: the bytes ReadWholeFile gave, held whole.
 class WholeFile final : public ReadableFile {
  public:
   WholeFile(std::unique_ptr<char[]> data, std::int32_t size)
@@ -21,11 +21,11 @@ class WholeFile final : public ReadableFile {
 
 }  // namespace
 
-std::unique_ptr<ReadableFile> FileSystem::OpenFile(const char* path) {
+std::unique_ptr<ReadableFile> OpenWholeFile(FileSystem& fs, const char* path) {
   std::unique_ptr<char[]> data;
   std::int32_t size = 0;
   if (path == nullptr || path[0] == '\0') return nullptr;
-  if (!ReadWholeFile(path, &data, &size) || !data || size < 0) return nullptr;
+  if (!fs.ReadWholeFile(path, &data, &size) || !data || size < 0) return nullptr;
   return std::make_unique<WholeFile>(std::move(data), size);
 }
 

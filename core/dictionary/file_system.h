@@ -5,9 +5,9 @@
 // and an in-memory tree in tests/support. Every method may be called from any
 // thread; an implementation holds no state that two calls share.
 //
-// OpenFile has a default made of ReadWholeFile (the whole file held in
-// memory), so an implementation that has only ReadWholeFile still builds and
-// serves every reader; one that streams (posix) overrides it.
+// Every implementation says how it opens a file for reading piece by piece:
+// the platforms read at an offset; a wrapper or an in-memory tree may serve
+// the pieces from the whole file on purpose (OpenWholeFile).
 #ifndef ZEK_CORE_DICTIONARY_FILE_SYSTEM_H_
 #define ZEK_CORE_DICTIONARY_FILE_SYSTEM_H_
 
@@ -73,14 +73,19 @@ class FileSystem {
                                            std::int32_t* size) = 0;
 
   // Opens the regular file at `path` for reading piece by piece; nothing for
-  // the files ReadWholeFile fails on. The default reads the whole file with
-  // ReadWholeFile and serves the pieces from memory.
-  [[nodiscard]] virtual std::unique_ptr<ReadableFile> OpenFile(const char* path);
+  // the files ReadWholeFile fails on.
+  [[nodiscard]] virtual std::unique_ptr<ReadableFile> OpenFile(const char* path) = 0;
 
   // Lists one folder (a path ending in the separator) without "." and "..", in
   // any order. False when the folder cannot be listed.
   [[nodiscard]] virtual bool ListFolder(const char* folder, std::vector<FolderEntry>* entries) = 0;
 };
+
+// A ReadableFile over the whole of `path` as fs.ReadWholeFile reads it, held
+// in memory while it is open; nothing where that fails. For file systems
+// whose files are in memory anyway, and wrappers that must see every read as
+// one ReadWholeFile.
+[[nodiscard]] std::unique_ptr<ReadableFile> OpenWholeFile(FileSystem& fs, const char* path);
 
 }  // namespace zek
 

@@ -18,9 +18,9 @@
 // (under its mutex), the read-only table and key, the FileSystem and the open
 // files (read from any thread) and RunFlag.
 //
-// Memory: each scanning thread holds one window (and where the FileSystem
-// has no OpenFile of its own, as on Win32 today, every file open for
-// scanning is held whole); each part not yet replayed holds at most
+// Memory: each scanning thread holds one window (and where a FileSystem
+// serves its files whole, as the tests' in-memory one does, every file open
+// for scanning is held whole); each part not yet replayed holds at most
 // kPartBudget bytes of queued calls (its scanner waits beyond that), all of
 // them together at most twice that a thread (more only in the part the
 // worker takes from), and at most eight parts a thread are out at once.

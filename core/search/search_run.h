@@ -8,12 +8,10 @@
 // open and scan the files, and parts of large files, ahead of those calls (the calls, their
 // order and where a stop cuts them off are the same either way). Each file
 // is scanned through a bounded window over what FileSystem::OpenFile gives:
-// on POSIX only the window is read, never the whole file; the Win32 file
-// system has no OpenFile of its own yet, so there the default holds each
-// file whole in memory while it is scanned. The only signal from the
-// front-end is RunFlag (1 while running; the front-end writes 0 to ask for a
-// stop, tested between folder entries, before each file and after every
-// line).
+// on POSIX and on Windows only the window is read, never the whole file.
+// The only signal from the front-end is RunFlag (1 while running; the
+// front-end writes 0 to ask for a stop, tested between folder entries, before
+// each file and after every line).
 //
 // Used by every front-end's worker. Tests, fuzzers and the benchmark that
 // compare the run's fast paths with its plain ones pass knobs through the

@@ -26,6 +26,11 @@ class Win32FileSystem final : public FileSystem {
   // zero.
   bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* data, std::int32_t* size) override;
 
+  // Opened as ReadWholeFile opens, and kept open until the ReadableFile goes:
+  // ReadFile at any offset from any thread, the cache told the file is
+  // scanned from start to end.
+  std::unique_ptr<ReadableFile> OpenFile(const char* path) override;
+
   // FindFirstFileA over the folder followed by "*.*".
   bool ListFolder(const char* folder, std::vector<FolderEntry>* entries) override;
 };

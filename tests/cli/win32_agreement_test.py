@@ -60,6 +60,11 @@ def make_tree(top):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(cp932(text.replace("\n", "\r\n")))
+    # Over 4 GiB (a hole after its first entry): refused alike, never read as
+    # the 10 bytes its size's low 32 bits give.
+    with open(os.path.join(top, "字", "big.DIC"), "wb") as f:
+        f.write(cp932("#key big\n"))
+        f.truncate(0x10000000A)
 
 
 def wine_path(path):

@@ -57,6 +57,8 @@ TEST(PosixFileSystemTest, RefusesFilesOf2GiBAndMoreWithoutReadingThem) {
     ASSERT_EQ(::ftruncate(fd, size), 0);
     ::close(fd);
     EXPECT_EQ(DicOpen(path.c_str(), fs), nullptr) << size;
+    // Refused as whole files are, not taken by the low 32 bits of the size.
+    EXPECT_EQ(fs.OpenFile(path.c_str()), nullptr) << size;
   }
   // Just under the limit would be read; the listing still reports the low 32 bits.
   DicTable table;
@@ -64,6 +66,24 @@ TEST(PosixFileSystemTest, RefusesFilesOf2GiBAndMoreWithoutReadingThem) {
   ASSERT_EQ(table.DicCount(), 2);
   EXPECT_EQ(table.rows[0].size, 0x80000000u);
   EXPECT_EQ(table.rows[1].size, 10u);
+}
+
+TEST(PosixFileSystemTest, OpenFileReadsWhatAShrunkFileNoLongerHasAsZeros) {
+  TempDir dir;
+  PosixFileSystem fs;
+  std::string bytes(100000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+  const std::string path = dir.Write("s.DIC", bytes);
+  std::unique_ptr<ReadableFile> file = fs.OpenFile(path.c_str());
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(::truncate(path.c_str(), 1000), 0);
+  EXPECT_EQ(file->size(), 100000);  // taken when it was opened
+  std::string piece(200, '\x55');
+  file->ReadAt(900, piece.data(), piece.size());
+  EXPECT_EQ(piece, bytes.substr(900, 100) + std::string(100, '\0'));
+  file->ReadAt(4000, piece.data(), 10);
+  EXPECT_EQ(piece.substr(0, 10), std::string(10, '\0'));
+  EXPECT_EQ(fs.OpenFile("/dev/null"), nullptr);
 }
 
 TEST(PosixFileSystemTest, LinksToFoldersAreNotFollowedBelowTheTop) {

@@ -48,6 +48,10 @@ class GateFileSystem final : public FileSystem {
  public:
   PathStyle path_style() const override { return PathStyle::kPosix; }
   bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* data, std::int32_t* size) override;
+  // Through ReadWholeFile, so that the gate holds every open.
+  std::unique_ptr<ReadableFile> OpenFile(const char* path) override {
+    return OpenWholeFile(*this, path);
+  }
   bool ListFolder(const char* folder, std::vector<FolderEntry>* entries) override;
 
   // Reads of files whose name ends in `name` wait from now on.

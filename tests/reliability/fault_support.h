@@ -28,6 +28,10 @@ class HookedFileSystem : public FileSystem {
  public:
   PathStyle path_style() const override { return real_.path_style(); }
   bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* data, std::int32_t* size) override;
+  // Through ReadWholeFile, so that the hook sees every open.
+  std::unique_ptr<ReadableFile> OpenFile(const char* path) override {
+    return OpenWholeFile(*this, path);
+  }
   bool ListFolder(const char* folder, std::vector<FolderEntry>* entries) override;
 
   std::function<void(const std::string& path)> before_read;

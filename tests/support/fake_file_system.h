@@ -30,6 +30,10 @@ class FakeFileSystem : public FileSystem {
   PathStyle path_style() const override { return style_; }
   void set_path_style(PathStyle style) { style_ = style; }
   bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* data, std::int32_t* size) override;
+  // The files are in memory: served from a whole copy.
+  std::unique_ptr<ReadableFile> OpenFile(const char* path) override {
+    return OpenWholeFile(*this, path);
+  }
   bool ListFolder(const char* folder, std::vector<FolderEntry>* entries) override;
 
   // Called at the start of every ListFolder with the folder listed.

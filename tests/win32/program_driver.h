@@ -44,6 +44,10 @@ class GateFileSystem final : public FileSystem {
 
   PathStyle path_style() const override { return real_.path_style(); }
   bool ReadWholeFile(const char* path, std::unique_ptr<char[]>* data, std::int32_t* size) override;
+  // Through ReadWholeFile, so that the gate holds every open.
+  std::unique_ptr<ReadableFile> OpenFile(const char* path) override {
+    return OpenWholeFile(*this, path);
+  }
   bool ListFolder(const char* folder, std::vector<FolderEntry>* entries) override {
     return real_.ListFolder(folder, entries);
   }

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/dictionary/dic_file.h"
@@ -83,6 +86,8 @@ TEST(Win32FileSystem, RefusesFilesOf2GiBAndMoreWithoutReadingThem) {
     ASSERT_TRUE(::SetEndOfFile(h));
     ::CloseHandle(h);
     EXPECT_EQ(DicOpen(path.c_str(), fs), nullptr) << size;
+    // Refused as whole files are, not taken by the low 32 bits of the size.
+    EXPECT_EQ(fs.OpenFile(path.c_str()), nullptr) << size;
   }
   // The listing still reports the low 32 bits.
   DicTable table;
@@ -90,6 +95,101 @@ TEST(Win32FileSystem, RefusesFilesOf2GiBAndMoreWithoutReadingThem) {
   ASSERT_EQ(table.DicCount(), 2);
   EXPECT_EQ(table.rows[0].size, 0x80000000u);
   EXPECT_EQ(table.rows[1].size, 10u);
+}
+
+// Bytes a file's offset gives, repeating over a prime so that a read at the
+// wrong offset shows.
+std::string PatternBytes(std::size_t n) {
+  std::string bytes(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+  return bytes;
+}
+
+std::string ReadPiece(ReadableFile& file, std::int64_t offset, std::size_t n) {
+  std::string piece(n, '\x55');
+  file.ReadAt(offset, piece.data(), n);
+  return piece;
+}
+
+TEST(Win32FileSystem, OpenFileReadsAtAnyOffsetFromSeveralThreads) {
+  TempDir dir;
+  Win32FileSystem fs;
+  const std::string bytes = PatternBytes((3u << 20) + 17);
+  const std::string path = dir.Write("p.DIC", bytes);
+  std::unique_ptr<ReadableFile> file = fs.OpenFile(path.c_str());
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(file->size(), static_cast<std::int64_t>(bytes.size()));
+  const std::int64_t end = file->size();
+  const struct {
+    std::int64_t offset;
+    std::size_t n;
+  } pieces[] = {{0, 0},       {0, 1},   {0, 4096},        {1, 65536}, {4095, 3}, {1 << 20, 1 << 20},
+                {end - 1, 1}, {end, 0}, {0, bytes.size()}};
+  for (const auto& p : pieces) {
+    EXPECT_EQ(ReadPiece(*file, p.offset, p.n),
+              bytes.substr(static_cast<std::size_t>(p.offset), p.n))
+        << p.offset << " " << p.n;
+  }
+  // No shared file position: threads reading interleaved pieces each get
+  // their own bytes.
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        const std::size_t n = 1000 + static_cast<std::size_t>(t) * 333;
+        const std::size_t at =
+            (static_cast<std::size_t>(i) * 15331 + t * 7919) % (bytes.size() - n);
+        if (ReadPiece(*file, static_cast<std::int64_t>(at), n) != bytes.substr(at, n)) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(Win32FileSystem, OpenFileRefusesWhatReadWholeFileRefuses) {
+  TempDir dir;
+  Win32FileSystem fs;
+  EXPECT_EQ(fs.OpenFile((dir.path() + "missing.DIC").c_str()), nullptr);
+  EXPECT_EQ(fs.OpenFile(dir.path().c_str()), nullptr);  // a folder
+  EXPECT_EQ(fs.OpenFile("NUL"), nullptr);               // a device
+  EXPECT_EQ(fs.OpenFile("CON"), nullptr);
+  EXPECT_EQ(fs.OpenFile(""), nullptr);
+  EXPECT_EQ(fs.OpenFile(nullptr), nullptr);
+  // A pipe, with a server waiting on it: opened, but no disk file.
+  const char* pipe_name = "\\\\.\\pipe\\zek-open-file-test";
+  HANDLE pipe = ::CreateNamedPipeA(pipe_name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096,
+                                   0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(fs.OpenFile(pipe_name), nullptr);
+  ::CloseHandle(pipe);
+  std::unique_ptr<ReadableFile> empty = fs.OpenFile(dir.Write("e.DIC", "").c_str());
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->size(), 0);
+}
+
+TEST(Win32FileSystem, OpenFileReadsWhatAShrunkFileNoLongerHasAsZeros) {
+  TempDir dir;
+  Win32FileSystem fs;
+  const std::string bytes = PatternBytes(100000);
+  const std::string path = dir.Write("s.DIC", bytes);
+  std::unique_ptr<ReadableFile> file = fs.OpenFile(path.c_str());
+  ASSERT_NE(file, nullptr);
+  // Another program cuts the file to 1000 bytes while it is open.
+  HANDLE writer = ::CreateFileA(path.c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  LARGE_INTEGER cut;
+  cut.QuadPart = 1000;
+  ASSERT_TRUE(::SetFilePointerEx(writer, cut, nullptr, FILE_BEGIN));
+  ASSERT_TRUE(::SetEndOfFile(writer));
+  ::CloseHandle(writer);
+  EXPECT_EQ(file->size(), 100000);  // taken when it was opened
+  EXPECT_EQ(ReadPiece(*file, 0, 100000), bytes.substr(0, 1000) + std::string(99000, '\0'));
+  EXPECT_EQ(ReadPiece(*file, 900, 200), bytes.substr(900, 100) + std::string(100, '\0'));
+  EXPECT_EQ(ReadPiece(*file, 50000, 10), std::string(10, '\0'));
 }
 
 TEST(Win32FileSystem, ListsNamesKindsAndSizesWithoutDots) {
