@@ -166,10 +166,12 @@ class WineUnderOpenbox(unittest.TestCase):
         subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
         subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
         # The other window suites share this prefix with Wine's windows
-        # unmanaged (run-under-wine.sh sets that again when it finds it off);
-        # these tests are of the windows as openbox manages them.
-        subprocess.run([cls.wine, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
-                        "/t", "REG_SZ", "/d", "Y", "/f"], env=env, capture_output=True)
+        # unmanaged (run-under-wine.sh sets that again when it finds it off),
+        # and the screenshot tool leaves them undecorated; these tests are of
+        # the windows as openbox manages and frames them.
+        for name in ("Managed", "Decorated"):
+            subprocess.run([cls.wine, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", name,
+                            "/t", "REG_SZ", "/d", "Y", "/f"], env=env, capture_output=True)
         subprocess.run(["wineserver", "-k"], env=env, capture_output=True)  # read at its start
         subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
         cls.program = subprocess.Popen([cls.wine, cls.zek], env=env, stdin=subprocess.DEVNULL,
