@@ -15,7 +15,8 @@
 // waits longer than 50 ms) and before every call but the progress step's
 // SetStatusText and Repaint (so the run's last rows are listed before its
 // end sequence, and no message box shows over a list that lags behind). A
-// worker whose queue is long waits for the UI thread to take it.
+// worker whose queue is long waits for the UI thread to take it. The
+// window paces the progress steps to kRowTick (frontend/window_search_host.h).
 //
 // After Close() no call reaches the UI any more, and none blocks: pending
 // and later calls return at once, so a worker can wind down while the window
@@ -65,7 +66,9 @@ class SearchBridge final : public WindowSearchHost {
   static constexpr std::size_t kMaxQueuedRows = 65536;
 
   // REQUIRES: `context` lives on the UI thread; `ui` lives as long as it.
-  SearchBridge(QObject* context, SearchUi* ui);
+  // A progress step reaches `ui` only once `progress_interval` has passed
+  // since the last one that did (WindowSearchHost's pacing; zero: every step).
+  SearchBridge(QObject* context, SearchUi* ui, Clock::duration progress_interval = {});
   ~SearchBridge() override;
   SearchBridge(const SearchBridge&) = delete;
   SearchBridge& operator=(const SearchBridge&) = delete;

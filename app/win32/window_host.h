@@ -12,6 +12,10 @@
 // One sent message and one list update per row cost 48 ms a row under Wine
 // (2,000 rows in 95 s), most of it the list's own work per update.
 //
+// Progress steps are paced to kRowTick (frontend/window_search_host.h): each
+// is two sends, about a millisecond each under Wine, and a run makes about a
+// hundred a file.
+//
 // Threads: the SearchHost methods run on the worker thread; TakeRows() and
 // Close() on the UI thread. After Close() no call sends anything and no row
 // is kept: a worker winds down while the window goes away. A send already
@@ -65,7 +69,8 @@ class WindowHost final : public WindowSearchHost {
   static constexpr std::size_t kMaxQueuedRows = 65536;
 
   WindowHost(HWND main_window, HWND search_button, HWND status_line)
-      : main_window_(main_window), search_button_(search_button), status_line_(status_line) {}
+      : WindowSearchHost(kRowTick),
+        main_window_(main_window), search_button_(search_button), status_line_(status_line) {}
 
   void EnableInputs(int value) override;
   void SetSearchCaption(const char* caption) override;
