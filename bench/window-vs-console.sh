@@ -10,7 +10,9 @@
 # "ab", no hit; body text "e", every row) prints every run's time of the
 # window from its Search command to its last row (tests/win32/search_bench.cpp,
 # inside the process) and of zek-search.exe as a whole process, Wine's start
-# included, and the ratio of the medians (window / console tool).
+# included, and the ratio of the medians (window / console tool); then the
+# same with the console tool's time less that of `zek-search.exe --version`
+# (Wine starting a process), which the window's time does not hold.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=5
@@ -46,6 +48,13 @@ median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 for preset in "${presets[@]}"; do
   build=$root/build-$preset
+  starts=()
+  for ((i = 0; i < runs; i++)); do
+    begin=$(date +%s%N)
+    wine "$build/app/cli/zek-search.exe" --version >/dev/null
+    starts+=($((($(date +%s%N) - begin) / 1000000)))
+  done
+  s=$(printf '%s\n' "${starts[@]}" | median)
   for search in "ab" "e -t"; do
     read -r term flag <<<"$search"
     window=()
@@ -55,13 +64,15 @@ for preset in "${presets[@]}"; do
       window+=("$(sed -n 's/.* search to last row \([0-9]*\) ms/\1/p' <<<"$line")")
       rows=$(sed -n 's/.* rows \([0-9]*\) .*/\1/p' <<<"$line")
       start=$(date +%s%N)
-      wine "$build/app/cli/zek-search.exe" -d "$windir" ${flag:-} -- "$term" >"$out"
+      wine "$build/app/cli/zek-search.exe" -d "$windir" ${flag:-} -- "$term" >"$out" || (($? == 1))  # 1: no hit
       console+=($((($(date +%s%N) - start) / 1000000)))
     done
     w=$(printf '%s\n' "${window[@]}" | median)
     c=$(printf '%s\n' "${console[@]}" | median)
-    printf '%-10s %-6s rows %7s  window %s ms  console %s ms  ratio %s\n' "$preset" "$search" \
-      "$rows" "${window[*]}" "${console[*]}" "$(awk -v w="$w" -v c="$c" 'BEGIN {printf "%.2f", w / c}')"
+    printf '%-10s %-6s rows %7s  window %s ms  console %s ms  ratio %s  less the start (%s ms) %s\n' \
+      "$preset" "$search" "$rows" "${window[*]}" "${console[*]}" \
+      "$(awk -v w="$w" -v c="$c" 'BEGIN {printf "%.2f", w / c}')" "$s" \
+      "$(awk -v w="$w" -v c="$c" -v s="$s" 'BEGIN {printf "%.2f", w / (c - s)}')"
   done
 done
 rm -f "$out"

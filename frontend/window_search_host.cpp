@@ -6,8 +6,7 @@
 
 namespace zek {
 
-WindowSearchHost::WindowSearchHost(Clock::duration interval,
-                                   std::function<Clock::time_point()> now)
+WindowSearchHost::WindowSearchHost(Clock::duration interval, std::function<Clock::time_point()> now)
     : interval_(interval), now_(std::move(now)) {}
 
 void WindowSearchHost::RunStarted() {

@@ -70,7 +70,9 @@ class WindowHost final : public WindowSearchHost {
 
   WindowHost(HWND main_window, HWND search_button, HWND status_line)
       : WindowSearchHost(kRowTick),
-        main_window_(main_window), search_button_(search_button), status_line_(status_line) {}
+        main_window_(main_window),
+        search_button_(search_button),
+        status_line_(status_line) {}
 
   void EnableInputs(int value) override;
   void SetSearchCaption(const char* caption) override;
