@@ -13,6 +13,11 @@
 # included, and the ratio of the medians (window / console tool); then the
 # same with the console tool's time less that of `zek-search.exe --version`
 # (Wine starting a process), which the window's time does not hold.
+#
+# Measured (Wine 8, Xvfb, medians of 3-5 runs, window / console whole
+# process): before the progress steps were paced, x64 11.2 ("ab") and 11.7
+# ("e", 469,609 rows), i686 28.1 and 19.4; paced, x64 0.61 and 0.78, i686
+# 1.02 and 1.55.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=5
