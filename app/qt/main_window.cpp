@@ -244,7 +244,8 @@ void MainWindow::RunSearchCommand(bool began_during_search, bool links_only) {
         state_.history.Add(inputs.term);
         run_summary_->clear();
         LayOutStatusLine();
-        bridge_ = std::make_shared<SearchBridge>(this, static_cast<SearchUi*>(this));
+        bridge_ = std::make_shared<SearchBridge>(this, static_cast<SearchUi*>(this),
+                                                 FoundRowQueue::kRowTick);
         return bridge_;
       },
       began_during_search);

@@ -152,7 +152,8 @@ struct SearchBridge::Shared : std::enable_shared_from_this<Shared> {
   }
 };
 
-SearchBridge::SearchBridge(QObject* context, SearchUi* ui) : shared_(std::make_shared<Shared>()) {
+SearchBridge::SearchBridge(QObject* context, SearchUi* ui, Clock::duration progress_interval)
+    : WindowSearchHost(progress_interval), shared_(std::make_shared<Shared>()) {
   shared_->context = context;
   shared_->ui = ui;
 }

@@ -14,6 +14,8 @@
 // whenever the window calls DeliverQueuedRows (its timer does, every
 // FoundRowQueue::kRowTick) and before every call the queue's RowsFirst
 // names. A worker whose queue is long waits for the UI thread to take it.
+// The window paces the progress steps to FoundRowQueue::kRowTick
+// (frontend/window_search_host.h).
 //
 // After Close() no call reaches the UI any more, and none blocks: pending
 // and later calls return at once, so a worker can wind down while the window
@@ -53,7 +55,9 @@ class SearchUi {
 class SearchBridge final : public WindowSearchHost {
  public:
   // REQUIRES: `context` lives on the UI thread; `ui` lives as long as it.
-  SearchBridge(QObject* context, SearchUi* ui);
+  // A progress step reaches `ui` only once `progress_interval` has passed
+  // since the last one that did (WindowSearchHost's pacing; zero: every step).
+  SearchBridge(QObject* context, SearchUi* ui, Clock::duration progress_interval = {});
   ~SearchBridge() override;
   SearchBridge(const SearchBridge&) = delete;
   SearchBridge& operator=(const SearchBridge&) = delete;

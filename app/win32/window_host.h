@@ -9,6 +9,10 @@
 // and the rows join the list in batches, on the main window's tick and
 // before every call the queue's RowsFirst names.
 //
+// Progress steps are paced to FoundRowQueue::kRowTick
+// (frontend/window_search_host.h): each is two sends, about a millisecond
+// each under Wine, and a run makes about a hundred a file.
+//
 // Threads: the SearchHost methods run on the worker thread; TakeRows() and
 // Close() on the UI thread. After Close() no call sends anything and no row
 // is kept: a worker winds down while the window goes away. A send already
@@ -52,7 +56,10 @@ inline constexpr UINT_PTR kRowTimer = 1;
 class WindowHost final : public WindowSearchHost {
  public:
   WindowHost(HWND main_window, HWND search_button, HWND status_line)
-      : main_window_(main_window), search_button_(search_button), status_line_(status_line) {}
+      : WindowSearchHost(FoundRowQueue::kRowTick),
+        main_window_(main_window),
+        search_button_(search_button),
+        status_line_(status_line) {}
 
   void EnableInputs(int value) override;
   void SetSearchCaption(const char* caption) override;

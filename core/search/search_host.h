@@ -45,6 +45,11 @@
 //   5. X11 without shared-memory images (app/qt/program.cpp): with them the
 //      backing store waits for the X server before painting the same place
 //      again, a round trip per step (2.2 s under Xvfb for a 0.3 s search).
+//   6. Pacing (frontend/window_search_host.h). The window programs let a
+//      progress step through at most once per 20 ms row tick (each file's
+//      last step and the end sequence always, in order): a person sees no
+//      more, and under Wine each of a step's two sent messages costs about a
+//      millisecond, which made zek.exe 20-40x slower than zek-search.exe.
 #ifndef ZEK_CORE_SEARCH_SEARCH_HOST_H_
 #define ZEK_CORE_SEARCH_SEARCH_HOST_H_
 

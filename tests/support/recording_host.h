@@ -15,6 +15,8 @@ namespace zek::testing {
 
 class RecordingHost : public WindowSearchHost {
  public:
+  using WindowSearchHost::WindowSearchHost;
+
   void EnableInputs(int value) override { Record("enable " + std::to_string(value)); }
   void SetSearchCaption(const char* caption) override { Record(std::string("caption ") + caption); }
   void ShowNoDictionaryMessage() override { Record("message"); }
