@@ -22,15 +22,14 @@ void WindowSearchHost::ShowProgress(const Progress& progress) {
     Forward(text);
     return;
   }
-  if (held_ && held_file_ != progress.file) ForwardHeldStep();
+  if (held_ && held_->file != progress.file) ForwardHeldStep();
   const Clock::time_point now = now_();
   if (progress.percent >= 100 || !last_forwarded_ || now - *last_forwarded_ >= interval_) {
     held_.reset();
     last_forwarded_ = now;
     Forward(ProgressText(progress));
   } else {
-    held_.emplace(progress);
-    held_file_ = progress.file;
+    held_ = progress;
   }
 }
 
@@ -41,7 +40,7 @@ void WindowSearchHost::Forward(const ProgressText& text) {
 
 void WindowSearchHost::ForwardHeldStep() {
   last_forwarded_ = now_();
-  Forward(*held_);
+  Forward(ProgressText(*held_));
   held_.reset();
 }
 

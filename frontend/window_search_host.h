@@ -74,8 +74,9 @@ class WindowSearchHost : public SearchHost {
   std::function<Clock::time_point()> now_;
   std::optional<Clock::time_point> last_forwarded_;
   // The latest step not yet forwarded, and its file's number.
-  std::optional<ProgressText> held_;
-  std::int32_t held_file_ = 0;
+  // Its path is the DicTable row's, which lasts the run; formatted only if
+  // it is shown.
+  std::optional<Progress> held_;
 };
 
 }  // namespace zek
