@@ -101,7 +101,8 @@ void RandomText(std::mt19937& rng, char (&field)[N]) {
 
 bool Same(const zek::Settings& a, const zek::Settings& b) {
   return a.Txt == b.Txt && a.Lnk == b.Lnk && a.Fzy == b.Fzy && a.MxL == b.MxL &&
-         a.FntSize == b.FntSize && std::strcmp(a.DicDir, b.DicDir) == 0 &&
+         a.FntSize == b.FntSize && a.Yom == b.Yom && a.Dfl == b.Dfl && a.Clp == b.Clp &&
+         a.Prv == b.Prv && std::strcmp(a.DicDir, b.DicDir) == 0 &&
          std::strcmp(a.DicExt, b.DicExt) == 0 && std::strcmp(a.FntFace, b.FntFace) == 0;
 }
 
@@ -188,6 +189,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   saved.Fzy = static_cast<std::int32_t>(rng() % 2);
   saved.MxL = rng();
   saved.FntSize = static_cast<std::int32_t>(rng());
+  saved.Yom = static_cast<std::int32_t>(rng() % 3);
+  saved.Dfl = static_cast<std::int32_t>(rng() % 3);
+  saved.Clp = static_cast<std::int32_t>(rng() % 2);
+  saved.Prv = static_cast<std::int32_t>(rng());
   RandomText(rng, saved.DicDir);
   RandomText(rng, saved.DicExt);
   RandomText(rng, saved.FntFace);

@@ -37,6 +37,16 @@ bool ReadText(SettingsStore& store, std::string_view name, char (&field)[N]) {
   return true;
 }
 
+// A value the store does not hold reads as 0 and is no failure; one that is
+// there but does not fit still fails.
+bool ReadOptionalNumber(SettingsStore& store, std::string_view name, std::int32_t& field) {
+  if (!store.QueryValue(name)) {
+    field = 0;
+    return true;
+  }
+  return ReadNumber(store, name, field);
+}
+
 bool WriteNumber(SettingsStore& store, std::string_view name, std::uint32_t value) {
   char bytes[4];
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -61,6 +71,7 @@ int SettingsLoad(Settings& settings, SettingsStore& store, std::string_view defa
       CopyBounded(settings.DicExt, sizeof settings.DicExt, ".DIC");
       settings.FntFace[0] = '\0';
       settings.FntSize = 12;
+      settings.Yom = settings.Dfl = settings.Clp = settings.Prv = 0;
       (void)store.Close();
       return 1;
     case StoreOpen::kOpenedExisting:
@@ -76,6 +87,10 @@ int SettingsLoad(Settings& settings, SettingsStore& store, std::string_view defa
   ok &= ReadText(store, "DicExt", settings.DicExt);
   ok &= ReadText(store, "FntFace", settings.FntFace);
   ok &= ReadNumber(store, "FntSize", settings.FntSize);
+  ok &= ReadOptionalNumber(store, "Yom", settings.Yom);
+  ok &= ReadOptionalNumber(store, "Dfl", settings.Dfl);
+  ok &= ReadOptionalNumber(store, "Clp", settings.Clp);
+  ok &= ReadOptionalNumber(store, "Prv", settings.Prv);
   (void)store.Close();
   return ok ? 0 : -1;
 }
@@ -91,6 +106,10 @@ int SettingsSave(const Settings& settings, SettingsStore& store) {
   ok &= WriteText(store, "DicExt", settings.DicExt);
   ok &= WriteText(store, "FntFace", settings.FntFace);
   ok &= WriteNumber(store, "FntSize", static_cast<std::uint32_t>(settings.FntSize));
+  ok &= WriteNumber(store, "Yom", static_cast<std::uint32_t>(settings.Yom));
+  ok &= WriteNumber(store, "Dfl", static_cast<std::uint32_t>(settings.Dfl));
+  ok &= WriteNumber(store, "Clp", static_cast<std::uint32_t>(settings.Clp));
+  ok &= WriteNumber(store, "Prv", static_cast<std::uint32_t>(settings.Prv));
   ok &= store.Close();
   return ok ? 0 : -1;
 }

@@ -53,7 +53,11 @@ const std::string kSampleLines =
     "\"DicDir\"=\"/home/u/DIC/\"\n"
     "\"DicExt\"=\".D\"\n"
     "\"FntFace\"=\"\"\n"
-    "\"FntSize\"=dword:0000000c\n";
+    "\"FntSize\"=dword:0000000c\n"
+    "\"Yom\"=dword:00000000\n"
+    "\"Dfl\"=dword:00000000\n"
+    "\"Clp\"=dword:00000000\n"
+    "\"Prv\"=dword:00000000\n";
 
 int Load(const std::string& path, Settings* settings) {
   SettingsFileStore store(path);
@@ -183,6 +187,10 @@ TEST_F(SettingsFileTest, HandEditedFileKeepsWhatIsNotOurs) {
             "\"DicExt\"=\".D\"\n"
             "\"FntFace\"=\"\"\n"
             "\"FntSize\"=dword:0000000c\n"
+            "\"Yom\"=dword:00000000\n"
+            "\"Dfl\"=dword:00000000\n"
+            "\"Clp\"=dword:00000000\n"
+            "\"Prv\"=dword:00000000\n"
             "\n"
             "; the next key\n"
             "[HKEY_CURRENT_USER\\Software\\Qo.\\ZEK\\Sub]\n"

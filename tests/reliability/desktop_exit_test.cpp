@@ -40,7 +40,8 @@ const std::string kSettings =
     "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Qo.\\ZEK]\n; kept by hand\n"
     "\"Txt\"=dword:00000001\n\"Lnk\"=dword:00000000\n\"Fzy\"=dword:00000001\n"
     "\"MxL\"=dword:00000000\n\"DicDir\"=\"/nonexistent/DIC/\"\n\"DicExt\"=\".DIC\"\n"
-    "\"FntFace\"=\"\"\n\"FntSize\"=dword:0000000c\n";
+    "\"FntFace\"=\"\"\n\"FntSize\"=dword:0000000c\n\"Yom\"=dword:00000000\n"
+    "\"Dfl\"=dword:00000000\n\"Clp\"=dword:00000000\n\"Prv\"=dword:00000000\n";
 
 // The top-level window whose _NET_WM_NAME is `name`, or 0.
 Window FindWindow(Display* d, Window w, const std::string& name) {

@@ -21,6 +21,11 @@ void MemorySettingsStore::Put(std::string_view name, ValueType type, std::string
   values_.emplace(std::string(name), Value{type, std::string(bytes)});
 }
 
+void MemorySettingsStore::Remove(std::string_view name) {
+  auto it = values_.find(name);
+  if (it != values_.end()) values_.erase(it);
+}
+
 const MemorySettingsStore::Value* MemorySettingsStore::Find(std::string_view name) const {
   auto it = values_.find(name);
   return it == values_.end() ? nullptr : &it->second;

@@ -28,6 +28,8 @@ class MemorySettingsStore final : public SettingsStore {
   void CreateKey() { key_exists_ = true; }
   // Stores a value as a previous run would have (the key then exists).
   void Put(std::string_view name, ValueType type, std::string_view bytes);
+  // Takes a value away, as a store written before it existed would lack it.
+  void Remove(std::string_view name);
   // The stored value, by name (case-insensitive, like the registry).
   const Value* Find(std::string_view name) const;
   bool key_exists() const { return key_exists_; }

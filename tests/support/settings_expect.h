@@ -18,6 +18,10 @@ inline void ExpectSameSettings(const Settings& a, const Settings& b) {
   EXPECT_STREQ(a.DicExt, b.DicExt);
   EXPECT_STREQ(a.FntFace, b.FntFace);
   EXPECT_EQ(a.FntSize, b.FntSize);
+  EXPECT_EQ(a.Yom, b.Yom);
+  EXPECT_EQ(a.Dfl, b.Dfl);
+  EXPECT_EQ(a.Clp, b.Clp);
+  EXPECT_EQ(a.Prv, b.Prv);
 }
 
 }  // namespace zek::testing

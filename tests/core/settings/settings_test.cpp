@@ -14,8 +14,8 @@ namespace {
 
 using testing::MemorySettingsStore;
 
-constexpr const char* kNames[] = {"Txt",    "Lnk",    "Fzy",     "MxL",
-                                  "DicDir", "DicExt", "FntFace", "FntSize"};
+constexpr const char* kNames[] = {"Txt",     "Lnk", "Fzy", "MxL", "DicDir", "DicExt",
+                                  "FntFace", "FntSize", "Yom", "Dfl", "Clp",    "Prv"};
 
 Settings Sample() {
   Settings s;
@@ -27,6 +27,9 @@ Settings Sample() {
   std::strcpy(s.DicExt, ".TXT");
   std::strcpy(s.FntFace, "Mono");
   s.FntSize = 10;
+  s.Yom = 1;
+  s.Dfl = 1;
+  s.Prv = 1;
   return s;
 }
 
@@ -60,9 +63,12 @@ TEST(SettingsLoadTest, KeyWithoutValuesFailsEveryReadAndKeepsTheFields) {
   EXPECT_EQ(SettingsLoad(initial, store, "/home/u/DIC/"), -1);
   testing::ExpectSameSettings(initial, Settings{});  // DicDir stays empty, not the default
 
+  // The later values read as 0 when absent; the rest keep what they held.
   Settings changed = Sample();
   EXPECT_EQ(SettingsLoad(changed, store, "/home/u/DIC/"), -1);
-  testing::ExpectSameSettings(changed, Sample());
+  Settings expected = Sample();
+  expected.Yom = expected.Dfl = expected.Clp = expected.Prv = 0;
+  testing::ExpectSameSettings(changed, expected);
 }
 
 TEST(SettingsLoadTest, StoreThatCannotBeOpenedGivesZeroAndChangesNothing) {
@@ -89,7 +95,7 @@ TEST(SettingsSaveTest, WritesNumbersAsDwordsAndTextsWithoutTerminator) {
   EXPECT_EQ(ext->type, ValueType::kSz);
   EXPECT_EQ(ext->bytes, ".TXT");
   for (const char* name : kNames) EXPECT_NE(store.Find(name), nullptr) << name;
-  EXPECT_EQ(store.value_count(), 8u);
+  EXPECT_EQ(store.value_count(), std::size(kNames));
 }
 
 TEST(SettingsRoundTripTest, ValuesComeBackExactly) {
@@ -204,8 +210,24 @@ TEST(SettingsLoadTest, ValuesAreReadByTheirBytes) {
     if (field == "DicExt") std::strcpy(expected.DicExt, loaded.DicExt);
     if (field == "FntFace") std::strcpy(expected.FntFace, loaded.FntFace);
     if (field == "FntSize") expected.FntSize = loaded.FntSize;
+    if (field == "Yom") expected.Yom = loaded.Yom;
+    if (field == "Dfl") expected.Dfl = loaded.Dfl;
+    if (field == "Clp") expected.Clp = loaded.Clp;
+    if (field == "Prv") expected.Prv = loaded.Prv;
     testing::ExpectSameSettings(loaded, expected);
   }
+}
+
+TEST(SettingsLoadTest, AStoreOfAnOlderProgramLoadsTheLaterValuesAsZero) {
+  MemorySettingsStore store;
+  ASSERT_EQ(SettingsSave(Sample(), store), 0);
+  for (const char* later : {"Yom", "Dfl", "Clp", "Prv"}) store.Remove(later);
+  Settings loaded = Sample();
+  loaded.Clp = 1;
+  EXPECT_EQ(SettingsLoad(loaded, store, "/unused/"), 0);
+  Settings expected = Sample();
+  expected.Yom = expected.Dfl = expected.Prv = 0;
+  testing::ExpectSameSettings(loaded, expected);
 }
 
 TEST(SettingsLoadTest, AShortTextReplacesALongerOneWhole) {
@@ -225,7 +247,7 @@ TEST(SettingsSaveTest, OneFailingWriteDoesNotStopTheOthers) {
     MemorySettingsStore store;
     store.FailSetValue(failing);
     EXPECT_EQ(SettingsSave(Sample(), store), -1);
-    EXPECT_EQ(store.value_count(), 7u);
+    EXPECT_EQ(store.value_count(), std::size(kNames) - 1);
     EXPECT_EQ(store.Find(failing), nullptr);
     EXPECT_FALSE(store.is_open());
   }

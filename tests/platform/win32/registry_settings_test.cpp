@@ -129,6 +129,7 @@ TEST_F(RegistryStoreTest, SaveWritesDwordsOfFourBytesAndTextsWithoutTerminator) 
   settings.Txt = 1;
   settings.MxL = 4294967295u;
   settings.FntSize = -9;
+  settings.Dfl = 1;
   std::strcpy(settings.DicDir, "C:\\\x8E\xAB\x8F\x91\\\x95\x5C");  // C:\辞書\表
   settings.DicExt[0] = '\0';
   std::strcpy(settings.FntFace, "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E");
@@ -149,6 +150,10 @@ TEST_F(RegistryStoreTest, SaveWritesDwordsOfFourBytesAndTextsWithoutTerminator) 
       {"DicExt", REG_SZ, ""sv},
       {"FntFace", REG_SZ, "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E"sv},
       {"FntSize", REG_DWORD, "\xF7\xFF\xFF\xFF"sv},
+      {"Yom", REG_DWORD, "\0\0\0\0"sv},
+      {"Dfl", REG_DWORD, "\x01\0\0\0"sv},
+      {"Clp", REG_DWORD, "\0\0\0\0"sv},
+      {"Prv", REG_DWORD, "\0\0\0\0"sv},
   };
   for (const Expected& e : expected) {
     Stored s = Get(e.name);
