@@ -14,7 +14,7 @@ namespace {
 
 using testing::MemorySettingsStore;
 
-constexpr const char* kNames[] = {"Txt",     "Lnk", "Fzy", "MxL", "DicDir", "DicExt",
+constexpr const char* kNames[] = {"Txt",     "Lnk",     "Fzy", "MxL", "DicDir", "DicExt",
                                   "FntFace", "FntSize", "Yom", "Dfl", "Clp",    "Prv"};
 
 Settings Sample() {
