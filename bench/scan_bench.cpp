@@ -30,7 +30,7 @@ class CountingHost final : public SearchHost {
     benchmark::DoNotOptimize(text.text().data());
     ++status_texts;
   }
-  void AddResult(std::string_view, std::uint32_t, std::uint32_t) override { ++results; }
+  void AddResult(std::string_view, std::uint32_t, std::uint32_t, FoundBy) override { ++results; }
   void RunEnded(const RunSummary&) override {}
 
   std::int64_t results = 0;

@@ -21,7 +21,7 @@ test=(
   xvfb xauth openbox x11-utils
   dbus-daemon ibus ibus-anthy
   clang libclang-rt-14-dev clang-format
-  edict enamdict
+  edict enamdict kanjidic libeb16-dev eb-utils freepwing xclip
   dpkg-dev fakeroot file lintian desktop-file-utils appstream librsvg2-bin
 )
 windows=(

@@ -92,14 +92,32 @@ TAG = re.compile(r"\([^)]*\)")
 
 
 class Entry:
-    __slots__ = ("word", "reading", "glosses", "references", "label")
+    __slots__ = ("word", "reading", "glosses", "references", "label", "links")
 
-    def __init__(self, word, reading, glosses, references=(), label=None):
+    def __init__(self, word, reading, glosses, references=(), label=None, links=None):
         self.word = word
         self.reading = reading  # None when the headword is its own reading
         self.glosses = glosses
         self.references = list(references)  # ★ targets the source names
         self.label = label  # None: picked from the first gloss's tags
+        # [(marker, target)] when the source itself says what links where;
+        # None: found across the whole source by add_links.
+        self.links = links
+
+
+class BadSource(Exception):
+    """A source that is damaged or cut short: names the file and the place."""
+
+    def __init__(self, path, place, what):
+        super().__init__("%s: %s: %s" % (path, place, what))
+        self.path, self.place, self.what = path, place, what
+
+
+# The formats beyond EDICT and tab-separated lists, by --format name:
+# name -> (sniff(path) -> bool, read(path, options, stats, progress) ->
+# iterator of Entry). A reader streams: it yields each entry as it is read,
+# with its links given (Entry.links), so memory does not grow with the source.
+READERS = {}
 
 
 class Stats:

@@ -76,7 +76,8 @@ class CliHost final : public SearchHost {
   void ShowProgress(const Progress& progress) override {
     if (env_.err_is_terminal) progress_.Show(ProgressText(progress).text());
   }
-  void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override {
+  void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset,
+                 FoundBy) override {
     if (output_failed_) return;
     if (output_ == ResultOutput::kCountOnly) {
       ++results_;

@@ -227,7 +227,8 @@ void SearchBridge::ShowRunSummary(const RunSummary& summary) {
   RunOnUi([text](SearchUi& ui) { ui.ShowRunSummary(text); });
 }
 
-void SearchBridge::AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) {
+void SearchBridge::AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset,
+                             FoundBy) {
   if (shared_->rows.Add(headword, row, offset)) RunOnUi([](SearchUi&) {});
 }
 

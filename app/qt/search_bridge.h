@@ -68,7 +68,8 @@ class SearchBridge final : public WindowSearchHost {
   void ShowNoDictionaryMessage() override;
   void SetStatusText(const ProgressText& text) override;
   void Repaint() override;
-  void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override;
+  void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset,
+                 FoundBy found) override;
   void ShowIdleText() override;
   void ShowRunSummary(const RunSummary& summary) override;
 

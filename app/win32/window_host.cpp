@@ -37,7 +37,8 @@ void WindowHost::SetStatusText(const ProgressText& text) {
 
 void WindowHost::Repaint() { Send(main_window_, kRepaintMessage, 0, 0, RowsFirst::kNo); }
 
-void WindowHost::AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) {
+void WindowHost::AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset,
+                           FoundBy) {
   if (rows_.Add(headword, row, offset)) SendNow(main_window_, kTakeRowsMessage, 0, 0);
 }
 

@@ -66,7 +66,8 @@ class WindowHost final : public WindowSearchHost {
   void ShowNoDictionaryMessage() override;
   void SetStatusText(const ProgressText& text) override;
   void Repaint() override;
-  void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override;
+  void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset,
+                 FoundBy found) override;
   void ShowIdleText() override;
   void ShowRunSummary(const RunSummary& summary) override;
 

@@ -9,7 +9,7 @@ void HostOutput::Progress(std::int64_t percentage) {
 }
 
 void HostOutput::Result(std::string_view headword, std::int64_t entry_offset) {
-  host_.AddResult(headword, row_, static_cast<std::uint32_t>(entry_offset));
+  host_.AddResult(headword, row_, static_cast<std::uint32_t>(entry_offset), FoundBy{});
 }
 
 }  // namespace zek

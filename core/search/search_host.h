@@ -80,6 +80,22 @@ struct RunSummary {
   bool links_only = false;
 };
 
+// Where a listed entry matched first, in the order the entry is read.
+enum class MatchPlace : std::uint8_t {
+  kHead,     // the headword line's text before its reading
+  kReading,  // the headword line's reading (Yom on)
+  kBody,     // a body line (Txt on)
+  kLink,     // a link line's target (Lnk on, or a links-only run)
+};
+
+// How a listed entry was found.
+struct FoundBy {
+  // -1: through the term itself; else the index into SearchJob::forms of
+  // the dictionary form its head (or reading) equals.
+  std::int32_t form = -1;
+  MatchPlace place = MatchPlace::kHead;
+};
+
 // A progress step: the file being scanned has reached another percentage.
 struct Progress {
   // Of the size the file's DicTable row recorded (above 100 when the file
@@ -102,8 +118,9 @@ class SearchHost {
   // At every change of the scanned file's percentage, its first too.
   virtual void ShowProgress(const Progress& progress) = 0;
   // One matching entry: its raw headword (code page 932, suffix included),
-  // its DicTable row and the offset of its headword line.
-  virtual void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) = 0;
+  // its DicTable row, the offset of its headword line and how it matched.
+  virtual void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset,
+                         FoundBy found) = 0;
   // The run's last call, after RunFlag has become 0: what it did
   // (frontend/run_summary_text.h words it).
   virtual void RunEnded(const RunSummary& summary) = 0;

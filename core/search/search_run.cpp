@@ -56,9 +56,10 @@ class CountingHost final : public SearchHost {
   void RunStarted() override { host_.RunStarted(); }
   void ShowNoDictionaryMessage() override { host_.ShowNoDictionaryMessage(); }
   void ShowProgress(const Progress& progress) override { host_.ShowProgress(progress); }
-  void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override {
+  void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset,
+                 FoundBy found) override {
     ++results_;
-    host_.AddResult(headword, row, offset);
+    host_.AddResult(headword, row, offset, found);
   }
   void RunEnded(const RunSummary& summary) override { host_.RunEnded(summary); }
 

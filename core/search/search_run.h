@@ -21,7 +21,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
+#include "core/search/deinflect.h"
 #include "core/settings/settings.h"
 #include "core/text/sjis.h"
 
@@ -41,6 +43,10 @@ struct SearchJob {
   // (suffix cut), neither headwords nor body text, whatever Txt and Lnk hold;
   // Fzy applies as ever. A mode of this run only, never stored.
   bool links_only = false;
+  // With Dfl on: the term's dictionary forms (Deinflect), which its maker
+  // fills; an entry whose whole head (or reading, with Yom on) equals one is
+  // listed too, and AddResult names the form by its index here.
+  std::vector<DictionaryForm> forms;
 };
 
 // The worker's whole run. `table` is the program's one DicTable; `executor`

@@ -20,7 +20,7 @@ TEST(WindowSearchHostTest, EventsBecomeTheWindowsCallsInOrder) {
   events.RunStarted();
   events.ShowNoDictionaryMessage();
   events.ShowProgress({3, 1, 2, "/d/a.DIC"});
-  events.AddResult("key", 0, 17);
+  events.AddResult("key", 0, 17, {});
   events.ShowProgress({100, 2, 2, "/d/b.DIC"});
   events.RunEnded(RunSummary{});
   EXPECT_EQ(host.calls, (std::vector<std::string>{

@@ -64,10 +64,10 @@ class SearchBridgeTest : public QObject {
       bridge.EnableInputs(0);
       // The call returned only after the window had carried it out.
       returned_early = ui.calls.isEmpty();
-      bridge.AddResult("a", 0, 0);
-      bridge.AddResult("b", 0, 5);
+      bridge.AddResult("a", 0, 0, {});
+      bridge.AddResult("b", 0, 5, {});
       bridge.ShowProgress({1, 1, 2, "x"});
-      bridge.AddResult("c", 1, 0);
+      bridge.AddResult("c", 1, 0, {});
       bridge.EnableInputs(1);
       bridge.ShowIdleText();
       RunSummary summary;
@@ -114,7 +114,7 @@ class SearchBridgeTest : public QObject {
     });
     std::thread worker([&] {
       for (int i = 0; i < kSteps; ++i) {
-        bridge.AddResult(std::to_string(i), 0, 0);
+        bridge.AddResult(std::to_string(i), 0, 0, {});
         bridge.ShowProgress({i, 1, 1, "x"});
       }
       bridge.ShowIdleText();
@@ -156,7 +156,7 @@ class SearchBridgeTest : public QObject {
     connect(&tick, &QTimer::timeout, [&] { bridge.DeliverQueuedRows(); });
     tick.start();
     // The worker finds one row and then nothing for a long while.
-    std::thread worker([&] { bridge.AddResult("a", 0, 0); });
+    std::thread worker([&] { bridge.AddResult("a", 0, 0, {}); });
     worker.join();
     QTRY_COMPARE(ui.calls, QStringList{QStringLiteral("rows a")});
   }
@@ -168,7 +168,7 @@ class SearchBridgeTest : public QObject {
     std::atomic<bool> done{false};
     // The UI thread does not run its loop: the worker waits in its call.
     std::thread worker([&] {
-      bridge.AddResult("a", 0, 0);
+      bridge.AddResult("a", 0, 0, {});
       bridge.ShowProgress({0, 1, 1, "x"});
       bridge.EnableInputs(1);
       done = true;

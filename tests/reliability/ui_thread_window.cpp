@@ -100,7 +100,8 @@ class UiThreadWindow::Host : public WindowSearchHost {
   void Repaint() override {
     Call("repaint", [] {});
   }
-  void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override {
+  void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset,
+                 FoundBy) override {
     std::string h(headword);
     Call("result", [this, h, row, offset] {
       w_.results.push_back({h, MakeEntryLocator(row, offset)});

@@ -24,7 +24,8 @@ class RecordingHost : public WindowSearchHost {
     Record("status " + std::string(text.text()));
   }
   void Repaint() override { Record("repaint"); }
-  void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override {
+  void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset,
+                 FoundBy) override {
     Record("result " + std::string(headword) + " " + std::to_string(row) + " " +
            std::to_string(offset));
   }

@@ -115,7 +115,8 @@ TEST_F(SearchRunTest, LocatorsReReadTheirEntry) {
   std::vector<Found> found;
   struct Collect : RecordingHost {
     std::vector<Found>* out;
-    void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset) override {
+    void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset,
+                   FoundBy) override {
       out->push_back({std::string(headword), MakeEntryLocator(row, offset)});
     }
   } collect;
