@@ -15,7 +15,7 @@
 namespace zek {
 
 struct DictionaryForm {
-  std::string form;   // code page 932
+  std::string form;  // code page 932
   // The rules' names in the order their endings stand in the term, joined
   // by "・" (code page 932): 食べました gives 食べる with "ます・た".
   std::string rules;
