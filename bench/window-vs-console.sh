@@ -17,7 +17,8 @@
 # Measured (Wine 8, Xvfb, medians of 3-5 runs, window / console whole
 # process): before the progress steps were paced, x64 11.2 ("ab") and 11.7
 # ("e", 469,609 rows), i686 28.1 and 19.4; paced, x64 0.61 and 0.78, i686
-# 1.02 and 1.55.
+# 1.02 and 1.55; with a held progress step formatted only when shown (taskset
+# -c 2,3, medians of 5), x64 0.41 and 0.56, i686 0.95 and 0.57.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=5
