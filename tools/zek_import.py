@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""zek-import: makes ZEK dictionary files from EDICT word lists and simple
-tab-separated ones.
+"""zek-import: makes ZEK dictionary files from the dictionaries Japanese
+readers hold: EDICT word lists, simple tab-separated ones, and the formats
+of READERS below (JMdict, KANJIDIC and the others).
 
-    zek-import -o FOLDER [-f auto|edict|tsv] [-n NAME] [--file-mb MIB] SOURCE...
+    zek-import [-o FOLDER] [-f FORMAT] [-n NAME] [--lang LANG] [--file-mb MIB] SOURCE...
 
 Sources:
   EDICT and EDICT2 ("KANJI [READING] /gloss/gloss/.../", EUC-JP or UTF-8),
@@ -10,7 +11,10 @@ Sources:
   (/usr/share/edict/edict, /usr/share/edict/enamdict);
   tab-separated lists in UTF-8, one word a line: HEADWORD<TAB>READING<TAB>GLOSS,
   the reading may be empty, further columns are further glosses, lines
-  starting with "#" are comments.
+  starting with "#" are comments;
+  JMdict and JMnedict XML, plain or gzip; KANJIDIC (EUC-JP, Debian's
+  /usr/share/edict/kanjidic) and KANJIDIC2 XML; each reader's section
+  says what it makes of its format.
 
 Every word becomes one entry, in code page 932 with CR LF line breaks:
 
@@ -22,17 +26,21 @@ Every word becomes one entry, in code page 932 with CR LF line breaks:
 Link lines: ★ names an entry with the same headword and another reading, or
 one the source refers to ("(See ...)", "(ant: ...)" in EDICT2); ◆ one with
 the same reading and another headword; → (from a kana-only entry) a written
-form read that way.
+form read that way. A reader gives its entries' links itself, as its
+source has them.
 
 Files are cut at entry boundaries, at most --file-mb MiB each, and named
-NAME001.DIC, NAME002.DIC, ... (NAME defaults to the source's file name).
+NAME001.DIC, NAME002.DIC, ... (NAME defaults to the dictionary's title,
+else the source's file name), in FOLDER (default ~/DIC/NAME). They are
+written to a temporary folder and moved into place at the end, so a
+damaged source leaves the output as it was.
 
 What code page 932 cannot hold is never dropped unseen: a headword or reading
 with such a character leaves its entry out, a gloss character becomes its
 base letter (é as e) or "?", and the counts are reported at the end.
 
 Exit status: 0 when entries were written, 1 when a source held none, 2 on an
-error (bad arguments, a source or the folder unreadable or unwritable).
+error (bad arguments, a source damaged or unreadable, the folder unwritable).
 Standard library only; bench/make_corpus.py builds the benchmark corpus with
 the same functions.
 """
@@ -1140,23 +1148,24 @@ def source_blocks(source, args, stats):
 def main(argv=None):
     ap = argparse.ArgumentParser(
         prog="zek-import",
-        description="Makes ZEK dictionary files (code page 932) from the dictionaries below: one entry a word, "
-        "the headword with its reading as the \" (...)\" suffix, files of at most 4 MiB.",
+        description="Makes ZEK dictionary files (code page 932) from the dictionaries below:\n"
+        "one entry a word, the headword with its reading as the \" (...)\" suffix,\n"
+        "in files of at most 4 MiB.",
         epilog=format_list() + "\nexample: zek-import -o ~/DIC/edict /usr/share/edict/edict",
         formatter_class=argparse.RawDescriptionHelpFormatter,
     )
     ap.add_argument("sources", nargs="+", metavar="SOURCE", help="a dictionary file or folder of a format below")
     ap.add_argument("-o", "--out", metavar="FOLDER",
                     help="folder for the dictionary files (default: ~/DIC/NAME, NAME as with -n)")
-    ap.add_argument("-f", "--format", choices=("auto", "edict", "tsv", *READERS), default="auto",
-                    help="source format (default: found from the source)")
+    ap.add_argument("-f", "--format", choices=("auto", "edict", "tsv", *READERS), default="auto", metavar="FORMAT",
+                    help="source format, one of those below (default: auto, found from the source)")
     ap.add_argument("-e", "--encoding", choices=("auto", "euc-jp", "utf-8"), default="auto",
                     help="EDICT encoding (default: UTF-8 when the file reads as UTF-8, else EUC-JP)")
     ap.add_argument("-n", "--name", metavar="NAME",
                     help="file names NAME001.DIC, ... (default: the dictionary's title when it has one, "
                     "else the source's file name; one source only)")
     ap.add_argument("--lang", action="append", metavar="LANG",
-                    help="gloss languages of JMdict and KANJIDIC, as their codes (eng, ger, fre, ...); "
+                    help="gloss languages of JMdict and KANJIDIC2, as JMdict codes them (eng, ger, fre, ...); "
                     "repeat it or give a comma list (default: eng)")
     ap.add_argument("--subbook", action="append", metavar="NAME",
                     help="EPWING subbooks to read, repeated or a comma list (default: all)")
