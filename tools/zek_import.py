@@ -534,8 +534,8 @@ class JmdictShape:
     def __init__(self, names):
         self.names = names
         self.sense, self.pos, self.gloss = ("trans", "name_type", "trans_det") if names else ("sense", "pos", "gloss")
-        self.notes = () if names else ("field", "misc", "dial", "s_inf")
-        self.references = ("xref",) if names else ("xref", "ant")
+        self.notes = frozenset() if names else frozenset(("field", "misc", "dial", "s_inf"))
+        self.references = frozenset(("xref",) if names else ("xref", "ant"))
 
     def label(self, pos):
         tags = [name for name, _ in pos]
@@ -555,29 +555,37 @@ def jmdict_senses(entry, shape, names, langs, convert):
     pos = ()
     several = len(langs) > 1
     for s in entry.iterfind(shape.sense):
-        own = tuple((names.get(p.text, p.text), convert(p.text)) for p in s.iterfind(shape.pos) if p.text)
-        glosses = []
+        own, glosses, notes, references, stagk, stagr = [], [], [], [], set(), set()
         english = False
-        for g in s.iterfind(shape.gloss):
-            lang = g.get(XML_LANG, "eng")
-            english = english or lang == "eng"
-            if lang in langs and g.text:
-                text = GLOSS_TYPES.get(g.get("g_type"), "") + g.text
-                glosses.append(convert(lang + ": " + text if several and lang != langs[0] else text))
+        # One walk over the children: a search per kind costs more than the rest.
+        for child in s:
+            tag, text = child.tag, child.text
+            if tag == shape.gloss:
+                lang = child.get(XML_LANG, "eng")
+                english = english or lang == "eng"
+                if lang in langs and text:
+                    text = GLOSS_TYPES.get(child.get("g_type"), "") + text
+                    glosses.append(convert(lang + ": " + text if several and lang != langs[0] else text))
+            elif not text and tag != "lsource":
+                continue
+            elif tag == shape.pos:
+                own.append((names.get(text, text), convert(text)))
+            elif tag in shape.notes:
+                notes.append(convert(text))
+            elif tag == "lsource":
+                notes.append(convert("from " + child.get(XML_LANG, "eng") + (": " + text if text else "")))
+            elif tag in shape.references:
+                references.append(text)
+            elif tag == "stagk":
+                stagk.add(text)
+            elif tag == "stagr":
+                stagr.add(text)
         if own:
-            pos = own
+            pos = tuple(own)
         elif not english:
             pos = ()
-        if not glosses:
-            continue
-        notes = [convert(n.text) for tag in shape.notes for n in s.iterfind(tag) if n.text]
-        for source in s.iterfind("lsource"):
-            lang = source.get(XML_LANG, "eng")
-            notes.append(convert("from " + lang + (": " + source.text if source.text else "")))
-        references = [r.text for tag in shape.references for r in s.iterfind(tag) if r.text]
-        senses.append(Sense(frozenset(k.text for k in s.iterfind("stagk")),
-                            frozenset(r.text for r in s.iterfind("stagr")),
-                            pos, notes, glosses, references))
+        if glosses:
+            senses.append(Sense(stagk, stagr, pos, notes, glosses, references))
     return senses
 
 
@@ -585,14 +593,21 @@ def jmdict_forms(entry):
     """[(kanji or None, reading)]: every written form with each reading
     re_restr and re_nokanji allow it, then the readings that stand alone
     (all of them when the word has no written form)."""
-    kanji = [k.findtext("keb") for k in entry.iterfind("k_ele")]
-    kanji = [k for k in kanji if k]
-    readings = []
-    for r in entry.iterfind("r_ele"):
-        reb = r.findtext("reb")
-        if reb:
-            restricted = [x.text for x in r.iterfind("re_restr")]
-            readings.append((reb, r.find("re_nokanji") is not None, restricted))
+    kanji, readings = [], []
+    for element in entry:
+        if element.tag == "k_ele":
+            kanji += [c.text for c in element if c.tag == "keb" and c.text]
+        elif element.tag == "r_ele":
+            reb, alone, restricted = None, False, []
+            for c in element:
+                if c.tag == "reb":
+                    reb = c.text
+                elif c.tag == "re_restr":
+                    restricted.append(c.text)
+                elif c.tag == "re_nokanji":
+                    alone = True
+            if reb:
+                readings.append((reb, alone, restricted))
     forms = []
     for k in kanji:
         mine = [(k, reb) for reb, alone, restricted in readings if not alone and (not restricted or k in restricted)]
@@ -865,20 +880,32 @@ class EntryEncoder:
         self.stats = stats
         self.link_label = label_bytes(LINK_LABEL)
         self.labels = {}
+        # The body lines of the last entry: the forms of one word that a
+        # reader yields one after another share their glosses list.
+        self.last_body = (None, None, b"", 0)
+
+    def body(self, glosses, label):
+        last_glosses, last_label, data, cuts = self.last_body
+        if glosses is not last_glosses or label != last_label:
+            lb = self.labels.get(label) or self.labels.setdefault(label, label_bytes(label))
+            parts, cuts = [], 0
+            for g in glosses:
+                pieces = body_pieces(g)
+                cuts += len(pieces) - 1
+                for piece in pieces:
+                    parts += [lb, piece, CRLF]
+            data = b"".join(parts)
+            self.last_body = (glosses, label, data, cuts)
+        self.stats.cut += cuts
+        return data
 
     def __call__(self, e, mine):
         stats = self.stats
         label = pick_label(e.glosses) if e.label is None else e.label
-        lb = self.labels.get(label) or self.labels.setdefault(label, label_bytes(label))
         parts = [b"#", encode(e.word)]
         if e.reading:
             parts += [b" (", encode(e.reading), b")"]
-        parts.append(CRLF)
-        for g in e.glosses:
-            pieces = body_pieces(g)
-            stats.cut += len(pieces) - 1
-            for piece in pieces:
-                parts += [lb, piece, CRLF]
+        parts += [CRLF, self.body(e.glosses, label)]
         for marker, tgt in mine:
             parts += [self.link_label, encode(marker), encode(tgt), CRLF]
             stats.links[marker] += 1

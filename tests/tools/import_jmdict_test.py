@@ -37,7 +37,7 @@ KAKKOU = """<entry><ent_seq>1</ent_seq>
 <r_ele><reb>カッコー</reb><re_nokanji/></r_ele>
 <sense><pos>&n;</pos><pos>&adj-na;</pos><xref>姿・すがた・1</xref><gloss>shape</gloss><gloss>form</gloss>
 <gloss xml:lang="ger">Gestalt</gloss></sense>
-<sense><stagk>恰好</stagk><misc>&uk;</misc><field>&comp;</field><gloss g_type="lit">suitable</gloss></sense>
+<sense><stagk>恰好</stagk><field>&comp;</field><misc>&uk;</misc><gloss g_type="lit">suitable</gloss></sense>
 <sense><stagr>かっこう</stagr><pos>&v5r;</pos><ant>不格好</ant><gloss>to look cool</gloss></sense>
 </entry>"""
 
@@ -130,7 +130,7 @@ class DamagedJmdictTest(unittest.TestCase):
     def test_a_damaged_file_stops_with_its_place_and_leaves_no_folder(self):
         whole = jmdict(KAKKOU * 3)
         cases = (
-            ("cut.xml", whole[: len(whole) - 200], "line 37, column 31: not well-formed XML (unclosed token)"),
+            ("cut.xml", whole[: len(whole) - 200], "line 37, column 32: not well-formed XML (unclosed token)"),
             ("bad.xml", whole.replace(b"</keb>", b"</kb>", 1), "line 13, column 17: not well-formed XML (mismatched tag)"),
             ("cut.gz", gzip.compress(whole)[:-40], "compressed data damaged or cut short"),
         )
