@@ -48,13 +48,17 @@ the same functions.
 import argparse
 import collections
 import functools
+import gzip
 import itertools
 import os
 import re
 import shutil
+import signal
 import sys
 import tempfile
 import unicodedata
+import xml.etree.ElementTree as ET
+import zlib
 
 CRLF = b"\r\n"
 EDICT_HEADER = "\u3000？？？"  # the first line of an EDICT file, the file's own description
@@ -418,7 +422,7 @@ def read_tsv(text, stats, progress=None):
 
 GZIP_MAGIC = b"\x1f\x8b"
 XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
-# Where the root element is looked for: JMdict's DTD, before it, is about 30 KB.
+# Where the root element is looked for: JMdict's DTD, before it, takes far less.
 XML_HEAD_BYTES = 256 * 1024
 XML_CHUNK_BYTES = 256 * 1024
 ENTITY_DECLARATION = re.compile(rb'<!ENTITY\s+([^\s"%]+)\s+"([^"]*)"\s*>')
@@ -437,8 +441,6 @@ GLOSS_TYPES = {"lit": "literally: ", "fig": "figuratively: "}
 
 def open_source(path):
     """A source file for reading, through gzip when it is compressed."""
-    import gzip
-
     raw = open(path, "rb")
     if raw.read(2) == GZIP_MAGIC:
         raw.seek(0)
@@ -472,9 +474,6 @@ def xml_elements(path, tag, progress):
     """Each complete <tag> element of an XML source (plain or gzip), in
     order; each is taken off the tree once the caller has it, so memory
     stays that of one element. The parser expands the DTD's entities."""
-    import xml.etree.ElementTree as ET
-    import zlib
-
     raw, f = open_source(path)
     with raw:
         total = os.fstat(raw.fileno()).st_size
@@ -1234,4 +1233,6 @@ def main(argv=None):
 
 
 if __name__ == "__main__":
+    # Stopped from outside, the run still takes its temporary folder away.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
     sys.exit(main())
