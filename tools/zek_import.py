@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""zek-import: makes ZEK dictionary files from EDICT word lists and simple
-tab-separated ones.
+"""zek-import: makes ZEK dictionary files from the dictionaries Japanese
+readers hold: EDICT word lists, simple tab-separated ones, and the formats
+of READERS below (JMdict, KANJIDIC and the others).
 
-    zek-import -o FOLDER [-f auto|edict|tsv] [-n NAME] [--file-mb MIB] SOURCE...
+    zek-import [-o FOLDER] [-f FORMAT] [-n NAME] [--lang LANG] [--file-mb MIB] SOURCE...
 
 Sources:
   EDICT and EDICT2 ("KANJI [READING] /gloss/gloss/.../", EUC-JP or UTF-8),
@@ -10,7 +11,10 @@ Sources:
   (/usr/share/edict/edict, /usr/share/edict/enamdict);
   tab-separated lists in UTF-8, one word a line: HEADWORD<TAB>READING<TAB>GLOSS,
   the reading may be empty, further columns are further glosses, lines
-  starting with "#" are comments.
+  starting with "#" are comments;
+  JMdict and JMnedict XML, plain or gzip; KANJIDIC (EUC-JP, Debian's
+  /usr/share/edict/kanjidic) and KANJIDIC2 XML; each reader's section
+  says what it makes of its format.
 
 Every word becomes one entry, in code page 932 with CR LF line breaks:
 
@@ -22,17 +26,21 @@ Every word becomes one entry, in code page 932 with CR LF line breaks:
 Link lines: ★ names an entry with the same headword and another reading, or
 one the source refers to ("(See ...)", "(ant: ...)" in EDICT2); ◆ one with
 the same reading and another headword; → (from a kana-only entry) a written
-form read that way.
+form read that way. A reader gives its entries' links itself, as its
+source has them.
 
 Files are cut at entry boundaries, at most --file-mb MiB each, and named
-NAME001.DIC, NAME002.DIC, ... (NAME defaults to the source's file name).
+NAME001.DIC, NAME002.DIC, ... (NAME defaults to the dictionary's title,
+else the source's file name), in FOLDER (default ~/DIC/NAME). They are
+written to a temporary folder and moved into place at the end, so a
+damaged source leaves the output as it was.
 
 What code page 932 cannot hold is never dropped unseen: a headword or reading
 with such a character leaves its entry out, a gloss character becomes its
 base letter (é as e) or "?", and the counts are reported at the end.
 
 Exit status: 0 when entries were written, 1 when a source held none, 2 on an
-error (bad arguments, a source or the folder unreadable or unwritable).
+error (bad arguments, a source damaged or unreadable, the folder unwritable).
 Standard library only; bench/make_corpus.py builds the benchmark corpus with
 the same functions.
 """
@@ -40,10 +48,17 @@ the same functions.
 import argparse
 import collections
 import functools
+import gzip
+import itertools
 import os
 import re
+import shutil
+import signal
 import sys
+import tempfile
 import unicodedata
+import xml.etree.ElementTree as ET
+import zlib
 
 CRLF = b"\r\n"
 EDICT_HEADER = "\u3000？？？"  # the first line of an EDICT file, the file's own description
@@ -195,16 +210,20 @@ def label_bytes(label):
     return b
 
 
-def pick_label(glosses):
-    if not glosses or not glosses[0].startswith("("):
-        return DEFAULT_LABEL
-    tags = glosses[0][1:glosses[0].find(")")].split(",")
+def label_for_tags(tags):
+    """The label of the first part-of-speech tag that has one."""
     for tag in tags:
         if tag in LABELS:
             return LABELS[tag]
         if tag.startswith("v"):
             return VERB_LABEL
     return DEFAULT_LABEL
+
+
+def pick_label(glosses):
+    if not glosses or not glosses[0].startswith("("):
+        return DEFAULT_LABEL
+    return label_for_tags(glosses[0][1:glosses[0].find(")")].split(","))
 
 
 class GlossConverter:
@@ -253,15 +272,20 @@ def map_counterparts(text, stats):
     return mapped
 
 
+def text_fits(text):
+    """True when code page 932 holds every character of text."""
+    try:
+        text.encode("cp932")
+    except UnicodeEncodeError:
+        return False
+    return not NOT_IN_CODE_PAGE_RE.search(text)
+
+
 def headword_fits(word, reading, stats):
     """True when headword and reading are all code page 932; counts a miss."""
     text = word + (reading or "")
-    try:
-        text.encode("cp932")
-        if not NOT_IN_CODE_PAGE_RE.search(text):
-            return True
-    except UnicodeEncodeError:
-        pass
+    if text_fits(text):
+        return True
     missing = [c for c in text if not encodable(c)]
     if missing:
         stats.skipped += 1
@@ -282,17 +306,24 @@ def decode(data, encoding, stats):
     return text
 
 
+def reference_target(ref):
+    """The link target of a reference as EDICT2 and JMdict write it:
+    "漢字・かんじ・2" is 漢字 (かんじ), the sense number left out; None when empty."""
+    parts = [p for p in ref.strip().split("・") if p and not p.isdigit()]
+    if not parts:
+        return None
+    return parts[0] + (" (" + parts[1] + ")" if len(parts) > 1 else "")
+
+
 def edict_references(glosses):
-    """★ targets from EDICT2's "(See ...)" and "(ant: ...)": "漢字・かんじ・2" is 漢字 (かんじ)."""
+    """★ targets from EDICT2's "(See ...)" and "(ant: ...)"."""
     targets = []
     for g in glosses:
         for group in REFERENCE.findall(g):
             for ref in group.split(","):
-                parts = [p for p in ref.strip().split("・") if p and not p.isdigit()]
-                if parts:
-                    target = parts[0] + (" (" + parts[1] + ")" if len(parts) > 1 else "")
-                    if target not in targets:
-                        targets.append(target)
+                target = reference_target(ref)
+                if target and target not in targets:
+                    targets.append(target)
     return targets
 
 
@@ -385,6 +416,406 @@ def read_tsv(text, stats, progress=None):
     return entries
 
 
+# ---- jmdict ----
+# JMdict (words) and JMnedict (names): XML with the part-of-speech and note
+# words declared as entities in the file's own DTD, one <entry> per word.
+
+GZIP_MAGIC = b"\x1f\x8b"
+XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
+# Where the root element is looked for: JMdict's DTD, before it, takes far less.
+XML_HEAD_BYTES = 256 * 1024
+XML_CHUNK_BYTES = 256 * 1024
+ENTITY_DECLARATION = re.compile(rb'<!ENTITY\s+([^\s"%]+)\s+"([^"]*)"\s*>')
+JMDICT_ROOT = re.compile(rb"<(?:!DOCTYPE\s+)?(JMdict|JMnedict)[\s>\[]")
+# Other forms of the same word linked from each form: the first few, in
+# the source's order (its most common forms come first).
+FORM_LINKS = 3
+# JMnedict's name types, as the EDICT names list's tags LABELS knows.
+NAME_TYPE_TAGS = {
+    "surname": "s", "place": "p", "unclass": "u", "given": "g", "fem": "f", "masc": "m", "person": "h",
+    "station": "st", "organization": "o", "company": "c", "product": "pr", "work": "wk",
+}
+NAME_LABEL = "名前"  # a name of a type LABELS has no label for
+GLOSS_TYPES = {"lit": "literally: ", "fig": "figuratively: "}
+
+
+def open_source(path):
+    """A source file for reading, through gzip when it is compressed."""
+    raw = open(path, "rb")
+    if raw.read(2) == GZIP_MAGIC:
+        raw.seek(0)
+        return raw, gzip.GzipFile(fileobj=raw, mode="rb")
+    raw.seek(0)
+    return raw, raw
+
+
+def source_head(path, size=XML_HEAD_BYTES):
+    """The first bytes of a file, uncompressed; b"" for a folder or an unreadable file."""
+    if not os.path.isfile(path):
+        return b""
+    try:
+        raw, f = open_source(path)
+        with raw:
+            return f.read(size)
+    except (OSError, EOFError):
+        return b""
+
+
+def entity_names(head):
+    """{text: entity name} from the DTD at the file's head: the parser
+    gives an entity's text, the labels want its name."""
+    names = {}
+    for name, text in ENTITY_DECLARATION.findall(head):
+        names.setdefault(text.decode("utf-8", "replace"), name.decode("utf-8", "replace"))
+    return names
+
+
+def xml_elements(path, tag, progress):
+    """Each complete <tag> element of an XML source (plain or gzip), in
+    order; each is taken off the tree once the caller has it, so memory
+    stays that of one element. The parser expands the DTD's entities."""
+    raw, f = open_source(path)
+    with raw:
+        total = os.fstat(raw.fileno()).st_size
+        parser = ET.XMLPullParser(events=("start", "end"))
+        root = None
+
+        def place(error):
+            line, column = error.position
+            return "line %d, column %d" % (line, column + 1)
+
+        while True:
+            try:
+                chunk = f.read(XML_CHUNK_BYTES)
+            except (OSError, EOFError, zlib.error) as e:
+                raise BadSource(path, "byte %d" % raw.tell(), "compressed data damaged or cut short (%s)" % e)
+            try:
+                if chunk:
+                    parser.feed(chunk)
+                else:
+                    parser.close()
+                for event, element in parser.read_events():
+                    if event == "start":
+                        if root is None:
+                            root = element
+                    elif element.tag == tag:
+                        yield element
+                        root.clear()
+            except ET.ParseError as e:
+                raise BadSource(path, place(e), "not well-formed XML (%s)" % str(e).split(":")[0])
+            if not chunk:
+                return
+            progress.update(raw.tell(), total)
+
+
+def jmdict_sniff(path):
+    return JMDICT_ROOT.search(source_head(path)) is not None
+
+
+class Sense:
+    """One <sense> (or JMnedict <trans>) of an entry, as the headwords it
+    applies to show it."""
+
+    __slots__ = ("stagk", "stagr", "pos", "notes", "glosses", "references")
+
+    def __init__(self, stagk, stagr, pos, notes, glosses, references):
+        self.stagk, self.stagr = stagk, stagr
+        self.pos = pos  # ((entity name, words), ...)
+        self.notes, self.glosses, self.references = notes, glosses, references
+
+    def applies(self, kanji, reading):
+        return (not self.stagk or kanji in self.stagk) and (not self.stagr or reading in self.stagr)
+
+
+class JmdictShape:
+    """The element names of one of the two files."""
+
+    def __init__(self, names):
+        self.names = names
+        self.sense, self.pos, self.gloss = ("trans", "name_type", "trans_det") if names else ("sense", "pos", "gloss")
+        self.notes = frozenset() if names else frozenset(("field", "misc", "dial", "s_inf"))
+        self.references = frozenset(("xref",) if names else ("xref", "ant"))
+
+    def label(self, pos):
+        tags = [name for name, _ in pos]
+        if not self.names:
+            return label_for_tags(tags)
+        for tag in tags:
+            if tag in NAME_TYPE_TAGS:
+                return LABELS[NAME_TYPE_TAGS[tag]]
+        return NAME_LABEL
+
+
+def jmdict_senses(entry, shape, names, langs, convert):
+    """The entry's senses in order, those without a gloss in langs left out.
+    A sense without parts of speech has those of the sense before it, but
+    the senses that only translate into other languages have none."""
+    senses = []
+    pos = ()
+    several = len(langs) > 1
+    for s in entry.iterfind(shape.sense):
+        own, glosses, notes, references, stagk, stagr = [], [], [], [], set(), set()
+        english = False
+        # One walk over the children: a search per kind costs more than the rest.
+        for child in s:
+            tag, text = child.tag, child.text
+            if tag == shape.gloss:
+                lang = child.get(XML_LANG, "eng")
+                english = english or lang == "eng"
+                if lang in langs and text:
+                    text = GLOSS_TYPES.get(child.get("g_type"), "") + text
+                    glosses.append(convert(lang + ": " + text if several and lang != langs[0] else text))
+            elif not text and tag != "lsource":
+                continue
+            elif tag == shape.pos:
+                own.append((names.get(text, text), convert(text)))
+            elif tag in shape.notes:
+                notes.append(convert(text))
+            elif tag == "lsource":
+                notes.append(convert("from " + child.get(XML_LANG, "eng") + (": " + text if text else "")))
+            elif tag in shape.references:
+                references.append(text)
+            elif tag == "stagk":
+                stagk.add(text)
+            elif tag == "stagr":
+                stagr.add(text)
+        if own:
+            pos = tuple(own)
+        elif not english:
+            pos = ()
+        if glosses:
+            senses.append(Sense(stagk, stagr, pos, notes, glosses, references))
+    return senses
+
+
+def jmdict_forms(entry):
+    """[(kanji or None, reading)]: every written form with each reading
+    re_restr and re_nokanji allow it, then the readings that stand alone
+    (all of them when the word has no written form)."""
+    kanji, readings = [], []
+    for element in entry:
+        if element.tag == "k_ele":
+            kanji += [c.text for c in element if c.tag == "keb" and c.text]
+        elif element.tag == "r_ele":
+            reb, alone, restricted = None, False, []
+            for c in element:
+                if c.tag == "reb":
+                    reb = c.text
+                elif c.tag == "re_restr":
+                    restricted.append(c.text)
+                elif c.tag == "re_nokanji":
+                    alone = True
+            if reb:
+                readings.append((reb, alone, restricted))
+    forms = []
+    for k in kanji:
+        mine = [(k, reb) for reb, alone, restricted in readings if not alone and (not restricted or k in restricted)]
+        forms += mine or [(k, None)]
+    forms += [(None, reb) for reb, alone, _ in readings if alone or not kanji]
+    return forms
+
+
+def sense_lines(senses):
+    """Body lines: the parts of speech in 【】 where they change, then each
+    sense's glosses, the first after its number and notes."""
+    lines = []
+    shown = None
+    numbered = len(senses) > 1
+    for number, s in enumerate(senses, 1):
+        if s.pos and s.pos != shown:
+            lines.append("【" + "; ".join(words for _, words in s.pos) + "】")
+            shown = s.pos
+        head = "(%d) " % number if numbered else ""
+        if s.notes:
+            head += "[" + "; ".join(s.notes) + "] "
+        lines.append(head + s.glosses[0])
+        lines.extend(s.glosses[1:])
+    return lines
+
+
+def form_name(kanji, reading):
+    """A form as its headword line shows it, and as a link names it."""
+    return kanji + " (" + reading + ")" if kanji and reading else kanji or reading
+
+
+def jmdict_links(form, forms, senses):
+    """★ for the senses' references, ◆ for a few other forms of the word,
+    → from a form without kanji to a few of the written ones."""
+    links = []
+    for s in senses:
+        for ref in s.references:
+            target = reference_target(ref.translate(COUNTERPART_TABLE))
+            if target and ("★", target) not in links:
+                links.append(("★", target))
+    others = [f for f in forms if f != form]
+    if form[0] is None:
+        links += [("→", form_name(*f)) for f in [f for f in others if f[0]][:FORM_LINKS]]
+        others = [f for f in others if not f[0]]
+    links += [("◆", form_name(*f)) for f in others[:FORM_LINKS]]
+    return links
+
+
+def jmdict_read(path, options, stats, progress):
+    head = source_head(path)
+    root = JMDICT_ROOT.search(head)
+    shape = JmdictShape(bool(root) and root.group(1) == b"JMnedict")
+    names = entity_names(head)
+    langs = options.lang
+    convert = GlossConverter(stats)
+    for entry in xml_elements(path, "entry", progress):
+        senses = jmdict_senses(entry, shape, names, langs, convert)
+        source_forms = jmdict_forms(entry)
+        forms = [(map_counterparts(k, stats), map_counterparts(r, stats)) for k, r in source_forms]
+        lines = {}  # the same senses for most forms: their lines made once
+        for (kanji, reading), form in zip(source_forms, forms):
+            mine = tuple(s for s in senses if s.applies(kanji, reading))
+            word, reading = form if form[0] else (form[1], None)
+            if not headword_fits(word, reading, stats):
+                continue
+            if mine not in lines:
+                lines[mine] = sense_lines(mine)
+            yield Entry(word, reading, lines[mine], label=shape.label(mine[0].pos if mine else ()),
+                        links=jmdict_links(form, forms, mine))
+
+
+READERS["jmdict"] = (jmdict_sniff, jmdict_read)
+
+
+# ---- kanjidic ----
+# KANJIDIC (one kanji a line, EUC-JP, as Debian's kanjidic package installs
+# it) and KANJIDIC2 (XML): an entry a kanji, its on and kun readings as the
+# " (...)" suffix and body lines, no links (a kanji stands alone).
+
+KANJI_LABEL = "漢字"
+READING_SEPARATOR = "、"
+GRADES = {
+    **{str(g): "%d (taught in elementary school)" % g for g in range(1, 7)},
+    "8": "8 (jouyou, taught in secondary school)",
+    "9": "9 (jinmeiyou, for names)",
+    "10": "10 (jinmeiyou, a variant of a jouyou kanji)",
+}
+# KANJIDIC2 names meaning languages by ISO 639-1, JMdict (and --lang) by 639-2.
+MEANING_LANGS = {"eng": "en", "fre": "fr", "fra": "fr", "spa": "es", "por": "pt", "ger": "de", "deu": "de",
+                 "dut": "nl", "nld": "nl", "rus": "ru", "hun": "hu", "swe": "sv", "slv": "sl", "ita": "it"}
+KANJIDIC_TOKEN = re.compile(r"\{[^}]*\}|\S+")
+KANJIDIC_LINE = re.compile(r"\S [0-9A-Fa-f]{4} ")
+KATAKANA = re.compile(r"[\u30a1-\u30fc.\-]+")
+HIRAGANA = re.compile(r"[\u3041-\u309f\u30fc.\-]+")
+
+
+class Kanji:
+    """What an entry shows of one kanji."""
+
+    def __init__(self, literal):
+        self.literal = literal
+        self.on, self.kun, self.nanori, self.radical_names, self.meanings = [], [], [], [], []
+        self.strokes = self.grade = self.jlpt = self.frequency = None
+
+    def entry(self, stats, convert):
+        """The kanji's Entry; None when its headword cannot be written."""
+        word = map_counterparts(self.literal, stats)
+        reading = map_counterparts(READING_SEPARATOR.join(self.on + self.kun), stats)
+        if not headword_fits(word, reading, stats):
+            return None
+        lines = []
+        for name, values in (("on", self.on), ("kun", self.kun), ("nanori", self.nanori),
+                             ("radical name", self.radical_names)):
+            if values:
+                lines.append(convert(name + ": " + READING_SEPARATOR.join(values)))
+        lines += [convert(m) for m in self.meanings]
+        if self.strokes:
+            lines.append("strokes: " + self.strokes)
+        if self.grade:
+            lines.append("grade: " + GRADES.get(self.grade, self.grade))
+        if self.jlpt:
+            lines.append("JLPT: " + self.jlpt + " (of the former four levels)")
+        if self.frequency:
+            lines.append("frequency: " + self.frequency + " (rank among the 2,500 most used in newspapers)")
+        return Entry(word, reading, lines, label=KANJI_LABEL, links=[])
+
+
+def kanjidic_sniff(path):
+    head = source_head(path, 4096).decode("euc_jp", "replace")
+    lines = [line for line in head.split("\n") if line.strip()]
+    return bool(lines) and (lines[0].startswith("# KANJIDIC") or (
+        KANJIDIC_LINE.match(lines[0]) is not None and "{" in lines[0]))
+
+
+def kanjidic_kanji(line):
+    """A KANJIDIC line's kanji: "漢 3441 U6f22 B85 G3 S13 F1487 J3 ... カン T1 はん {Sino-} {China}".
+    After T1 come name readings (nanori), after T2 the radical's names;
+    only the first S is the stroke count (those after it are miscounts)."""
+    tokens = KANJIDIC_TOKEN.findall(line)
+    kanji = Kanji(tokens[0])
+    marked = None  # the readings after T1 or T2
+    for token in tokens[2:]:
+        kana = HIRAGANA.fullmatch(token) or KATAKANA.fullmatch(token)
+        if token.startswith("{"):
+            kanji.meanings.append(token[1:-1])
+        elif token in ("T1", "T2"):
+            marked = kanji.nanori if token == "T1" else kanji.radical_names
+        elif kana:
+            (marked if marked is not None else kanji.on if KATAKANA.fullmatch(token) else kanji.kun).append(token)
+        elif token[0] == "S" and token[1:].isdigit():
+            kanji.strokes = kanji.strokes or token[1:]
+        elif token[0] in "GFJ" and token[1:].isdigit():
+            setattr(kanji, {"G": "grade", "F": "frequency", "J": "jlpt"}[token[0]], token[1:])
+    return kanji
+
+
+def kanjidic_read(path, options, stats, progress):
+    convert = GlossConverter(stats)
+    meanings = "eng" in options.lang  # the file's meanings are English
+    raw, f = open_source(path)
+    with raw:
+        total = os.fstat(raw.fileno()).st_size
+        for number, data in enumerate(f, 1):
+            text = decode(data, "euc_jp", stats).rstrip("\r\n")
+            if not text.strip() or text.startswith("#"):
+                continue
+            if not KANJIDIC_LINE.match(text) or text.count("{") != text.count("}"):
+                raise BadSource(path, "line %d" % number, "not a KANJIDIC line (KANJI, JIS code, fields, {meanings})")
+            kanji = kanjidic_kanji(text)
+            if not meanings:
+                kanji.meanings = []
+            entry = kanji.entry(stats, convert)
+            if entry:
+                yield entry
+            progress.update(raw.tell(), total)
+
+
+def kanjidic2_sniff(path):
+    return re.search(rb"<(?:!DOCTYPE\s+)?kanjidic2[\s>\[]", source_head(path)) is not None
+
+
+def kanjidic2_read(path, options, stats, progress):
+    convert = GlossConverter(stats)
+    langs = {MEANING_LANGS.get(lang, lang) for lang in options.lang}
+    for number, character in enumerate(xml_elements(path, "character", progress), 1):
+        literal = character.findtext("literal")
+        if not literal:
+            raise BadSource(path, "character %d" % number, "no <literal>")
+        kanji = Kanji(literal)
+        misc = character.find("misc")
+        if misc is not None:
+            kanji.strokes = misc.findtext("stroke_count")
+            kanji.grade, kanji.jlpt, kanji.frequency = (misc.findtext(t) for t in ("grade", "jlpt", "freq"))
+        for reading in character.iterfind("reading_meaning/rmgroup/reading"):
+            kind = {"ja_on": kanji.on, "ja_kun": kanji.kun}.get(reading.get("r_type"))
+            if kind is not None and reading.text:
+                kind.append(reading.text)
+        kanji.meanings = [m.text for m in character.iterfind("reading_meaning/rmgroup/meaning")
+                          if m.text and m.get("m_lang", "en") in langs]
+        kanji.nanori = [n.text for n in character.iterfind("reading_meaning/nanori") if n.text]
+        entry = kanji.entry(stats, convert)
+        if entry:
+            yield entry
+
+
+READERS["kanjidic"] = (kanjidic_sniff, kanjidic_read)
+READERS["kanjidic2"] = (kanjidic2_sniff, kanjidic2_read)
+
+
 def add_links(entries):
     """Link lines per entry: [(marker, target)], at most one of each kind
     found by headword and reading, then the references the source names."""
@@ -441,32 +872,65 @@ def body_pieces(text):
     return pieces
 
 
+class EntryEncoder:
+    """An entry and its link lines as the bytes of its lines, empty line included."""
+
+    def __init__(self, stats):
+        self.stats = stats
+        self.link_label = label_bytes(LINK_LABEL)
+        self.labels = {}
+        # The body lines of the last entry: the forms of one word that a
+        # reader yields one after another share their glosses list.
+        self.last_body = (None, None, b"", 0)
+
+    def body(self, glosses, label):
+        last_glosses, last_label, data, cuts = self.last_body
+        if glosses is not last_glosses or label != last_label:
+            lb = self.labels.get(label) or self.labels.setdefault(label, label_bytes(label))
+            parts, cuts = [], 0
+            for g in glosses:
+                pieces = body_pieces(g)
+                cuts += len(pieces) - 1
+                for piece in pieces:
+                    parts += [lb, piece, CRLF]
+            data = b"".join(parts)
+            self.last_body = (glosses, label, data, cuts)
+        self.stats.cut += cuts
+        return data
+
+    def __call__(self, e, mine):
+        stats = self.stats
+        label = pick_label(e.glosses) if e.label is None else e.label
+        parts = [b"#", encode(e.word)]
+        if e.reading:
+            parts += [b" (", encode(e.reading), b")"]
+        parts += [CRLF, self.body(e.glosses, label)]
+        for marker, tgt in mine:
+            parts += [self.link_label, encode(marker), encode(tgt), CRLF]
+            stats.links[marker] += 1
+        parts.append(CRLF)
+        stats.entries += 1
+        return b"".join(parts)
+
+
 def encode_entries(entries, links, stats, progress=None):
     """Each entry as the bytes of its lines, empty line included."""
-    link_label = label_bytes(LINK_LABEL)
-    labels = {}
+    encoder = EntryEncoder(stats)
     out = []
     for number, (e, mine) in enumerate(zip(entries, links)):
         if progress:
             progress.update(number + 1, len(entries))
-        label = pick_label(e.glosses) if e.label is None else e.label
-        lb = labels.get(label) or labels.setdefault(label, label_bytes(label))
-        parts = [b"#", encode(e.word)]
-        if e.reading:
-            parts += [b" (", encode(e.reading), b")"]
-        parts.append(CRLF)
-        for g in e.glosses:
-            pieces = body_pieces(g)
-            stats.cut += len(pieces) - 1
-            for piece in pieces:
-                parts += [lb, piece, CRLF]
-        for marker, tgt in mine:
-            parts += [link_label, encode(marker), encode(tgt), CRLF]
-            stats.links[marker] += 1
-        parts.append(CRLF)
-        out.append(b"".join(parts))
-        stats.entries += 1
+        out.append(encoder(e, mine))
     return out
+
+
+def encode_stream(entries, stats):
+    """Each entry of a reader, with the links it gives, as bytes, one at a
+    time. A link whose target code page 932 cannot hold is left out: the
+    entry it names could not be written either, and was counted then."""
+    encoder = EntryEncoder(stats)
+    for e in entries:
+        yield encoder(e, [(m, t) for m, t in e.links or () if text_fits(t)])
 
 
 def convert(path, fmt, encoding, stats, progress_label=None):
@@ -586,21 +1050,151 @@ def report(stats, out):
         out.write("zek-import: %d glosses too long for one line, cut over two or more\n" % stats.cut)
 
 
+# --help's list of the source formats: (name, what it reads, an example).
+FORMATS = (
+    ("edict", "EDICT and EDICT2 word lists, EUC-JP or UTF-8", "/usr/share/edict/edict"),
+    ("tsv", "tab-separated UTF-8 lists: HEADWORD, READING, GLOSS...", "words.tsv"),
+    ("jmdict", "JMdict and JMnedict XML, plain or .gz", "JMdict_e.gz"),
+    ("kanjidic", "KANJIDIC, one kanji a line, EUC-JP", "/usr/share/edict/kanjidic"),
+    ("kanjidic2", "KANJIDIC2 XML, plain or .gz", "kanjidic2.xml.gz"),
+    ("yomitan", "Yomitan dictionary zip", "dictionary.zip"),
+    ("stardict", "StarDict dictionary (.ifo with .idx and .dict)", "dictionary.ifo"),
+    ("epwing", "EPWING book (its folder, with CATALOGS)", "/media/cdrom"),
+)
+# Endings a source's file name loses when it names the output.
+SOURCE_ENDINGS = (".gz", ".dz", ".zip", ".xml", ".json", ".ifo", ".txt", ".tsv")
+
+
+def format_list():
+    known = [f for f in FORMATS if f[0] in ("edict", "tsv") or f[0] in READERS]
+    width = max(len(name) for name, _, _ in known)
+    return "formats (found by looking at each SOURCE unless --format names one):\n" + "".join(
+        "  %-*s  %s, e.g. %s\n" % (width, name, what, example) for name, what, example in known)
+
+
+def listed(values):
+    """A repeatable option's values, each of them possibly a comma list."""
+    return [v.strip() for value in values or () for v in value.split(",") if v.strip()]
+
+
+def source_name(path):
+    """The name a source's files are numbered after: its file or folder
+    name without its endings ("JMdict_e.xml.gz" is JMdict_e)."""
+    name = os.path.basename(os.path.normpath(path))
+    while True:
+        stem, ending = os.path.splitext(name)
+        if not stem or ending.lower() not in SOURCE_ENDINGS:
+            return name
+        name = stem
+
+
+def safe_name(name):
+    """A title as a file name: no folder separators, no leading dot."""
+    return re.sub(r'[\\/:*?"<>|\x00-\x1f]', "_", name).strip().lstrip(".") or None
+
+
+def detect(path, fmt):
+    """The reader a source is for: fmt, or the first whose sniff knows the
+    source; "auto" when it is left to the EDICT and tab-separated check."""
+    if fmt != "auto":
+        return fmt
+    for name, (sniff, _) in READERS.items():
+        try:
+            if sniff(path):
+                return name
+        except (OSError, ValueError, EOFError):
+            pass
+    if os.path.isdir(path):
+        raise BadSource(path, "folder", "no dictionary zek-import knows here (--format names one)")
+    return fmt
+
+
+class Staging:
+    """A run's files for one output folder, written to a temporary folder
+    first, so a failed run leaves the output as it was: a new folder is
+    renamed into place at the end, an existing one keeps its other files
+    and has only this run's NAME001.DIC... replaced."""
+
+    def __init__(self, out):
+        self.out = out
+        self.existed = os.path.isdir(out)
+        parent = out if self.existed else os.path.dirname(os.path.abspath(out))
+        os.makedirs(parent, exist_ok=True)
+        self.dir = tempfile.mkdtemp(prefix=".zek-import-", dir=parent)
+        self.prefixes = []
+
+    def commit(self):
+        files = sorted(os.listdir(self.dir))
+        if not self.existed and not os.path.isdir(self.out):
+            if files:
+                os.rename(self.dir, self.out)
+            else:
+                os.rmdir(self.dir)  # no entries: no empty folder either
+            self.dir = None
+            return
+        for prefix in self.prefixes:
+            remove_earlier_files(self.out, prefix)
+        for name in files:
+            os.replace(os.path.join(self.dir, name), os.path.join(self.out, name))
+        os.rmdir(self.dir)
+        self.dir = None
+
+    def discard(self):
+        if self.dir:
+            shutil.rmtree(self.dir, ignore_errors=True)
+            self.dir = None
+
+
+def source_blocks(source, args, stats):
+    """(name, encoded entries) of one source, the entries streamed when a
+    reader reads it."""
+    fmt = detect(source, args.format)
+    if fmt not in READERS:
+        name = args.name or source_name(source)
+        return name, convert(source, fmt, args.encoding, stats, progress_label="zek-import: " + name)
+    args.default_name = None
+    progress = Progress("zek-import: " + source_name(source))
+    entries = READERS[fmt][1](source, args, stats, progress)
+    try:
+        first = next(entries, None)  # the reader has looked at the source, its title included
+    except BaseException:
+        progress.done()
+        raise
+
+    def blocks():
+        try:
+            if first is not None:
+                yield from encode_stream(itertools.chain((first,), entries), stats)
+        finally:
+            progress.done()  # also when the source turns out damaged: the message starts a clean line
+
+    return args.name or safe_name(args.default_name or "") or source_name(source), blocks()
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(
         prog="zek-import",
-        description="Makes ZEK dictionary files (code page 932) from EDICT/EDICT2 files "
-        "(EUC-JP or UTF-8) and tab-separated word lists (HEADWORD, READING, GLOSS...; UTF-8).",
-        epilog="example: zek-import -o ~/DIC/edict /usr/share/edict/edict",
+        description="Makes ZEK dictionary files (code page 932) from the dictionaries below:\n"
+        "one entry a word, the headword with its reading as the \" (...)\" suffix,\n"
+        "in files of at most 4 MiB.",
+        epilog=format_list() + "\nexample: zek-import -o ~/DIC/edict /usr/share/edict/edict",
+        formatter_class=argparse.RawDescriptionHelpFormatter,
     )
-    ap.add_argument("sources", nargs="+", metavar="SOURCE", help="EDICT, EDICT2 or tab-separated file")
-    ap.add_argument("-o", "--out", required=True, metavar="FOLDER", help="folder for the dictionary files")
-    ap.add_argument("-f", "--format", choices=("auto", "edict", "tsv"), default="auto",
-                    help="source format (default: tab-separated when the first line has a tab)")
+    ap.add_argument("sources", nargs="+", metavar="SOURCE", help="a dictionary file or folder of a format below")
+    ap.add_argument("-o", "--out", metavar="FOLDER",
+                    help="folder for the dictionary files (default: ~/DIC/NAME, NAME as with -n)")
+    ap.add_argument("-f", "--format", choices=("auto", "edict", "tsv", *READERS), default="auto", metavar="FORMAT",
+                    help="source format, one of those below (default: auto, found from the source)")
     ap.add_argument("-e", "--encoding", choices=("auto", "euc-jp", "utf-8"), default="auto",
                     help="EDICT encoding (default: UTF-8 when the file reads as UTF-8, else EUC-JP)")
     ap.add_argument("-n", "--name", metavar="NAME",
-                    help="file names NAME001.DIC, ... (default: the source's file name; one source only)")
+                    help="file names NAME001.DIC, ... (default: the dictionary's title when it has one, "
+                    "else the source's file name; one source only)")
+    ap.add_argument("--lang", action="append", metavar="LANG",
+                    help="gloss languages of JMdict and KANJIDIC2, as JMdict codes them (eng, ger, fre, ...); "
+                    "repeat it or give a comma list (default: eng)")
+    ap.add_argument("--subbook", action="append", metavar="NAME",
+                    help="EPWING subbooks to read, repeated or a comma list (default: all)")
     ap.add_argument("--file-mb", type=float, default=4, metavar="MIB", help="largest file in MiB (default 4)")
     ap.add_argument("--version", action="version", version="zek-import " + (VERSION if "@" not in VERSION else "(source tree)"))
     args = ap.parse_args(argv)
@@ -608,22 +1202,37 @@ def main(argv=None):
         ap.error("--name takes one SOURCE")
     if args.file_mb <= 0:
         ap.error("--file-mb must be above 0")
+    args.lang = [lang.lower() for lang in listed(args.lang)] or ["eng"]
+    args.subbook = listed(args.subbook) or None
 
     stats = Stats()
-    writer = Writer(args.out, int(args.file_mb * 1024 * 1024))
+    writer = Writer("", int(args.file_mb * 1024 * 1024))
+    stagings = {}
     try:
         for source in args.sources:
-            prefix = args.name or os.path.splitext(os.path.basename(source))[0]
-            blocks = convert(source, args.format, args.encoding, stats, progress_label="zek-import: " + prefix)
-            remove_earlier_files(args.out, prefix)
-            writer.write_stream("", prefix, blocks)
+            name, blocks = source_blocks(source, args, stats)
+            out = args.out or os.path.join(os.path.expanduser("~"), "DIC", name)
+            staging = stagings.get(out) or stagings.setdefault(out, Staging(out))
+            staging.prefixes.append(name)
+            writer.write_stream(staging.dir, name, blocks)
+        for staging in stagings.values():
+            staging.commit()
+    except BadSource as e:
+        sys.stderr.write("zek-import: %s\n" % e)
+        return 2
     except OSError as e:
         sys.stderr.write("zek-import: %s\n" % e)
         return 2
+    finally:
+        for staging in stagings.values():
+            staging.discard()
     report(stats, sys.stdout)
-    sys.stdout.write("zek-import: %d files, largest %d bytes, in %s\n" % (writer.files, writer.largest, args.out))
+    sys.stdout.write("zek-import: %d files, largest %d bytes, in %s\n"
+                     % (writer.files, writer.largest, ", ".join(stagings)))
     return 0 if stats.entries else 1
 
 
 if __name__ == "__main__":
+    # Stopped from outside, the run still takes its temporary folder away.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
     sys.exit(main())

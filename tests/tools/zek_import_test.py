@@ -8,6 +8,7 @@ import os
 import sys
 import tempfile
 import unittest
+from unittest import mock
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import zek_import  # noqa: E402
@@ -59,10 +60,10 @@ class ImportRun:
             self.run(*args, *paths)
 
     def run(self, *args):
-        stdout = io.StringIO()
-        with contextlib.redirect_stdout(stdout), contextlib.redirect_stderr(io.StringIO()):
+        stdout, stderr = io.StringIO(), io.StringIO()
+        with contextlib.redirect_stdout(stdout), contextlib.redirect_stderr(stderr):
             self.status = zek_import.main(["-o", self.out, *args])
-        self.report = stdout.getvalue()
+        self.report, self.errors = stdout.getvalue(), stderr.getvalue()
         return self
 
     def files(self):
@@ -207,6 +208,48 @@ class FilesTest(unittest.TestCase):
         self.assertEqual(ImportRun(self, {"empty.tsv": b"# nothing\n"}).status, 1)
         missing = ImportRun(self, {})
         self.assertEqual(missing.run(os.path.join(missing.dir.name, "absent")).status, 2)
+
+
+class OutputFolderTest(unittest.TestCase):
+    def test_an_existing_folder_keeps_its_other_files(self):
+        run = ImportRun(self, {"w.tsv": "語\tご\tword\n".encode("utf-8")})
+        for name in ("w001.DIC", "w002.DIC", "other001.DIC", "notes.txt"):
+            with open(os.path.join(run.out, name), "wb") as f:
+                f.write(b"earlier")
+        run.run(os.path.join(run.dir.name, "w.tsv"))
+        files = run.files()
+        self.assertEqual(sorted(files), ["notes.txt", "other001.DIC", "w001.DIC"])
+        self.assertEqual(files["w001.DIC"], cp932_lines("#語 (ご)", "        word", ""))
+        self.assertEqual(files["other001.DIC"], b"earlier")
+
+    def test_a_reader_names_the_files_and_the_default_folder(self):
+        def read(path, options, stats, progress):
+            options.default_name = "A/title"  # no folder separator gets into a file name
+            yield zek_import.Entry("語", "ご", ["word"], label="", links=[("★", "辞書"), ("★", "𠮟る")])
+
+        zek_import.READERS["titled"] = (lambda path: path.endswith(".titled"), read)
+        self.addCleanup(zek_import.READERS.pop, "titled")
+        run = ImportRun(self, {})
+        source = os.path.join(run.dir.name, "x.titled")
+        open(source, "wb").close()
+        with mock.patch.dict(os.environ, {"HOME": run.dir.name}), \
+                contextlib.redirect_stdout(io.StringIO()), contextlib.redirect_stderr(io.StringIO()):
+            self.assertEqual(zek_import.main([source]), 0)
+        with open(os.path.join(run.dir.name, "DIC", "A_title", "A_title001.DIC"), "rb") as f:
+            # A link target code page 932 cannot hold is left out.
+            self.assertEqual(f.read(), cp932_lines("#語 (ご)", "        word", " 参照   ★辞書", ""))
+
+    def test_help_and_manual_name_every_format(self):
+        stdout = io.StringIO()
+        with contextlib.redirect_stdout(stdout), self.assertRaises(SystemExit):
+            zek_import.main(["--help"])
+        with open(os.path.join(os.path.dirname(__file__), "..", "..", "packaging", "man", "zek-import.1.in"),
+                  encoding="utf-8") as f:
+            manual = f.read()
+        for name in ("edict", "tsv", *zek_import.READERS):
+            with self.subTest(format=name):
+                self.assertRegex(stdout.getvalue(), r"\n  %s +\S" % name)
+                self.assertIn(".B %s\n" % name, manual)
 
 
 class ProgressTest(unittest.TestCase):
