@@ -957,8 +957,9 @@ class Writer:
     """Cuts a stream of entries into files of at most file_bytes; with a
     budget, stops before the entry that would pass it."""
 
-    def __init__(self, root, file_bytes, budget=None):
+    def __init__(self, root, file_bytes, budget=None, ending=""):
         self.root, self.file_bytes, self.budget = root, file_bytes, budget
+        self.ending = ending  # after .DIC: a staged file no search lists yet
         self.written = 0
         self.done = False  # the next entry would pass the budget
         self.files = 0
@@ -977,7 +978,7 @@ class Writer:
             if not chunk:
                 return
             number += 1
-            name = os.path.join(self.root, folder, "%s%03d.DIC" % (prefix, number))
+            name = os.path.join(self.root, folder, "%s%03d.DIC%s" % (prefix, number, self.ending))
             with open(name, "wb") as f:
                 f.write(b"".join(chunk))
             self.files += 1
@@ -1113,7 +1114,14 @@ class Staging:
     """A run's files for one output folder, written to a temporary folder
     first, so a failed run leaves the output as it was: a new folder is
     renamed into place at the end, an existing one keeps its other files
-    and has only this run's NAME001.DIC... replaced."""
+    and has only this run's NAME001.DIC... replaced.
+
+    The temporary folder may lie inside a tree the programs search (the
+    output's parent, or the output itself), so its files are named
+    NAME001.DIC.part until the end: a search meanwhile, or a run killed
+    before it could clean up, never lists a half-written dictionary."""
+
+    ENDING = ".part"
 
     def __init__(self, out):
         self.out = out
@@ -1124,7 +1132,11 @@ class Staging:
         self.prefixes = []
 
     def commit(self):
-        files = sorted(os.listdir(self.dir))
+        files = []
+        for staged in sorted(os.listdir(self.dir)):
+            name = staged[:-len(self.ENDING)] if staged.endswith(self.ENDING) else staged
+            os.rename(os.path.join(self.dir, staged), os.path.join(self.dir, name))
+            files.append(name)
         if not self.existed and not os.path.isdir(self.out):
             if files:
                 os.rename(self.dir, self.out)
@@ -1206,7 +1218,7 @@ def main(argv=None):
     args.subbook = listed(args.subbook) or None
 
     stats = Stats()
-    writer = Writer("", int(args.file_mb * 1024 * 1024))
+    writer = Writer("", int(args.file_mb * 1024 * 1024), ending=Staging.ENDING)
     stagings = {}
     try:
         for source in args.sources:

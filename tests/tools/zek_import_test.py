@@ -239,6 +239,31 @@ class OutputFolderTest(unittest.TestCase):
             # A link target code page 932 cannot hold is left out.
             self.assertEqual(f.read(), cp932_lines("#語 (ご)", "        word", " 参照   ★辞書", ""))
 
+    def test_no_search_lists_a_file_before_the_run_ends(self):
+        # The staged files lie in the tree a search walks; until the end
+        # their names end past .DIC.
+        seen = []
+
+        def read(path, options, stats, progress):
+            for word in ("語", "辞書"):
+                yield zek_import.Entry(word, None, ["word"], label="", links=[])
+                for folder, _, names in os.walk(os.path.dirname(path)):
+                    seen.extend(n for n in names if n.endswith(".DIC"))
+
+        zek_import.READERS["staged"] = (lambda path: path.endswith(".staged"), read)
+        self.addCleanup(zek_import.READERS.pop, "staged")
+        for existing in (True, False):
+            with self.subTest(existing=existing):
+                run = ImportRun(self, {})
+                source = os.path.join(run.dir.name, "x.staged")
+                open(source, "wb").close()
+                if existing:
+                    os.mkdir(run.out)
+                seen.clear()
+                run.run("--file-mb", "0.00001", source)  # one file an entry
+                self.assertEqual(seen, [])
+                self.assertEqual(sorted(run.files()), ["x.staged001.DIC", "x.staged002.DIC"])
+
     def test_help_and_manual_name_every_format(self):
         stdout = io.StringIO()
         with contextlib.redirect_stdout(stdout), self.assertRaises(SystemExit):
