@@ -19,11 +19,27 @@ struct Mapped {
   char32_t code_point;
   std::uint16_t code;
 };
+// The kanji of the inflection rules' endings (来る, 行く) and names.
 constexpr Mapped kOthers[] = {
     {U'・', 0x8145},
     {U'ー', 0x815B},
     {U'来', 0x9788},
     {U'行', 0x8D73},
+    // The rules' names.
+    {U'連', 0x9841},
+    {U'用', 0x9770},
+    {U'未', 0x96A2},
+    {U'然', 0x9152},
+    {U'受', 0x8EF3},
+    {U'身', 0x9067},
+    {U'使', 0x8E67},
+    {U'役', 0x96F0},
+    {U'可', 0x89C2},
+    {U'能', 0x945C},
+    {U'意', 0x88D3},
+    {U'志', 0x8E75},
+    {U'命', 0x96BD},
+    {U'令', 0x97DF},
 };
 
 std::uint16_t Code(char32_t c) {

@@ -15,8 +15,9 @@
 namespace zek {
 
 // `utf8` as code page 932 when it holds only ASCII, hiragana (ぁ-ん),
-// katakana (ァ-ヶ), "・", "ー" and the kanji 来 and 行; nullopt for anything
-// else, ill-formed UTF-8 included.
+// katakana (ァ-ヶ), "・", "ー" and the few kanji the tables spell (来 行 連 用
+// 未 然 受 身 使 役 可 能 意 志 命 令); nullopt for anything else, ill-formed
+// UTF-8 included.
 [[nodiscard]] std::optional<std::string> KanaToCp932(std::string_view utf8);
 
 }  // namespace zek
