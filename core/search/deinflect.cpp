@@ -19,19 +19,19 @@ namespace {
 // gives a form of the class it names; a chain no class allows is never made.
 using Classes = std::uint32_t;
 // What a dictionary lists.
-constexpr Classes kIchidan = 1u << 0;  // 食べる
-constexpr Classes kGodan = 1u << 1;    // 書く, 読む, 行く
-constexpr Classes kSuru = 1u << 2;     // する, 勉強する
-constexpr Classes kKuru = 1u << 3;     // 来る, くる
+constexpr Classes kIchidan = 1u << 0;    // 食べる
+constexpr Classes kGodan = 1u << 1;      // 書く, 読む, 行く
+constexpr Classes kSuru = 1u << 2;       // する, 勉強する
+constexpr Classes kKuru = 1u << 3;       // 来る, くる
 constexpr Classes kAdjective = 1u << 4;  // 高い, and what conjugates like it: ない, たい
 constexpr Classes kNoun = 1u << 5;       // 勉強, before する
 // The forms between: an ending takes them, another rule gives them.
-constexpr Classes kFinal = 1u << 6;     // nothing is made from it: only the term is one
-constexpr Classes kStem = 1u << 7;      // 連用形, the ます stem: 食べ, 書き
-constexpr Classes kTeForm = 1u << 8;    // 食べて, under ている and the like
-constexpr Classes kTaForm = 1u << 9;    // 食べた, under たら and たり
-constexpr Classes kMasu = 1u << 10;     // 食べます, under ました, ません, ましょう
-constexpr Classes kMasen = 1u << 11;    // 食べません, under ませんでした
+constexpr Classes kFinal = 1u << 6;      // nothing is made from it: only the term is one
+constexpr Classes kStem = 1u << 7;       // 連用形, the ます stem: 食べ, 書き
+constexpr Classes kTeForm = 1u << 8;     // 食べて, under ている and the like
+constexpr Classes kTaForm = 1u << 9;     // 食べた, under たら and たり
+constexpr Classes kMasu = 1u << 10;      // 食べます, under ました, ません, ましょう
+constexpr Classes kMasen = 1u << 11;     // 食べません, under ませんでした
 constexpr Classes kIchidanA = 1u << 12;  // 未然形 of an ichidan verb: 食べ(ない)
 constexpr Classes kGodanA = 1u << 13;    // 未然形 of a godan verb: 書か(ない)
 constexpr Classes kKuruA = 1u << 14;     // 未然形 of 来る: 来(ない), こ(ない)
@@ -303,8 +303,8 @@ struct Node {
   std::vector<const Cp932Rule*> chain;  // in the order the endings stand in the form's term
 };
 
-// No chain is longer: the longest the grammar above makes (勉強させられていました
-// back to 勉強) is ten rules, steps included.
+// No chain is longer. The longest the grammar above makes, 勉強させられていました
+// back to 勉強, is nine rules, steps included.
 constexpr std::size_t kMaxChain = 12;
 // Forms looked at, at most, so that no term costs more than a moment.
 constexpr std::size_t kMaxNodes = 4096;

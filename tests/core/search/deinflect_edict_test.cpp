@@ -250,20 +250,10 @@ const Pair kGives[] = {
 // Headwords all, that these terms must not give: a stem, a kanji spelling
 // from kana (and the other way round), a class the ending does not have.
 const Pair kNever[] = {
-    {"見た", "見"},
-    {"来ます", "来"},
-    {"行きます", "行き"},
-    {"した", "し"},
-    {"高かった", "高"},
-    {"食べた", "食"},
-    {"着て", "着く"},
-    {"きた", "来る"},
-    {"来た", "くる"},
-    {"こない", "来る"},
-    {"来ない", "くる"},
-    {"降りる", "降る"},
-    {"出来る", "出来"},
-    {"寝た", "寝"},
+    {"見た", "見"},     {"来ます", "来"},   {"行きます", "行き"}, {"した", "し"},
+    {"高かった", "高"}, {"食べた", "食"},   {"着て", "着く"},     {"きた", "来る"},
+    {"来た", "くる"},   {"こない", "来る"}, {"来ない", "くる"},   {"降りる", "降る"},
+    {"出来る", "出来"}, {"寝た", "寝"},
 };
 
 class DeinflectEdictTest : public testing::Test {

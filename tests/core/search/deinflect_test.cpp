@@ -172,19 +172,17 @@ TEST(DeinflectTest, GivesEachFormWithItsChain) {
 // does not have, or a stem taken for a word.
 TEST(DeinflectTest, MakesNoFormThatNoClassAllows) {
   const Case kNever[] = {
-      {"食べますた", "食べる", ""},  // た does not follow ます
-      {"高いない", "高い", ""},      // an adjective takes くない
-      {"読むます", "読む", ""},      // ます takes the stem, not the verb
-      {"きない", "くる", ""},        // くる's 未然形 is こ
-      {"食べせる", "食べる", ""},    // せる is the godan causative
-      {"書いて", "書つ", ""},        // いて comes from く alone
-      {"読んで", "読う", ""},        // んで from ぬ, ぶ, む
-      {"きた", "来る", ""},          // kana stays kana
-      {"来た", "くる", ""},
-      {"食べて", "食べ", ""},        // a stem is no dictionary form
-      {"食べない", "食べ", ""},
-      {"食べる", "食べ", ""},
-      {"見る", "見るる", ""},        // the term itself is no stem
+      {"食べますた", "食べる", ""},                          // た does not follow ます
+      {"高いない", "高い", ""},                              // an adjective takes くない
+      {"読むます", "読む", ""},                              // ます takes the stem, not the verb
+      {"きない", "くる", ""},                                // くる's 未然形 is こ
+      {"食べせる", "食べる", ""},                            // せる is the godan causative
+      {"書いて", "書つ", ""},                                // いて comes from く alone
+      {"読んで", "読う", ""},                                // んで from ぬ, ぶ, む
+      {"きた", "来る", ""},                                  // kana stays kana
+      {"来た", "くる", ""},         {"食べて", "食べ", ""},  // a stem is no dictionary form
+      {"食べない", "食べ", ""},     {"食べる", "食べ", ""},
+      {"見る", "見るる", ""},  // the term itself is no stem
   };
   for (const Case& c : kNever) {
     EXPECT_EQ(RulesOf(c.term, c.form), "(none)") << c.term << " -> " << c.form;
@@ -227,9 +225,9 @@ TEST(DeinflectTest, MatchesEndingsOnlyWhereACharacterStarts) {
 
 TEST(DeinflectTest, NeverGivesMoreThanTheLimitNorMalformedText) {
   // Terms strung from the table's own endings, the most ambiguous there are.
-  const char* pieces[] = {"て", "た",   "って", "んで", "して", "いる", "る",   "れ",
-                          "られ", "させ", "せ", "ます", "まし", "ない", "なかっ", "く",
-                          "かっ", "ちゃっ", "い",   "さ",   "ば",   "そう", "よう", "来"};
+  const char* pieces[] = {"て",   "た",     "って", "んで", "して", "いる", "る",     "れ",
+                          "られ", "させ",   "せ",   "ます", "まし", "ない", "なかっ", "く",
+                          "かっ", "ちゃっ", "い",   "さ",   "ば",   "そう", "よう",   "来"};
   std::mt19937 random(20240601);
   std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
   std::uniform_int_distribution<int> count(1, 8);

@@ -32,7 +32,7 @@ TEST(KanaToCp932Test, RefusesWhatItDoesNotKnow) {
   EXPECT_EQ(KanaToCp932(""), "");
   EXPECT_EQ(KanaToCp932("辞書"), std::nullopt);  // code page 932 has them; the mapping does not
   EXPECT_EQ(KanaToCp932("か\xE3\x81"), std::nullopt);  // a cut character
-  EXPECT_EQ(KanaToCp932("\xC0\xAF"), std::nullopt);  // overlong
+  EXPECT_EQ(KanaToCp932("\xC0\xAF"), std::nullopt);    // overlong
   EXPECT_EQ(KanaToCp932("ゔ"), std::nullopt);          // past ん
 }
 
