@@ -164,7 +164,9 @@ constexpr Rule kRules[] = {
     {u8"ない", u8"", kAdjective, kVerbA, u8"ない"},
     {u8"ず", u8"", kFinal, kVerbA, u8"ず"},
     {u8"ぬ", u8"", kFinal, kVerbA, u8"ぬ"},
+    {u8"ないで", u8"", kFinal | kTeForm, kVerbA, u8"ないで"},
     {u8"しない", u8"する", kAdjective, kSuru, u8"ない"},
+    {u8"しないで", u8"する", kFinal | kTeForm, kSuru, u8"ないで"},
     {u8"せず", u8"する", kFinal, kSuru, u8"ず"},
     {u8"せぬ", u8"する", kFinal, kSuru, u8"ぬ"},
 
@@ -244,6 +246,8 @@ constexpr Rule kRules[] = {
     {u8"でもらう", u8"で", kGodan, kTeForm, u8"てもらう"},
     {u8"てある", u8"て", kGodan, kTeForm, u8"てある"},
     {u8"である", u8"で", kGodan, kTeForm, u8"てある"},
+    {u8"てください", u8"て", kFinal, kTeForm, u8"てください"},
+    {u8"でください", u8"で", kFinal, kTeForm, u8"てください"},
 
     // i-adjectives (their た, て and ば forms stand above).
     {u8"く", u8"い", kFinal, kAdjective, u8"連用"},
