@@ -25,7 +25,9 @@ struct DictionaryForm {
 inline constexpr std::size_t kMaxDictionaryForms = 48;
 
 // The forms `term` (code page 932) can come from, without the term itself,
-// each once; empty when no rule applies.
+// each once with its shortest chain, shorter chains first; empty when no rule
+// applies. A rule's ending is matched only where a character of the term
+// starts.
 [[nodiscard]] std::vector<DictionaryForm> Deinflect(std::string_view term);
 
 }  // namespace zek
