@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""zek-import: makes ZEK dictionary files from EDICT word lists and simple
-tab-separated ones.
+"""zek-import: makes ZEK dictionary files from EDICT word lists, simple
+tab-separated ones, Yomitan and StarDict dictionaries.
 
-    zek-import -o FOLDER [-f auto|edict|tsv] [-n NAME] [--file-mb MIB] SOURCE...
+    zek-import -o FOLDER [-f auto|edict|tsv|yomitan|stardict] [-n NAME] [--file-mb MIB] SOURCE...
 
 Sources:
   EDICT and EDICT2 ("KANJI [READING] /gloss/gloss/.../", EUC-JP or UTF-8),
@@ -10,7 +10,10 @@ Sources:
   (/usr/share/edict/edict, /usr/share/edict/enamdict);
   tab-separated lists in UTF-8, one word a line: HEADWORD<TAB>READING<TAB>GLOSS,
   the reading may be empty, further columns are further glosses, lines
-  starting with "#" are comments.
+  starting with "#" are comments;
+  Yomitan dictionaries (a zip or its folder: index.json, term, kanji and
+  tag banks) and StarDict ones (NAME.ifo with .idx or .idx.gz, .dict or
+  .dict.dz, .syn), read as their sections below say.
 
 Every word becomes one entry, in code page 932 with CR LF line breaks:
 
@@ -807,7 +810,7 @@ READERS["yomitan"] = (sniff_yomitan, read_yomitan)
 STARDICT_MAGIC = "StarDict's dict ifo file"
 # Text kept as it is: m UTF-8, l in the locale's encoding, y kana or pinyin,
 # w wiki markup, t phonetics (written in brackets), n and others unknown.
-# Markup stripped to text: g Pango, x XDXF, k the PowerWord XML, h HTML.
+# Markup stripped to text: g Pango, x XDXF, k an XML of its own, h HTML.
 STARDICT_MARKUP = frozenset("gxkh")
 # r is a list of resource files (pictures, sounds), no text.
 STARDICT_RESOURCES = "r"
@@ -1419,10 +1422,14 @@ def main(argv=None):
     ap = argparse.ArgumentParser(
         prog="zek-import",
         description="Makes ZEK dictionary files (code page 932) from EDICT/EDICT2 files "
-        "(EUC-JP or UTF-8) and tab-separated word lists (HEADWORD, READING, GLOSS...; UTF-8).",
-        epilog="example: zek-import -o ~/DIC/edict /usr/share/edict/edict",
+        "(EUC-JP or UTF-8), tab-separated word lists (HEADWORD, READING, GLOSS...; UTF-8), "
+        "Yomitan dictionaries (the zip or its folder; files named after its title) and StarDict "
+        "dictionaries (the .ifo or its folder, with .idx/.idx.gz, .dict/.dict.dz, .syn).",
+        epilog="examples: zek-import -o ~/DIC/edict /usr/share/edict/edict; "
+        "zek-import -o ~/DIC/yomitan dictionary.zip; zek-import -o ~/DIC/stardict dictionary.ifo",
     )
-    ap.add_argument("sources", nargs="+", metavar="SOURCE", help="EDICT, EDICT2 or tab-separated file")
+    ap.add_argument("sources", nargs="+", metavar="SOURCE",
+                    help="EDICT, EDICT2 or tab-separated file, Yomitan zip or folder, StarDict .ifo or folder")
     ap.add_argument("-o", "--out", required=True, metavar="FOLDER", help="folder for the dictionary files")
     ap.add_argument("-f", "--format", choices=("auto", "edict", "tsv") + tuple(READERS), default="auto",
                     help="source format (default: found from the source: a Yomitan zip or folder, a StarDict "
