@@ -1127,7 +1127,7 @@ def read_stardict(path, options, stats, progress=None):
     wanted = set()
     if syn:
         for number, _, (target,) in nul_records(syn, synonym):
-            if target >= words:
+            if words and target >= words:
                 raise BadSource(syn, "synonym %d" % (number + 1), "names word %d of %d" % (target + 1, words))
             wanted.add(target)
     named = {}  # word number -> headword, for the synonyms

@@ -14,7 +14,7 @@ import unittest
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from zek_import_test import cp932_lines, zek_import  # noqa: E402
+from zek_import_test import ImportRun, cp932_lines, zek_import  # noqa: E402
 
 
 def dictzip(data, chunk):
@@ -78,7 +78,7 @@ SYNONYMS = [("Tokyo", 1), ("pomme", 0)]
 class Run:
     """zek-import on a StarDict dictionary made in a temporary folder."""
 
-    def __init__(self, test, *args, source=None, **kwargs):
+    def __init__(self, test, *args, **kwargs):
         self.dir = tempfile.TemporaryDirectory()
         test.addCleanup(self.dir.cleanup)
         self.folder = os.path.join(self.dir.name, "dict")
@@ -95,13 +95,8 @@ class Run:
         self.report, self.error = stdout.getvalue(), stderr.getvalue()
         return self
 
-    def output(self):
-        names = sorted(os.listdir(self.out)) if os.path.isdir(self.out) else []
-        data = b""
-        for name in names:
-            with open(os.path.join(self.out, name), "rb") as f:
-                data += f.read()
-        return names, data
+    files = ImportRun.files  # the output folder's files: {name: bytes}
+    all_bytes = ImportRun.all_bytes
 
 
 class StarDictTest(unittest.TestCase):
@@ -109,7 +104,8 @@ class StarDictTest(unittest.TestCase):
         run = Run(self, ARTICLES, synonyms=SYNONYMS)
         run.run(source=run.folder)
         self.assertEqual(run.status, 0, run.error)
-        self.assertEqual(run.output(), (["Test Book001.DIC"], EXPECTED))
+        self.assertEqual(list(run.files()), ["Test Book001.DIC"])
+        self.assertEqual(run.all_bytes(), EXPECTED)
 
     def test_storage_forms_give_the_same_entries(self):
         # Articles stored out of .idx order make the .dict be read backwards too.
@@ -118,7 +114,7 @@ class StarDictTest(unittest.TestCase):
             with self.subTest(**form):
                 run = Run(self, ARTICLES, synonyms=SYNONYMS, **form).run()
                 self.assertEqual(run.status, 0, run.error)
-                self.assertEqual(run.output()[1], EXPECTED)
+                self.assertEqual(run.all_bytes(), EXPECTED)
 
     def test_the_dictzip_made_here_is_gzip(self):
         data = bytes(range(256)) * 3
@@ -140,7 +136,7 @@ class StarDictTest(unittest.TestCase):
                 run = Run(self, [("go", article)], types=types).run()
                 self.assertEqual(run.status, 0, run.error)
                 expected = ["#go"] + ["        " + line for line in lines] + [" 参照   ★" + t for t in targets]
-                self.assertEqual(run.output()[1], cp932_lines(*expected, ""))
+                self.assertEqual(run.all_bytes(), cp932_lines(*expected, ""))
         self.assertIn("2 sound, picture and other non-text fields left out", run.report)
 
     def test_damaged_dictionaries_name_the_file_and_place(self):

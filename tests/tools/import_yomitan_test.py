@@ -12,7 +12,7 @@ import unittest
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from zek_import_test import cp932_lines, entries_of, zek_import  # noqa: E402
+from zek_import_test import ImportRun, cp932_lines, zek_import  # noqa: E402
 
 
 def ruby(base, reading):
@@ -118,13 +118,7 @@ class Run:
             self.status = zek_import.main(["-o", self.out, self.source])
         self.report, self.error = stdout.getvalue(), stderr.getvalue()
 
-    def files(self):
-        names = sorted(os.listdir(self.out)) if os.path.isdir(self.out) else []
-        files = {}
-        for name in names:
-            with open(os.path.join(self.out, name), "rb") as f:
-                files[name] = f.read()
-        return files
+    files = ImportRun.files  # the output folder's files: {name: bytes}
 
 
 class YomitanTest(unittest.TestCase):
@@ -184,11 +178,16 @@ class YomitanTest(unittest.TestCase):
                 self.assertFalse(os.path.exists(run.out))
                 self.assertEqual(os.listdir(run.dir.name), ["dict.zip"])  # no temporary folder left
 
-    def test_detected_by_sniffing_only_when_it_holds_an_index(self):
-        run = Run(self, v3_files())
-        self.assertTrue(zek_import.sniff_yomitan(run.source))
-        self.assertFalse(zek_import.sniff_yomitan(os.path.join(run.out, "Test 辞典001.DIC")))
-        self.assertEqual(entries_of(run.files()["Test 辞典001.DIC"])["#ことば"], ["        word"])
+    def test_found_among_the_formats_by_its_index(self):
+        zipped, folder = Run(self, v3_files()), Run(self, v3_files(), as_zip=False)
+        self.assertEqual(zipped.files(), folder.files())
+        edict = os.path.join(folder.dir.name, "edict")
+        with open(edict, "wb") as f:
+            f.write("辞書 [じしょ] /(n) dictionary/\n".encode("euc_jp"))
+        for path, found in [(zipped.source, True), (folder.source, True), (edict, False), (folder.out, False)]:
+            with self.subTest(path=os.path.basename(path)):
+                self.assertEqual(zek_import.sniff_yomitan(path), found)
+                self.assertEqual(zek_import.reader_for(path, "auto") is not None, found)
 
 
 if __name__ == "__main__":
