@@ -644,7 +644,8 @@ def yomitan_tags(files, index):
             raise BadSource(*files.where(name, ""), "not a list of rows")
         for number, row in enumerate(rows, 1):
             if not (isinstance(row, list) and len(row) >= 4 and isinstance(row[0], str)):
-                raise BadSource(*files.where(name, "row %d" % number), "a tag row is [name, category, order, notes, score]")
+                raise BadSource(*files.where(name, "row %d" % number),
+                                "a tag row is [name, category, order, notes, score]")
             tags[row[0]] = (row[1], str(row[3] or ""))
     return tags
 
@@ -669,8 +670,8 @@ def yomitan_entry(rows, tags, convert, stats):
     each row's definitions as lines, the first headed by the row's tags in
     words and, when there are several rows, its number, as "(noun) (2) ..."."""
     word, reading = rows[0][0], rows[0][1]
-    word = map_counterparts(word, stats)
     reading = map_counterparts(reading, stats) if reading != word else None
+    word = map_counterparts(word, stats)
     if not headword_fits(word, reading, stats):
         return None
     glosses, targets, shown = [], [], set()
@@ -748,7 +749,8 @@ def read_yomitan(path, options, stats, progress=None):
             raise BadSource(*files.where(YOMITAN_INDEX, ""), "not an object")
         version = index.get("format", index.get("version"))
         if version not in (1, 2, 3):
-            raise BadSource(*files.where(YOMITAN_INDEX, "format"), "version %r is none this reads (1, 2, 3)" % (version,))
+            raise BadSource(*files.where(YOMITAN_INDEX, "format"),
+                            "version %r is none this reads (1, 2, 3)" % (version,))
         if isinstance(index.get("title"), str) and index["title"].strip():
             options.default_name = index["title"].strip()
         tags = yomitan_tags(files, index)

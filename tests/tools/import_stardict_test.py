@@ -35,10 +35,11 @@ def make_stardict(folder, articles, types="m", bits=32, idx_gz=False, dict_kind=
     """NAME.ifo, NAME.idx[.gz], NAME.dict[.dz] and NAME.syn in folder from
     [(word, article bytes)]; order gives the articles' order in the .dict."""
     order = order or list(range(len(articles)))
-    data, offsets = b"", {}
+    offsets, at = {}, 0
     for i in order:
-        offsets[i] = len(data)
-        data += articles[i][1]
+        offsets[i] = at
+        at += len(articles[i][1])
+    data = b"".join(articles[i][1] for i in order)
     idx = b"".join(w.encode() + b"\0" + struct.pack(">QI" if bits == 64 else ">II", offsets[i], len(a))
                    for i, (w, a) in enumerate(articles))
     ifo = ifo_lines or ["StarDict's dict ifo file", "version=3.0.0", "bookname=Test Book",
@@ -48,7 +49,8 @@ def make_stardict(folder, articles, types="m", bits=32, idx_gz=False, dict_kind=
     if synonyms:
         ifo.append("synwordcount=%d" % len(synonyms))
     base = os.path.join(folder, "test")
-    files = {".ifo": "\n".join(ifo).encode() + b"\n", ".idx.gz" if idx_gz else ".idx": gzip.compress(idx) if idx_gz else idx}
+    files = {".ifo": "\n".join(ifo).encode() + b"\n"}
+    files[".idx.gz" if idx_gz else ".idx"] = gzip.compress(idx) if idx_gz else idx
     if dict_kind == "dictzip":
         files[".dict.dz"] = dictzip(data, 7)
     elif dict_kind == "gzip":
