@@ -821,14 +821,14 @@ DICTZIP_HEADER = 10
 
 class MarkupText(html.parser.HTMLParser):
     """Markup as text: tags dropped, entities read, <br> and block elements
-    as line breaks. In HTML the source's own line breaks are spaces; in the
+    as line breaks, ruby's reading in parentheses, pictures counted. In HTML the source's own line breaks are spaces; in the
     other markups they are line breaks. A reference to another word
     (<kref> in XDXF, <a href="bword://WORD"> in HTML) keeps its text and
     becomes a ★ target."""
 
     BLOCKS = frozenset(("p", "div", "li", "tr", "table", "ul", "ol", "dd", "dt", "blockquote", "h1", "h2", "h3",
                         "h4", "h5", "h6", "hr", "def", "ex"))
-    HIDDEN = frozenset(("script", "style", "head"))
+    HIDDEN = frozenset(("script", "style", "head", "rp"))
 
     def __init__(self, html_rules):
         super().__init__(convert_charrefs=True)
@@ -837,10 +837,15 @@ class MarkupText(html.parser.HTMLParser):
         self.targets = []
         self.hidden = 0
         self.ref = None  # the text of an open <kref>
+        self.pictures = 0
 
     def handle_starttag(self, tag, attrs):
         if tag in self.HIDDEN:
             self.hidden += 1
+        elif tag == "img":
+            self.pictures += 1
+        elif tag == "rt":  # ruby as in Yomitan's content: the reading in parentheses
+            self.parts.append("(")
         elif tag == "br" or tag in self.BLOCKS:
             self.parts.append("\n")
         elif tag == "kref":
@@ -855,6 +860,8 @@ class MarkupText(html.parser.HTMLParser):
             self.hidden = max(0, self.hidden - 1)
         elif tag in self.BLOCKS:
             self.parts.append("\n")
+        elif tag == "rt":
+            self.parts.append(")")
         elif tag == "kref" and self.ref is not None:
             self.add_target("".join(self.ref))
             self.ref = None
@@ -1060,6 +1067,7 @@ def stardict_lines(fields, stats):
             markup = MarkupText(kind == "h")
             text = markup.text(text)
             targets += [t for t in markup.targets if t not in targets]
+            stats.left_out["pictures"] += markup.pictures
         elif kind == "t":
             text = "[" + text.strip() + "]"
         lines += [line.strip() for line in text.split("\n") if line.strip()]

@@ -123,9 +123,10 @@ class StarDictTest(unittest.TestCase):
         self.assertEqual(gzip.decompress(dictzip(data, 100)), data)
 
     def test_field_kinds(self):
-        html = "<b>run</b> &amp; walk<br>fast\n  on foot <a href='bword://walk'>walk</a><p>two</p><script>x()</script>"
+        html = ("<b>run</b> &amp; walk<br>fast\n  on foot <a href='bword://walk'>walk</a><p>two</p><script>x()</script>"
+                "<ruby>走<rp>(</rp><rt>はし</rt><rp>)</rp></ruby>る<img src='run.png'>")
         cases = [
-            ("h", html.encode(), ["run & walk", "fast on foot walk", "two"], ["walk"]),
+            ("h", html.encode(), ["run & walk", "fast on foot walk", "two", "走(はし)る"], ["walk"]),
             ("g", "<b>big</b>\n<i>large</i>".encode(), ["big", "large"], []),
             ("x", "<k>go</k>\n<dtrn>to move</dtrn>, see <kref>walk</kref>".encode(), ["go", "to move, see walk"],
              ["walk"]),
@@ -139,7 +140,9 @@ class StarDictTest(unittest.TestCase):
                 self.assertEqual(run.status, 0, run.error)
                 expected = ["#go"] + ["        " + line for line in lines] + [" 参照   ★" + t for t in targets]
                 self.assertEqual(run.all_bytes(), cp932_lines(*expected, ""))
-        self.assertIn("2 sound, picture and other non-text fields left out", run.report)
+                left_out = {"h": "1 pictures left out", "": "2 sound, picture and other non-text fields left out"}
+                if types in left_out:
+                    self.assertIn(left_out[types], run.report)
 
     def test_damaged_dictionaries_name_the_file_and_place(self):
         def cut(suffix, keep):
