@@ -35,7 +35,9 @@ with such a character leaves its entry out, a gloss character becomes its
 base letter (é as e) or "?", and the counts are reported at the end.
 
 Exit status: 0 when entries were written, 1 when a source held none, 2 on an
-error (bad arguments, a source or the folder unreadable or unwritable).
+error (bad arguments, a source or the folder unreadable or unwritable, a
+Yomitan or StarDict source damaged or cut short: named with the file and the
+place, and nothing of it written).
 Standard library only; bench/make_corpus.py builds the benchmark corpus with
 the same functions.
 """
@@ -1081,6 +1083,8 @@ def stardict_files(path):
         if len(ifos) != 1:
             raise BadSource(path, "folder", "%d .ifo files in it; name one" % len(ifos))
         path = os.path.join(path, ifos[0])
+    elif not path.endswith(".ifo"):
+        raise BadSource(path, "file", "a StarDict dictionary is named by its .ifo or its folder")
     base = path[:-len(".ifo")]
 
     def first(*suffixes):
