@@ -13,8 +13,11 @@ Sources:
   the reading may be empty, further columns are further glosses, lines
   starting with "#" are comments;
   JMdict and JMnedict XML, plain or gzip; KANJIDIC (EUC-JP, Debian's
-  /usr/share/edict/kanjidic) and KANJIDIC2 XML; each reader's section
-  says what it makes of its format.
+  /usr/share/edict/kanjidic) and KANJIDIC2 XML;
+  Yomitan dictionaries (a zip or its folder: index.json, term, kanji and
+  tag banks) and StarDict ones (NAME.ifo with .idx or .idx.gz, .dict or
+  .dict.dz, .syn); each reader's section says what it makes of its
+  format.
 
 Every word becomes one entry, in code page 932 with CR LF line breaks:
 
@@ -49,15 +52,20 @@ import argparse
 import collections
 import functools
 import gzip
+import html.parser
 import itertools
+import json
 import os
 import re
 import shutil
 import signal
+import struct
 import sys
 import tempfile
 import unicodedata
+import urllib.parse
 import xml.etree.ElementTree as ET
+import zipfile
 import zlib
 
 CRLF = b"\r\n"
@@ -149,6 +157,7 @@ class Stats:
         self.cut = 0  # body lines cut in two to fit a line
         self.links = {"★": 0, "◆": 0, "→": 0}
         self.lost = collections.Counter()  # the characters behind skipped and replaced
+        self.left_out = collections.Counter()  # what a reader does not write, by kind ("pictures")
 
     def lost_examples(self, count=5):
         return ", ".join("U+%04X %s ×%d" % (ord(c), c, n) for c, n in self.lost.most_common(count))
@@ -814,6 +823,786 @@ def kanjidic2_read(path, options, stats, progress):
 
 READERS["kanjidic"] = (kanjidic_sniff, kanjidic_read)
 READERS["kanjidic2"] = (kanjidic2_sniff, kanjidic2_read)
+# ---- yomitan ----
+# A Yomitan dictionary: a zip, or the folder it unpacks to, of index.json
+# and numbered JSON banks, each a list of rows. Term rows:
+#   version 1: [expression, reading, definition tags, rules, score, gloss, gloss...]
+#   version 3: [expression, reading, definition tags, rules, score, [definition...], sequence, term tags]
+# Kanji rows:
+#   version 1: [kanji, on readings, kun readings, tags, meaning, meaning...]
+#   version 3: [kanji, on readings, kun readings, tags, [meaning...], {stat tag: value}]
+# Tag rows: [name, category, order, notes, score]. Rules (for deinflection),
+# scores and the frequency and pitch banks (*_meta_bank_N.json) say nothing
+# a reader of the entry needs and are not written.
+
+YOMITAN_BANK = re.compile(r"(term|kanji|tag)_bank_([0-9]+)\.json")
+YOMITAN_INDEX = "index.json"
+# Table cells on one line, with this between them.
+TABLE_CELL = " ｜ "
+# The line standing in for the pictures a definition had.
+PICTURE_NOTE = "(図 %d)"
+KANJI_LABEL = "漢字"
+# Structured-content elements that begin and end a line.
+YOMITAN_BLOCKS = frozenset(("div", "p", "table", "thead", "tbody", "tfoot", "details", "summary", "ol", "ul"))
+
+
+class YomitanFiles:
+    """The members of a Yomitan zip or folder, read one JSON file at a time."""
+
+    def __init__(self, path):
+        self.path = path
+        self.zip = None
+        try:
+            if os.path.isdir(path):
+                names = os.listdir(path)
+            else:
+                self.zip = zipfile.ZipFile(path)
+                names = self.zip.namelist()
+        except (zipfile.BadZipFile, OSError) as e:
+            raise BadSource(path, "zip", str(e)) from None
+        # The files sit at the top or in the one folder that holds index.json.
+        index = sorted((n for n in names if n.rsplit("/", 1)[-1] == YOMITAN_INDEX), key=len)
+        self.folder = index[0][: -len(YOMITAN_INDEX)] if index else ""
+        self.banks = collections.defaultdict(list)
+        for name in names:
+            if name.startswith(self.folder):
+                m = YOMITAN_BANK.fullmatch(name[len(self.folder):])
+                if m:
+                    self.banks[m.group(1)].append((int(m.group(2)), name[len(self.folder):]))
+        for kind in self.banks:
+            self.banks[kind].sort()
+        self.has_index = bool(index)
+
+    def where(self, name, place):
+        """(path, place) of a member, as BadSource names them."""
+        if self.zip is None:
+            return os.path.join(self.path, name), place or "file"
+        return self.path, name + (": " + place if place else "")
+
+    def load(self, name):
+        try:
+            if self.zip is None:
+                with open(os.path.join(self.path, name), "rb") as f:
+                    return json.load(f)
+            with self.zip.open(self.folder + name) as f:
+                return json.load(f)
+        except json.JSONDecodeError as e:
+            raise BadSource(*self.where(name, "line %d column %d" % (e.lineno, e.colno)), e.msg) from None
+        except KeyError:
+            raise BadSource(*self.where(name, ""), "missing") from None
+        except RecursionError:
+            raise BadSource(*self.where(name, ""), "nested too deeply to read") from None
+        except UnicodeDecodeError as e:
+            raise BadSource(*self.where(name, "byte %d" % e.start), "not UTF-8") from None
+        except (zipfile.BadZipFile, zlib.error, EOFError, OSError) as e:
+            raise BadSource(*self.where(name, ""), str(e) or type(e).__name__) from None
+
+    def close(self):
+        if self.zip is not None:
+            self.zip.close()
+
+
+class ContentLines:
+    """Yomitan definitions flattened into the lines a reader sees: a block
+    element or a line break starts a line, list items and table rows are a
+    line each (an ordered list's items numbered), a row's cells joined by
+    TABLE_CELL, ruby as its base text with the reading in parentheses.
+    Pictures are left out and counted; a link to another term (href
+    "?query=WORD") keeps its text and becomes a ★ target."""
+
+    def __init__(self):
+        self.lines = []
+        self.line = []
+        self.pictures = 0
+        self.targets = []
+        self.lists = []  # per open list: the last item number, None for ul
+        self.rows = []  # per open table row: the cells begun in it
+        self.cells = 0  # open cells: line breaks inside one are spaces
+        self.number = None  # the number an ordered list's item begins with
+
+    def text(self, s):
+        first, *rest = s.split("\n")
+        self.line.append(first)
+        for part in rest:
+            self.end_line()
+            self.line.append(part)
+
+    def end_line(self):
+        if self.cells:
+            self.line.append(" ")
+            return
+        if self.line and "".join(self.line) == self.number:
+            return  # a list item's number stays with the item's first line
+        text = " ".join("".join(self.line).split())
+        if text:
+            self.lines.append(text)
+        self.line = []
+
+    def add(self, content):
+        # Depth-first over an explicit stack: content may nest deeper than
+        # Python's recursion allows. A tuple is an element's end (JSON has none).
+        stack = [content]
+        while stack:
+            node = stack.pop()
+            if isinstance(node, str):
+                self.text(node)
+            elif isinstance(node, list):
+                stack.extend(reversed(node))
+            elif isinstance(node, tuple):
+                self.close(*node)
+            elif isinstance(node, dict):
+                tag = node.get("tag")
+                if self.open(tag, node):
+                    stack.append((tag, node))
+                    if "content" in node:
+                        stack.append(node["content"])
+
+    def open(self, tag, node):
+        """Starts an element; False when its content is not shown."""
+        if tag == "img":
+            self.pictures += 1
+            return False
+        if tag == "rp":  # the parentheses ruby-less readers would show: rt brings its own
+            return False
+        if tag == "br":
+            self.end_line()
+        elif tag == "rt":
+            self.line.append("(")
+        elif tag == "li":
+            self.end_line()
+            if self.lists and self.lists[-1] is not None:
+                self.lists[-1] += 1
+                self.number = "%d. " % self.lists[-1]
+                self.line.append(self.number)
+        elif tag == "tr":
+            self.end_line()
+            self.rows.append(0)
+        elif tag in ("td", "th"):
+            if self.rows:
+                if self.rows[-1]:
+                    self.line.append(TABLE_CELL)
+                self.rows[-1] += 1
+            self.cells += 1
+        elif tag in YOMITAN_BLOCKS:
+            self.end_line()
+            if tag in ("ol", "ul"):
+                self.lists.append(0 if tag == "ol" else None)
+        elif tag == "a":
+            href = node.get("href")
+            if isinstance(href, str) and href.startswith("?"):
+                query = urllib.parse.parse_qs(href[1:]).get("query")
+                if query and query[0] not in self.targets:
+                    self.targets.append(query[0])
+        return True
+
+    def close(self, tag, node):
+        if tag == "rt":
+            self.line.append(")")
+        elif tag in ("td", "th"):
+            self.cells -= 1
+        elif tag == "tr":
+            if self.rows:
+                self.rows.pop()
+            self.end_line()
+        elif tag == "li" or tag in YOMITAN_BLOCKS:
+            self.end_line()
+            if tag in ("ol", "ul") and self.lists:
+                self.lists.pop()
+
+    def definition(self, d):
+        """One definition of a term row: a string, {"type": "text" | "image" |
+        "structured-content"}, or [TERM, [rules]] (the row is an inflected form of TERM)."""
+        if isinstance(d, str):
+            self.text(d)
+        elif isinstance(d, dict):
+            kind = d.get("type")
+            if kind == "text":
+                self.text(str(d.get("text", "")))
+            elif kind == "image":
+                self.pictures += 1
+            elif kind == "structured-content":
+                self.add(d.get("content"))
+        elif isinstance(d, list) and d and isinstance(d[0], str):
+            if d[0] not in self.targets:
+                self.targets.append(d[0])
+        self.end_line()
+
+    def finish(self):
+        """The lines, the picture note last when pictures were left out."""
+        self.cells = 0
+        self.end_line()
+        if self.pictures:
+            self.lines.append(PICTURE_NOTE % self.pictures)
+        return self.lines
+
+
+def yomitan_tag_words(names, tags):
+    """Tag names as the words their tag rows give (the name when none)."""
+    return [tags.get(n, (None, n))[1] or n for n in names]
+
+
+def yomitan_label(names, tags):
+    """The label of the first part-of-speech tag; blank filler when none."""
+    for n in names:
+        category = tags.get(n, ("partOfSpeech",))[0]
+        if category not in ("partOfSpeech", None, ""):
+            continue
+        if n in LABELS:
+            return LABELS[n]
+        if re.fullmatch(r"v(?:[1-5].*|k|s.*|z|t|i)", n):
+            return VERB_LABEL
+    return NO_LABEL
+
+
+def yomitan_tags(files, index):
+    """{name: (category, notes)} from the tag banks and version 1's tagMeta."""
+    tags = {}
+    meta = index.get("tagMeta")
+    if isinstance(meta, dict):
+        for name, m in meta.items():
+            if isinstance(m, dict):
+                tags[name] = (m.get("category"), m.get("notes") or "")
+    for _, name in files.banks["tag"]:
+        rows = files.load(name)
+        if not isinstance(rows, list):
+            raise BadSource(*files.where(name, ""), "not a list of rows")
+        for number, row in enumerate(rows, 1):
+            if not (isinstance(row, list) and len(row) >= 4 and isinstance(row[0], str)):
+                raise BadSource(*files.where(name, "row %d" % number),
+                                "a tag row is [name, category, order, notes, score]")
+            tags[row[0]] = (row[1], str(row[3] or ""))
+    return tags
+
+
+def split_tags(value):
+    return value.split() if isinstance(value, str) else []
+
+
+def yomitan_term_row(row):
+    """(expression, reading, definition tags, term tags, definitions) of a
+    version 1 or version 3 row, told apart by the list in field 6; None
+    when the row is no term row."""
+    if not (isinstance(row, list) and len(row) >= 5 and isinstance(row[0], str) and isinstance(row[1], str)):
+        return None
+    if len(row) >= 6 and isinstance(row[5], list):
+        return row[0], row[1], split_tags(row[2]), split_tags(row[7] if len(row) > 7 else ""), row[5]
+    return row[0], row[1], split_tags(row[2]), [], row[5:]
+
+
+def yomitan_entry(rows, tags, convert, stats):
+    """One entry of consecutive rows with the same expression and reading:
+    each row's definitions as lines, the first headed by the row's tags in
+    words and, when there are several rows, its number, as "(noun) (2) ..."."""
+    word, reading = rows[0][0], rows[0][1]
+    reading = map_counterparts(reading, stats) if reading != word else None
+    word = map_counterparts(word, stats)
+    if not headword_fits(word, reading, stats):
+        return None
+    glosses, targets, shown = [], [], set()
+    for number, (_, _, def_tags, term_tags, definitions) in enumerate(rows, 1):
+        names = [n for n in def_tags + term_tags if n not in shown]
+        shown.update(term_tags)  # a term's tags once, a definition's with each row
+        content = ContentLines()
+        for d in definitions:
+            content.definition(d)
+        lines = content.finish()
+        stats.left_out["pictures"] += content.pictures
+        head = ""
+        if names:
+            head += "(" + "; ".join(yomitan_tag_words(names, tags)) + ") "
+        if len(rows) > 1:
+            head += "(%d) " % number
+        if head:
+            lines = [head + lines[0]] + lines[1:] if lines else [head.rstrip()]
+        glosses += [convert(line) for line in lines]
+        targets += [t for t in content.targets if t not in targets]
+    own = (word, word + " (" + reading + ")" if reading else word)
+    links = [("★", t) for t in targets if t not in own and all(encodable(c) for c in t)]
+    return Entry(word, reading, glosses, label=yomitan_label(rows[0][2], tags), links=links)
+
+
+def yomitan_kanji_entry(row, tags, convert, stats):
+    """A kanji row as an entry of its own: on and kun readings, the tags in
+    words, the meanings a line each, then each stat (stroke count, grade...)
+    named by its tag."""
+    if not (isinstance(row, list) and len(row) >= 4 and all(isinstance(x, str) for x in row[:3])):
+        return False
+    kanji = map_counterparts(row[0], stats)
+    if not headword_fits(kanji, None, stats):
+        return None
+    meanings = row[4] if len(row) >= 5 and isinstance(row[4], list) else row[4:]
+    lines = []
+    if row[1].split():
+        lines.append("音 " + "、".join(row[1].split()))
+    if row[2].split():
+        lines.append("訓 " + "、".join(row[2].split()))
+    names = split_tags(row[3])
+    if names:
+        lines.append("(" + "; ".join(yomitan_tag_words(names, tags)) + ")")
+    lines += [m for m in meanings if isinstance(m, str) and m]
+    stat_values = row[5] if len(row) >= 6 and isinstance(row[5], dict) else {}
+    for name, value in stat_values.items():
+        lines.append("%s: %s" % (yomitan_tag_words([name], tags)[0], value))
+    return Entry(kanji, None, [convert(line) for line in lines], label=KANJI_LABEL, links=[])
+
+
+def sniff_yomitan(path):
+    if os.path.isdir(path):
+        return os.path.isfile(os.path.join(path, YOMITAN_INDEX))
+    if path.lower().endswith(".zip"):
+        return True  # no other source comes zipped: a damaged one is told so
+    if not zipfile.is_zipfile(path):
+        return False
+    try:
+        with zipfile.ZipFile(path) as z:
+            return any(n.rsplit("/", 1)[-1] == YOMITAN_INDEX for n in z.namelist())
+    except (zipfile.BadZipFile, OSError):
+        return False
+
+
+def read_yomitan(path, options, stats, progress=None):
+    """The entries of a Yomitan dictionary, bank by bank: consecutive term
+    rows with the same expression and reading make one entry (a dictionary
+    lists a word's senses together); the same pair further apart makes another."""
+    files = YomitanFiles(path)
+    try:
+        if not files.has_index:
+            raise BadSource(path, YOMITAN_INDEX, "missing: no Yomitan dictionary")
+        index = files.load(YOMITAN_INDEX)
+        if not isinstance(index, dict):
+            raise BadSource(*files.where(YOMITAN_INDEX, ""), "not an object")
+        version = index.get("format", index.get("version"))
+        if version not in (1, 2, 3):
+            raise BadSource(*files.where(YOMITAN_INDEX, "format"),
+                            "version %r is none this reads (1, 2, 3)" % (version,))
+        if isinstance(index.get("title"), str) and index["title"].strip():
+            options.default_name = index["title"].strip()
+        tags = yomitan_tags(files, index)
+        convert = GlossConverter(stats)
+        banks = files.banks["term"] + files.banks["kanji"]
+        group = []
+        for done, (_, name) in enumerate(banks):
+            if progress:
+                progress.update(done, len(banks))
+            rows = files.load(name)
+            if not isinstance(rows, list):
+                raise BadSource(*files.where(name, ""), "not a list of rows")
+            kanji = name.startswith("kanji")
+            for number, row in enumerate(rows, 1):
+                if kanji:
+                    entry = yomitan_kanji_entry(row, tags, convert, stats)
+                    if entry is False:
+                        raise BadSource(*files.where(name, "row %d" % number),
+                                        "a kanji row is [kanji, on, kun, tags, meanings...]")
+                    if entry:
+                        yield entry
+                    continue
+                term = yomitan_term_row(row)
+                if term is None:
+                    raise BadSource(*files.where(name, "row %d" % number),
+                                    "a term row is [expression, reading, tags, rules, score, definitions...]")
+                if group and group[0][:2] != term[:2]:
+                    entry = yomitan_entry(group, tags, convert, stats)
+                    if entry:
+                        yield entry
+                    group = []
+                group.append(term)
+            if group and done + 1 == len(files.banks["term"]):
+                entry = yomitan_entry(group, tags, convert, stats)
+                group = []
+                if entry:
+                    yield entry
+        if progress:
+            progress.update(len(banks), len(banks))
+    finally:
+        files.close()
+
+
+READERS["yomitan"] = (sniff_yomitan, read_yomitan)
+
+
+# ---- stardict ----
+# A StarDict dictionary: NAME.ifo (key=value lines), NAME.idx or NAME.idx.gz
+# (per word: the word in UTF-8, a NUL, then its offset, 32 or 64 bits as
+# idxoffsetbits says, and its size, 32 bits, big-endian), NAME.dict or
+# NAME.dict.dz (the articles), optionally NAME.syn (per synonym: the word, a
+# NUL, the number of its word in the .idx, 32 bits).
+#
+# An article is fields of the kinds sametypesequence lists in order; without
+# it, each field starts with its kind. A lower-case kind is text ending at a
+# NUL, an upper-case one binary data after a 32-bit size; a sametypesequence's
+# last field has neither and runs to the article's end.
+
+STARDICT_MAGIC = "StarDict's dict ifo file"
+# Text kept as it is: m UTF-8, l in the locale's encoding, y kana or pinyin,
+# w wiki markup, t phonetics (written in brackets), n and others unknown.
+# Markup stripped to text: g Pango, x XDXF, k an XML of its own, h HTML.
+STARDICT_MARKUP = frozenset("gxkh")
+# r is a list of resource files (pictures, sounds), no text.
+STARDICT_RESOURCES = "r"
+DICTZIP_HEADER = 10
+
+
+class MarkupText(html.parser.HTMLParser):
+    """Markup as text: tags dropped, entities read, <br> and block elements
+    as line breaks, ruby's reading in parentheses, pictures counted. In HTML the source's own line breaks are spaces; in the
+    other markups they are line breaks. A reference to another word
+    (<kref> in XDXF, <a href="bword://WORD"> in HTML) keeps its text and
+    becomes a ★ target."""
+
+    BLOCKS = frozenset(("p", "div", "li", "tr", "table", "ul", "ol", "dd", "dt", "blockquote", "h1", "h2", "h3",
+                        "h4", "h5", "h6", "hr", "def", "ex"))
+    HIDDEN = frozenset(("script", "style", "head", "rp"))
+
+    def __init__(self, html_rules):
+        super().__init__(convert_charrefs=True)
+        self.html_rules = html_rules
+        self.parts = []
+        self.targets = []
+        self.hidden = 0
+        self.ref = None  # the text of an open <kref>
+        self.pictures = 0
+
+    def handle_starttag(self, tag, attrs):
+        if tag in self.HIDDEN:
+            self.hidden += 1
+        elif tag == "img":
+            self.pictures += 1
+        elif tag == "rt":  # ruby as in Yomitan's content: the reading in parentheses
+            self.parts.append("(")
+        elif tag == "br" or tag in self.BLOCKS:
+            self.parts.append("\n")
+        elif tag == "kref":
+            self.ref = []
+        elif tag == "a":
+            href = dict(attrs).get("href") or ""
+            if href.startswith("bword://"):
+                self.add_target(urllib.parse.unquote(href[len("bword://"):]))
+
+    def handle_endtag(self, tag):
+        if tag in self.HIDDEN:
+            self.hidden = max(0, self.hidden - 1)
+        elif tag in self.BLOCKS:
+            self.parts.append("\n")
+        elif tag == "rt":
+            self.parts.append(")")
+        elif tag == "kref" and self.ref is not None:
+            self.add_target("".join(self.ref))
+            self.ref = None
+
+    def handle_startendtag(self, tag, attrs):
+        self.handle_starttag(tag, attrs)
+        if tag in self.HIDDEN:
+            self.hidden -= 1
+
+    def handle_data(self, data):
+        if self.hidden:
+            return
+        if self.html_rules:
+            data = re.sub(r"\s+", " ", data)
+        self.parts.append(data)
+        if self.ref is not None:
+            self.ref.append(data)
+
+    def add_target(self, target):
+        target = target.strip()
+        if target and target not in self.targets:
+            self.targets.append(target)
+
+    def text(self, markup):
+        self.feed(markup)
+        self.close()
+        return "".join(self.parts)
+
+
+class DictFile:
+    """The articles of a .dict, a gzip'd .dict.dz or a dictzip .dict.dz, read
+    at the offsets the .idx gives. Dictzip's chunk table (the gzip header's
+    "RA" field) lets a chunk be inflated on its own, so only the chunk in
+    hand is in memory; a plain gzip is read forward, and an offset behind
+    the last read means reading it again from the start."""
+
+    def __init__(self, path):
+        self.path = path
+        self.file = open(path, "rb")
+        self.gzip = None
+        self.chunks = None  # dictzip: (chunk size, [compressed start of each chunk])
+        self.chunk = (-1, b"")  # the chunk in hand: (number, inflated bytes)
+        if path.endswith(".dz"):
+            self.chunks = self._dictzip_table()
+            if self.chunks is None:
+                self.file.seek(0)
+                self.gzip = gzip.GzipFile(fileobj=self.file)
+
+    def _dictzip_table(self):
+        head = self.file.read(DICTZIP_HEADER)
+        if len(head) < DICTZIP_HEADER or head[:3] != b"\x1f\x8b\x08":
+            raise BadSource(self.path, "byte 0", "no gzip header")
+        flags = head[3]
+        if not flags & 4:
+            return None
+        (xlen,) = struct.unpack("<H", self.file.read(2))
+        extra = self.file.read(xlen)
+        table = None
+        pos = 0
+        while pos + 4 <= len(extra):
+            sub, size = extra[pos:pos + 2], struct.unpack("<H", extra[pos + 2:pos + 4])[0]
+            data = extra[pos + 4:pos + 4 + size]
+            if sub == b"RA" and len(data) >= 6:
+                _, chunk_size, count = struct.unpack("<HHH", data[:6])
+                sizes = struct.unpack("<%dH" % count, data[6:6 + 2 * count])
+                table = (chunk_size, sizes)
+            pos += 4 + size
+        if table is None:
+            return None
+        for flag in (8, 16):  # file name, comment: NUL-terminated
+            if flags & flag:
+                while self.file.read(1) not in (b"\0", b""):
+                    pass
+        if flags & 2:
+            self.file.read(2)
+        start = self.file.tell()
+        starts = []
+        for size in table[1]:
+            starts.append(start)
+            start += size
+        starts.append(start)
+        return table[0], starts
+
+    def _inflated(self, number):
+        if self.chunk[0] != number:
+            starts = self.chunks[1]
+            if number + 1 >= len(starts):
+                raise BadSource(self.path, "chunk %d" % number, "past the last chunk")
+            self.file.seek(starts[number])
+            data = self.file.read(starts[number + 1] - starts[number])
+            try:
+                self.chunk = (number, zlib.decompressobj(-15).decompress(data))
+            except zlib.error as e:
+                raise BadSource(self.path, "chunk %d" % number, str(e)) from None
+        return self.chunk[1]
+
+    def read(self, offset, size):
+        try:
+            if self.chunks is not None:
+                chunk_size = self.chunks[0]
+                parts, at, end = [], offset, offset + size
+                while at < end:
+                    data = self._inflated(at // chunk_size)
+                    piece = data[at % chunk_size:at % chunk_size + end - at]
+                    if not piece:
+                        break
+                    parts.append(piece)
+                    at += len(piece)
+                data = b"".join(parts)
+            else:
+                f = self.gzip or self.file
+                if f.tell() != offset:
+                    f.seek(offset)
+                data = f.read(size)
+        except (OSError, EOFError, zlib.error) as e:
+            raise BadSource(self.path, "byte %d" % offset, str(e) or type(e).__name__) from None
+        if len(data) != size:
+            raise BadSource(self.path, "byte %d" % offset, "cut short: %d of %d bytes" % (len(data), size))
+        return data
+
+    def close(self):
+        if self.gzip:
+            self.gzip.close()
+        self.file.close()
+
+
+def nul_records(path, tail):
+    """(number, word bytes, tail values) of each NUL-terminated word followed
+    by the struct tail, read forward in blocks from a file or a .gz."""
+    size = tail.size
+    opener = gzip.open if path.endswith(".gz") else open
+    number, consumed, rest = 0, 0, b""
+    try:
+        with opener(path, "rb") as f:
+            while True:
+                block = f.read(1 << 16)
+                data = rest + block
+                pos = 0
+                while True:
+                    nul = data.find(b"\0", pos)
+                    if nul < 0 or nul + 1 + size > len(data):
+                        break
+                    yield number, data[pos:nul], tail.unpack_from(data, nul + 1)
+                    number += 1
+                    pos = nul + 1 + size
+                consumed += pos
+                rest = data[pos:]
+                if not block:
+                    break
+    except (OSError, EOFError, zlib.error) as e:
+        raise BadSource(path, "byte %d" % (consumed + len(rest)), str(e) or type(e).__name__) from None
+    if rest:
+        raise BadSource(path, "word %d at byte %d" % (number + 1, consumed), "cut short")
+
+
+def stardict_fields(data, kinds):
+    """(kind, bytes) of an article's fields; kinds is sametypesequence or ""."""
+    fields = []
+    pos = 0
+    last = len(kinds) - 1
+    index = 0
+    while pos < len(data) or (kinds and index <= last):
+        if kinds:
+            if index > last:
+                break
+            kind = kinds[index]
+        else:
+            kind = chr(data[pos])
+            pos += 1
+        final = kinds and index == last
+        index += 1
+        if final:
+            end = len(data)
+            fields.append((kind, data[pos:end]))
+        elif kind.islower():
+            end = data.find(b"\0", pos)
+            if end < 0:  # the last field of an article may lack its NUL
+                end = len(data)
+            fields.append((kind, data[pos:end]))
+            end += 1
+        else:
+            if pos + 4 > len(data):
+                return None
+            (size,) = struct.unpack_from(">I", data, pos)
+            pos += 4
+            end = pos + size
+            if end > len(data):
+                return None
+            fields.append((kind, data[pos:end]))
+        pos = end
+    return fields
+
+
+def stardict_lines(fields, stats):
+    """The body lines and ★ targets of an article's fields."""
+    lines, targets = [], []
+    for kind, data in fields:
+        if kind.isupper() or kind == STARDICT_RESOURCES:
+            stats.left_out["sound, picture and other non-text fields"] += 1
+            continue
+        text = decode(data, "auto" if kind == "l" else "utf-8", stats)
+        if kind in STARDICT_MARKUP:
+            markup = MarkupText(kind == "h")
+            text = markup.text(text)
+            targets += [t for t in markup.targets if t not in targets]
+            stats.left_out["pictures"] += markup.pictures
+        elif kind == "t":
+            text = "[" + text.strip() + "]"
+        lines += [line.strip() for line in text.split("\n") if line.strip()]
+    return lines, targets
+
+
+def stardict_files(path):
+    """(.ifo, .idx or .idx.gz, .dict or .dict.dz, .syn or None)."""
+    if os.path.isdir(path):
+        ifos = sorted(n for n in os.listdir(path) if n.endswith(".ifo"))
+        if len(ifos) != 1:
+            raise BadSource(path, "folder", "%d .ifo files in it; name one" % len(ifos))
+        path = os.path.join(path, ifos[0])
+    elif not path.endswith(".ifo"):
+        raise BadSource(path, "file", "a StarDict dictionary is named by its .ifo or its folder")
+    base = path[:-len(".ifo")]
+
+    def first(*suffixes):
+        return next((base + s for s in suffixes if os.path.isfile(base + s)), None)
+
+    idx, dic = first(".idx", ".idx.gz"), first(".dict", ".dict.dz")
+    if not idx or not dic:
+        raise BadSource(path, "files", "no %s next to it" % (".idx or .idx.gz" if not idx else ".dict or .dict.dz"))
+    return path, idx, dic, first(".syn")
+
+
+def stardict_info(ifo):
+    try:
+        with open(ifo, "rb") as f:
+            lines = f.read().decode("utf-8", errors="replace").splitlines()
+    except OSError as e:
+        raise BadSource(ifo, "file", e.strerror or str(e)) from None
+    if not lines or lines[0].lstrip("\ufeff").strip() != STARDICT_MAGIC:
+        raise BadSource(ifo, "line 1", "no StarDict .ifo (it begins \"%s\")" % STARDICT_MAGIC)
+    info = {}
+    for line in lines[1:]:
+        key, sep, value = line.partition("=")
+        if sep:
+            info[key.strip()] = value.strip()
+    return info
+
+
+def sniff_stardict(path):
+    if os.path.isdir(path):
+        return any(n.endswith(".ifo") for n in os.listdir(path))
+    return path.endswith(".ifo") and os.path.isfile(path)
+
+
+def read_stardict(path, options, stats, progress=None):
+    """The entries of a StarDict dictionary in .idx order, then one per
+    synonym linking (★) to its word. The .idx and the .syn are read forward;
+    the .dict is read at each word's offset, forward when, as usual, the
+    articles are stored in .idx order. Of the words, only those a synonym
+    names are kept, to write the synonyms' links."""
+    ifo, idx, dic, syn = stardict_files(path)
+    info = stardict_info(ifo)
+    bits = info.get("idxoffsetbits", "32")
+    if bits not in ("32", "64"):
+        raise BadSource(ifo, "idxoffsetbits", "%s: 32 or 64 expected" % bits)
+    if info.get("bookname"):
+        options.default_name = info["bookname"]
+    kinds = info.get("sametypesequence", "")
+    try:
+        words = int(info.get("wordcount", "0"))
+    except ValueError:
+        raise BadSource(ifo, "wordcount", "not a number: " + info["wordcount"]) from None
+    record = struct.Struct(">QI" if bits == "64" else ">II")
+    synonym = struct.Struct(">I")
+    wanted = set()
+    if syn:
+        for number, _, (target,) in nul_records(syn, synonym):
+            if words and target >= words:
+                raise BadSource(syn, "synonym %d" % (number + 1), "names word %d of %d" % (target + 1, words))
+            wanted.add(target)
+    named = {}  # word number -> headword, for the synonyms
+    convert = GlossConverter(stats)
+    articles = DictFile(dic)
+    count = 0
+    try:
+        for number, raw, (offset, size) in nul_records(idx, record):
+            count = number + 1
+            if progress:
+                progress.update(number, words)
+            word = map_counterparts(raw.decode("utf-8", errors="replace").strip(), stats)
+            if number in wanted:
+                named[number] = word
+            if not word or not headword_fits(word, None, stats):
+                continue
+            fields = stardict_fields(articles.read(offset, size), kinds)
+            if fields is None:
+                raise BadSource(dic, "byte %d (the article of %s)" % (offset, word), "a field runs past its end")
+            lines, targets = stardict_lines(fields, stats)
+            links = [("★", t) for t in targets if t != word and all(encodable(c) for c in t)]
+            yield Entry(word, None, [convert(line) for line in lines], label=NO_LABEL, links=links)
+    finally:
+        articles.close()
+    if words and count != words:
+        raise BadSource(idx, "end", "%d words; the .ifo says %d" % (count, words))
+    if syn:
+        for _, raw, (target,) in nul_records(syn, synonym):
+            word = map_counterparts(raw.decode("utf-8", errors="replace").strip(), stats)
+            linked = named.get(target)
+            if not word or not linked or word == linked or not all(encodable(c) for c in linked):
+                continue
+            if headword_fits(word, None, stats):
+                yield Entry(word, None, [], label=NO_LABEL, links=[("★", linked)])
+    if progress:
+        progress.update(words, words)
+
+
+READERS["stardict"] = (sniff_stardict, read_stardict)
 
 
 def add_links(entries):
@@ -1049,6 +1838,9 @@ def report(stats, out):
         out.write("zek-import: %d lines not understood (no word on them)\n" % stats.not_understood)
     if stats.cut:
         out.write("zek-import: %d glosses too long for one line, cut over two or more\n" % stats.cut)
+    for kind, count in sorted(stats.left_out.items()):
+        if count:
+            out.write("zek-import: %d %s left out\n" % (count, kind))
 
 
 # --help's list of the source formats: (name, what it reads, an example).
