@@ -134,6 +134,8 @@ class Stats:
         self.cut = 0  # body lines cut in two to fit a line
         self.links = {"★": 0, "◆": 0, "→": 0}
         self.lost = collections.Counter()  # the characters behind skipped and replaced
+        self.gaiji_substituted = 0  # a book's external characters written as its own substitutes
+        self.gaiji_unknown = 0  # those with no substitute, written as 〓
 
     def lost_examples(self, count=5):
         return ", ".join("U+%04X %s ×%d" % (ord(c), c, n) for c, n in self.lost.most_common(count))
@@ -385,6 +387,438 @@ def read_tsv(text, stats, progress=None):
     return entries
 
 
+# ---- epwing ----
+#
+# An EPWING (or EB) book is a folder with CATALOGS (or CATALOG) and one
+# folder per subbook. It is read through the EB library, loaded with ctypes
+# when the format is first used: the library's text hooks are plain C
+# callbacks, which ctypes carries without a helper program.
+#
+# Entries are the ones the subbook's word index names: every character a
+# word can start with is looked up (ASCII and JIS X 0208; the library has no
+# call that lists an index), which gives each entry's text position and its
+# heading. Each entry is then read once, in the order of the text, its
+# heading the headword. The index's positions are what the book's own
+# references point to, so a reference finds its target's headword there. A
+# subbook without a word index is walked through its text instead, from its
+# start to its end, each entry's first line its headword.
+
+EB_LIBRARY = "libeb.so.16"
+# EB_Book, EB_Appendix and EB_Hookset stay opaque here: blocks far larger
+# than any build of the library makes them (a few KiB) hold them.
+EB_STRUCT_BYTES = 1 << 16
+EB_SUCCESS = 0
+EB_ERR_END_OF_CONTENT = 61
+EB_MAX_SUBBOOKS = 50
+EB_HOOK_NARROW_FONT = 20
+EB_HOOK_WIDE_FONT = 21
+EB_HOOK_END_REFERENCE = 17
+EB_PAGE_BYTES = 2048
+EB_ALT_TEXT_BYTES = 32
+EB_HITS = 64  # hits taken from a search at a time
+EB_READ_BYTES = 4096  # text taken from the library at a time
+# An entry's text stops here, should a damaged book lack the code that ends it.
+EB_ENTRY_BYTES = 1 << 20
+GETA = "\u3013"  # 〓, what a book's external character becomes without a substitute
+# A heading "かん‐じ【漢字】": the reading with its syllable marks, then the written forms.
+EPWING_HEADING = re.compile(r"^\s*(.+?)\s*【(.+?)】")
+READING_MARKS = str.maketrans("", "", "‐・-･")
+
+
+class _EbLibrary:
+    """The EB library's functions, declared once for ctypes."""
+
+    _instance = None
+
+    @classmethod
+    def get(cls):
+        if cls._instance is None:
+            cls._instance = cls()
+        return cls._instance
+
+    def __init__(self):
+        import ctypes
+
+        self.ct = ctypes
+        try:
+            lib = ctypes.CDLL(EB_LIBRARY)
+        except OSError as e:
+            raise OSError("EPWING books are read through the EB library (%s, Debian's libeb16 package), "
+                          "which cannot be loaded: %s" % (EB_LIBRARY, e)) from None
+        c_int, c_void_p, c_char_p = ctypes.c_int, ctypes.c_void_p, ctypes.c_char_p
+        int_p = ctypes.POINTER(c_int)
+
+        class Position(ctypes.Structure):
+            _fields_ = [("page", c_int), ("offset", c_int)]
+
+        class Hit(ctypes.Structure):
+            _fields_ = [("heading", Position), ("text", Position)]
+
+        class Hook(ctypes.Structure):
+            _fields_ = [("code", c_int), ("function", c_void_p)]
+
+        self.Position, self.Hit, self.Hook = Position, Hit, Hook
+        self.HOOK = ctypes.CFUNCTYPE(c_int, c_void_p, c_void_p, c_void_p, c_int, c_int,
+                                     ctypes.POINTER(ctypes.c_uint))
+        pos_p = ctypes.POINTER(Position)
+        read = [c_void_p, c_void_p, c_void_p, c_void_p, ctypes.c_size_t, c_char_p, ctypes.POINTER(ctypes.c_ssize_t)]
+        signatures = {
+            "eb_initialize_library": (c_int, []),
+            "eb_initialize_book": (None, [c_void_p]),
+            "eb_finalize_book": (None, [c_void_p]),
+            "eb_bind": (c_int, [c_void_p, c_char_p]),
+            "eb_error_message": (c_char_p, [c_int]),
+            "eb_subbook_list": (c_int, [c_void_p, int_p, int_p]),
+            "eb_subbook_directory2": (c_int, [c_void_p, c_int, c_char_p]),
+            "eb_subbook_title2": (c_int, [c_void_p, c_int, c_char_p]),
+            "eb_set_subbook": (c_int, [c_void_p, c_int]),
+            "eb_have_word_search": (c_int, [c_void_p]),
+            "eb_search_word": (c_int, [c_void_p, c_char_p]),
+            "eb_hit_list": (c_int, [c_void_p, c_int, ctypes.POINTER(Hit), int_p]),
+            "eb_have_text": (c_int, [c_void_p]),
+            "eb_text": (c_int, [c_void_p, pos_p]),
+            "eb_seek_text": (c_int, [c_void_p, pos_p]),
+            "eb_tell_text": (c_int, [c_void_p, pos_p]),
+            "eb_read_text": (c_int, read),
+            "eb_read_heading": (c_int, read),
+            "eb_forward_text": (c_int, [c_void_p, c_void_p]),
+            "eb_write_text_string": (c_int, [c_void_p, c_char_p]),
+            "eb_initialize_hookset": (None, [c_void_p]),
+            "eb_finalize_hookset": (None, [c_void_p]),
+            "eb_set_hook": (c_int, [c_void_p, ctypes.POINTER(Hook)]),
+            "eb_initialize_appendix": (None, [c_void_p]),
+            "eb_finalize_appendix": (None, [c_void_p]),
+            "eb_bind_appendix": (c_int, [c_void_p, c_char_p]),
+            "eb_appendix_subbook_list": (c_int, [c_void_p, int_p, int_p]),
+            "eb_appendix_subbook_directory2": (c_int, [c_void_p, c_int, c_char_p]),
+            "eb_set_appendix_subbook": (c_int, [c_void_p, c_int]),
+            "eb_unset_appendix_subbook": (None, [c_void_p]),
+            "eb_have_narrow_alt": (c_int, [c_void_p]),
+            "eb_have_wide_alt": (c_int, [c_void_p]),
+            "eb_narrow_alt_character_text": (c_int, [c_void_p, c_int, c_char_p]),
+            "eb_wide_alt_character_text": (c_int, [c_void_p, c_int, c_char_p]),
+        }
+        for name, (restype, argtypes) in signatures.items():
+            fn = getattr(lib, name)
+            fn.restype, fn.argtypes = restype, argtypes
+            setattr(self, name[3:], fn)
+        self.initialize_library()
+
+    def block(self):
+        return self.ct.create_string_buffer(EB_STRUCT_BYTES)
+
+    def message(self, code):
+        return (self.error_message(code) or b"error %d" % code).decode("ascii", "replace")
+
+
+def _eb_text(data):
+    """The library's text (EUC-JP, JIS X 0208) as characters."""
+    return data.decode("euc_jp", errors="replace")
+
+
+def _catalog_name(folder):
+    try:
+        names = os.listdir(folder)
+    except OSError:
+        return None
+    return next((n for n in names if n.lower() in ("catalogs", "catalog")), None)
+
+
+def sniff_epwing(path):
+    if os.path.isfile(path) and os.path.basename(path).lower() in ("catalogs", "catalog"):
+        return True
+    return os.path.isdir(path) and _catalog_name(path) is not None
+
+
+def _key(position):
+    return position.page * EB_PAGE_BYTES + position.offset
+
+
+class _EpwingBook:
+    """One bound book: its subbooks, its appendix when it has one, and the
+    hooks that turn its text into plain lines."""
+
+    def __init__(self, path, stats):
+        self.eb = eb = _EbLibrary.get()
+        ct = eb.ct
+        self.path, self.stats = path, stats
+        self.folder = os.path.dirname(path) if os.path.isfile(path) else path
+        catalog = _catalog_name(self.folder)
+        if catalog is None:
+            raise BadSource(path, "the folder", "no CATALOGS or CATALOG file: this is no EPWING book")
+        self.book = eb.block()
+        eb.initialize_book(self.book)
+        code = eb.bind(self.book, os.fsencode(self.folder))
+        if code != EB_SUCCESS:
+            # The library says what failed, never where: the place is the whole file.
+            catalog = os.path.join(self.folder, catalog)
+            size = os.path.getsize(catalog) if os.path.isfile(catalog) else 0
+            raise BadSource(catalog, "the whole file (%d bytes)" % size, eb.message(code))
+        self.appendix = self._bind_appendix()
+        self.hookset = eb.block()
+        eb.initialize_hookset(self.hookset)
+        self.references = []  # text positions the entry being read refers to
+        self.alt_buffer = ct.create_string_buffer(EB_ALT_TEXT_BYTES)
+        self.read_buffer = ct.create_string_buffer(EB_READ_BYTES)
+        # ctypes frees a callback with its Python object: these live as long as the book.
+        self.callbacks = [eb.HOOK(self._narrow_font), eb.HOOK(self._wide_font), eb.HOOK(self._end_reference)]
+        for hook_code, fn in zip((EB_HOOK_NARROW_FONT, EB_HOOK_WIDE_FONT, EB_HOOK_END_REFERENCE), self.callbacks):
+            hook = eb.Hook(hook_code, ct.cast(fn, ct.c_void_p))
+            eb.set_hook(self.hookset, ct.byref(hook))
+
+    def _bind_appendix(self):
+        """The book's substitution table: an EB appendix in the book folder's
+        "appendix" subfolder (where the book has one)."""
+        eb = self.eb
+        folder = next((os.path.join(self.folder, n) for n in os.listdir(self.folder)
+                       if n.lower() == "appendix" and os.path.isdir(os.path.join(self.folder, n))), None)
+        if folder is None:
+            return None
+        appendix = eb.block()
+        eb.initialize_appendix(appendix)
+        code = eb.bind_appendix(appendix, os.fsencode(folder))
+        if code != EB_SUCCESS:
+            raise BadSource(folder, "appendix", eb.message(code))
+        return appendix
+
+    def subbooks(self):
+        """[(code, directory, title)] of the book's subbooks."""
+        eb, ct = self.eb, self.eb.ct
+        codes = (ct.c_int * EB_MAX_SUBBOOKS)()
+        count = ct.c_int()
+        code = eb.subbook_list(self.book, codes, ct.byref(count))
+        if code != EB_SUCCESS:
+            raise BadSource(self.path, "CATALOGS", eb.message(code))
+        out = []
+        for sub in codes[:count.value]:
+            directory = ct.create_string_buffer(EB_PAGE_BYTES)
+            title = ct.create_string_buffer(EB_PAGE_BYTES)
+            eb.subbook_directory2(self.book, sub, directory)
+            eb.subbook_title2(self.book, sub, title)
+            out.append((sub, directory.value.decode("ascii", "replace"), _eb_text(title.value).strip()))
+        return out
+
+    def select(self, sub, directory):
+        eb = self.eb
+        code = eb.set_subbook(self.book, sub)
+        if code != EB_SUCCESS:
+            raise BadSource(os.path.join(self.folder, directory), "subbook", eb.message(code))
+        if self.appendix is not None:
+            self._select_appendix(directory)
+
+    def _select_appendix(self, directory):
+        eb, ct = self.eb, self.eb.ct
+        eb.unset_appendix_subbook(self.appendix)
+        codes = (ct.c_int * EB_MAX_SUBBOOKS)()
+        count = ct.c_int()
+        if eb.appendix_subbook_list(self.appendix, codes, ct.byref(count)) != EB_SUCCESS:
+            return
+        for sub in codes[:count.value]:
+            name = ct.create_string_buffer(EB_PAGE_BYTES)
+            eb.appendix_subbook_directory2(self.appendix, sub, name)
+            if name.value.decode("ascii", "replace").lower() == directory.lower():
+                eb.set_appendix_subbook(self.appendix, sub)
+                return
+
+    # Hooks: called by the library while it reads text, with the character
+    # number or the reference's position in argv.
+    def _font(self, book, have_alt, alt_text, argv):
+        eb = self.eb
+        if self.appendix is not None and have_alt(self.appendix) \
+                and alt_text(self.appendix, argv[0], self.alt_buffer) == EB_SUCCESS and self.alt_buffer.value:
+            self.stats.gaiji_substituted += 1
+            eb.write_text_string(book, self.alt_buffer.value)
+        else:
+            self.stats.gaiji_unknown += 1
+            eb.write_text_string(book, GETA.encode("euc_jp"))
+        return EB_SUCCESS
+
+    def _narrow_font(self, book, appendix, container, hook_code, argc, argv):
+        return self._font(book, self.eb.have_narrow_alt, self.eb.narrow_alt_character_text, argv)
+
+    def _wide_font(self, book, appendix, container, hook_code, argc, argv):
+        return self._font(book, self.eb.have_wide_alt, self.eb.wide_alt_character_text, argv)
+
+    def _end_reference(self, book, appendix, container, hook_code, argc, argv):
+        if argc >= 3:
+            self.references.append((argv[1], argv[2]))
+        return EB_SUCCESS
+
+    def read(self, position, heading=False):
+        """The text (or the heading) at a position, as characters."""
+        eb, ct = self.eb, self.eb.ct
+        code = eb.seek_text(self.book, ct.byref(position))
+        if code != EB_SUCCESS:
+            raise BadSource(self.path, "page %d offset %d" % (position.page, position.offset), eb.message(code))
+        reader = eb.read_heading if heading else eb.read_text
+        chunks, size = [], 0
+        length = ct.c_ssize_t()
+        while size < EB_ENTRY_BYTES:
+            code = reader(self.book, self.appendix, self.hookset, None, EB_READ_BYTES - 1, self.read_buffer,
+                          ct.byref(length))
+            if code != EB_SUCCESS:
+                raise BadSource(self.path, "page %d offset %d" % (position.page, position.offset),
+                                eb.message(code))
+            if length.value <= 0:
+                break
+            chunks.append(self.read_buffer.raw[:length.value])
+            size += length.value
+        return _eb_text(b"".join(chunks))
+
+    def index_headings(self):
+        """{text position: [heading position]} of every word the subbook's
+        word index holds: found by looking up each character a word can
+        start with (ASCII and JIS X 0208) and taking every hit."""
+        eb, ct = self.eb, self.eb.ct
+        headings = {}
+        if not eb.have_word_search(self.book):
+            return headings
+        hits = (eb.Hit * EB_HITS)()
+        count = ct.c_int()
+        firsts = [bytes((c,)) for c in range(0x21, 0x7F)]
+        firsts += [bytes((row, cell)) for row in range(0xA1, 0xF5) for cell in range(0xA1, 0xFF)]
+        for first in firsts:
+            if eb.search_word(self.book, first) != EB_SUCCESS:
+                continue
+            while eb.hit_list(self.book, EB_HITS, hits, ct.byref(count)) == EB_SUCCESS and count.value:
+                for hit in hits[:count.value]:
+                    mine = headings.setdefault(_key(hit.text), [])
+                    if (hit.heading.page, hit.heading.offset) not in mine:
+                        mine.append((hit.heading.page, hit.heading.offset))
+        return headings
+
+    def entries(self, index):
+        """(text position, text, references) of each entry: those index
+        names, in the order of the text; without an index, every entry from
+        the subbook's start."""
+        eb, ct = self.eb, self.eb.ct
+        if index:
+            for key in sorted(index):
+                self.references = []
+                text = self.read(eb.Position(key // EB_PAGE_BYTES, key % EB_PAGE_BYTES))
+                yield key, text, self.references
+            return
+        if not eb.have_text(self.book):
+            return
+        position = eb.Position()
+        if eb.text(self.book, ct.byref(position)) != EB_SUCCESS:
+            return
+        while True:
+            self.references = []
+            text = self.read(position)
+            yield _key(position), text, self.references
+            eb.seek_text(self.book, ct.byref(position))
+            if eb.forward_text(self.book, self.appendix) != EB_SUCCESS:
+                return  # EB_ERR_END_OF_CONTENT: the subbook's text ends here
+            following = eb.Position()
+            eb.tell_text(self.book, ct.byref(following))
+            if _key(following) <= _key(position):
+                return
+            position = following
+
+    def heading_at(self, page, offset):
+        return self.read(self.eb.Position(page, offset), heading=True).strip()
+
+    def close(self):
+        eb = self.eb
+        eb.finalize_hookset(self.hookset)
+        if self.appendix is not None:
+            eb.finalize_appendix(self.appendix)
+        eb.finalize_book(self.book)
+
+
+def epwing_headword(heading):
+    """(word, reading) of a heading: "かん‐じ【漢字】" is 漢字 read かんじ, the
+    first of several written forms ("【仮名・仮字】") the headword."""
+    match = EPWING_HEADING.match(heading)
+    if not match:
+        return heading.strip(), None
+    reading = match.group(1).translate(READING_MARKS)
+    word = match.group(2).split("・")[0].strip()
+    if not word or word == reading:
+        return reading, None
+    return word, reading or None
+
+
+def _epwing_target(word, reading):
+    return word + " (" + reading + ")" if reading else word
+
+
+def read_epwing(path, options, stats, progress):
+    """The entries of an EPWING book's subbooks (all, or those --subbook
+    names by directory or title). Binds the book at once, so a damaged one
+    stops the import before anything is written."""
+    book = _EpwingBook(path, stats)
+    available = book.subbooks()
+    wanted = getattr(options, "subbook", None)
+    chosen = available
+    if wanted:
+        names = {w.lower() for w in wanted}
+        chosen = [s for s in available if s[1].lower() in names or s[2].lower() in names]
+        missing = names - {s[1].lower() for s in chosen} - {s[2].lower() for s in chosen}
+        if missing:
+            book.close()
+            raise BadSource(path, "--subbook " + ", ".join(sorted(missing)),
+                            "no such subbook; the book has " + ", ".join(s[1] for s in available))
+    if len(chosen) == 1 and not getattr(options, "default_name", None):
+        options.default_name = chosen[0][1].lower()
+    return _epwing_entries(book, chosen, stats, progress)
+
+
+def _epwing_entries(book, chosen, stats, progress):
+    convert = GlossConverter(stats)
+    try:
+        for sub, directory, _title in chosen:
+            book.select(sub, directory)
+            index = book.index_headings()
+            headwords = {}  # heading position -> (word, reading), for the references too
+
+            def headword_of(page, offset):
+                if (page, offset) not in headwords:
+                    word, reading = epwing_headword(book.heading_at(page, offset))
+                    headwords[(page, offset)] = (map_counterparts(word, stats), map_counterparts(reading, stats))
+                return headwords[(page, offset)]
+
+            def names_of(key, lines):
+                if key in index:
+                    return [headword_of(*h) for h in index[key]]
+                return [(map_counterparts(lines[0], stats), None)] if lines else []
+
+            done = 0
+            for key, text, references in book.entries(index):
+                lines = [line.strip() for line in text.split("\n")]
+                lines = [line for line in lines if line]
+                names = names_of(key, lines)
+                if not names:
+                    continue
+                # The text opens with the heading again: the headword line says it.
+                body = lines[1:] if lines and (key not in index or lines[0] == book.heading_at(*index[key][0])) \
+                    else lines
+                links = []
+                for page, offset in references:
+                    target_key = page * EB_PAGE_BYTES + offset
+                    if target_key in index:
+                        target = headword_of(*index[target_key][0])
+                    else:
+                        target = epwing_headword(book.read(book.eb.Position(page, offset), heading=True).strip())
+                    link = ("★", _epwing_target(*target))
+                    if target[0] and link not in links and target not in names:
+                        links.append(link)
+                glosses = [convert(line) for line in body]
+                for word, reading in dict.fromkeys(names):
+                    if word and headword_fits(word, reading, stats):
+                        yield Entry(word, reading, glosses, label=NO_LABEL,
+                                    links=[l for l in links if all(encodable(c) for c in l[1])])
+                done += 1
+                if progress:
+                    progress.update(min(done, len(index)), max(len(index), 1))
+    finally:
+        book.close()
+
+
+READERS["epwing"] = (sniff_epwing, read_epwing)
+
+
 def add_links(entries):
     """Link lines per entry: [(marker, target)], at most one of each kind
     found by headword and reading, then the references the source names."""
@@ -582,6 +1016,9 @@ def report(stats, out):
         out.write("zek-import: %d byte sequences were not text in the source's encoding\n" % stats.undecodable)
     if stats.not_understood:
         out.write("zek-import: %d lines not understood (no word on them)\n" % stats.not_understood)
+    if stats.gaiji_substituted or stats.gaiji_unknown:
+        out.write("zek-import: external characters (gaiji): %d written as the book's substitutes, %d as 〓\n"
+                  % (stats.gaiji_substituted, stats.gaiji_unknown))
     if stats.cut:
         out.write("zek-import: %d glosses too long for one line, cut over two or more\n" % stats.cut)
 
@@ -595,12 +1032,15 @@ def main(argv=None):
     )
     ap.add_argument("sources", nargs="+", metavar="SOURCE", help="EDICT, EDICT2 or tab-separated file")
     ap.add_argument("-o", "--out", required=True, metavar="FOLDER", help="folder for the dictionary files")
-    ap.add_argument("-f", "--format", choices=("auto", "edict", "tsv"), default="auto",
-                    help="source format (default: tab-separated when the first line has a tab)")
+    ap.add_argument("-f", "--format", choices=("auto", "edict", "tsv", *READERS), default="auto",
+                    help="source format (default: found from the source; an EPWING book is a folder with "
+                    "CATALOGS)")
     ap.add_argument("-e", "--encoding", choices=("auto", "euc-jp", "utf-8"), default="auto",
                     help="EDICT encoding (default: UTF-8 when the file reads as UTF-8, else EUC-JP)")
     ap.add_argument("-n", "--name", metavar="NAME",
                     help="file names NAME001.DIC, ... (default: the source's file name; one source only)")
+    ap.add_argument("--subbook", action="append", metavar="NAME",
+                    help="EPWING: only this subbook (its folder name or title; repeatable or a comma list)")
     ap.add_argument("--file-mb", type=float, default=4, metavar="MIB", help="largest file in MiB (default 4)")
     ap.add_argument("--version", action="version", version="zek-import " + (VERSION if "@" not in VERSION else "(source tree)"))
     args = ap.parse_args(argv)
@@ -608,15 +1048,29 @@ def main(argv=None):
         ap.error("--name takes one SOURCE")
     if args.file_mb <= 0:
         ap.error("--file-mb must be above 0")
+    if args.subbook:
+        args.subbook = [n.strip() for item in args.subbook for n in item.split(",") if n.strip()]
 
     stats = Stats()
     writer = Writer(args.out, int(args.file_mb * 1024 * 1024))
     try:
         for source in args.sources:
-            prefix = args.name or os.path.splitext(os.path.basename(source))[0]
-            blocks = convert(source, args.format, args.encoding, stats, progress_label="zek-import: " + prefix)
+            reader = READERS[args.format][1] if args.format in READERS else None
+            if args.format == "auto":
+                reader = next((r for sniff, r in READERS.values() if sniff(source)), None)
+            if reader:
+                args.default_name = None
+                entries = reader(source, args, stats, None)
+                prefix = args.name or args.default_name or os.path.basename(os.path.normpath(source))
+                blocks = (encode_entries([e], [e.links or []], stats)[0] for e in entries)
+            else:
+                prefix = args.name or os.path.splitext(os.path.basename(source))[0]
+                blocks = convert(source, args.format, args.encoding, stats, progress_label="zek-import: " + prefix)
             remove_earlier_files(args.out, prefix)
             writer.write_stream("", prefix, blocks)
+    except BadSource as e:
+        sys.stderr.write("zek-import: %s\n" % e)
+        return 2
     except OSError as e:
         sys.stderr.write("zek-import: %s\n" % e)
         return 2
