@@ -399,9 +399,11 @@ def read_tsv(text, stats, progress=None):
 # call that lists an index), which gives each entry's text position and its
 # heading. Each entry is then read once, in the order of the text, its
 # heading the headword. The index's positions are what the book's own
-# references point to, so a reference finds its target's headword there. A
-# subbook without a word index is walked through its text instead, from its
-# start to its end, each entry's first line its headword.
+# references point to, so a reference finds its target's headword there; an
+# entry only references reach is read after those, its first line its
+# headword, so no ★ link points nowhere. A subbook without a word index is
+# walked through its text instead, from its start to its end, each entry's
+# first line its headword.
 
 EB_LIBRARY = "libeb.so.16"
 # EB_Book, EB_Appendix and EB_Hookset stay opaque here: blocks far larger
@@ -410,6 +412,7 @@ EB_STRUCT_BYTES = 1 << 16
 EB_SUCCESS = 0
 EB_ERR_END_OF_CONTENT = 61
 EB_MAX_SUBBOOKS = 50
+EB_CHARCODE_ISO8859_1 = 1
 EB_HOOK_NARROW_FONT = 20
 EB_HOOK_WIDE_FONT = 21
 EB_HOOK_END_REFERENCE = 17
@@ -472,7 +475,10 @@ class _EbLibrary:
             "eb_subbook_directory2": (c_int, [c_void_p, c_int, c_char_p]),
             "eb_subbook_title2": (c_int, [c_void_p, c_int, c_char_p]),
             "eb_set_subbook": (c_int, [c_void_p, c_int]),
+            "eb_character_code": (c_int, [c_void_p, int_p]),
             "eb_have_word_search": (c_int, [c_void_p]),
+            "eb_have_endword_search": (c_int, [c_void_p]),
+            "eb_search_endword": (c_int, [c_void_p, c_char_p]),
             "eb_search_word": (c_int, [c_void_p, c_char_p]),
             "eb_hit_list": (c_int, [c_void_p, c_int, ctypes.POINTER(Hit), int_p]),
             "eb_have_text": (c_int, [c_void_p]),
@@ -511,11 +517,6 @@ class _EbLibrary:
         return (self.error_message(code) or b"error %d" % code).decode("ascii", "replace")
 
 
-def _eb_text(data):
-    """The library's text (EUC-JP, JIS X 0208) as characters."""
-    return data.decode("euc_jp", errors="replace")
-
-
 def _catalog_name(folder):
     try:
         names = os.listdir(folder)
@@ -531,6 +532,7 @@ def sniff_epwing(path):
 
 
 def _key(position):
+    """A text position as one number, in the text's order."""
     return position.page * EB_PAGE_BYTES + position.offset
 
 
@@ -554,6 +556,9 @@ class _EpwingBook:
             catalog = os.path.join(self.folder, catalog)
             size = os.path.getsize(catalog) if os.path.isfile(catalog) else 0
             raise BadSource(catalog, "the whole file (%d bytes)" % size, eb.message(code))
+        charset = ct.c_int()
+        eb.character_code(self.book, ct.byref(charset))
+        self.encoding = "latin-1" if charset.value == EB_CHARCODE_ISO8859_1 else "euc_jp"
         self.appendix = self._bind_appendix()
         self.hookset = eb.block()
         eb.initialize_hookset(self.hookset)
@@ -595,7 +600,7 @@ class _EpwingBook:
             title = ct.create_string_buffer(EB_PAGE_BYTES)
             eb.subbook_directory2(self.book, sub, directory)
             eb.subbook_title2(self.book, sub, title)
-            out.append((sub, directory.value.decode("ascii", "replace"), _eb_text(title.value).strip()))
+            out.append((sub, directory.value.decode("ascii", "replace"), self.text(title.value).strip()))
         return out
 
     def select(self, sub, directory):
@@ -641,12 +646,13 @@ class _EpwingBook:
 
     def _end_reference(self, book, appendix, container, hook_code, argc, argv):
         if argc >= 3:
-            self.references.append((argv[1], argv[2]))
+            self.references.append(argv[1] * EB_PAGE_BYTES + argv[2])
         return EB_SUCCESS
 
-    def read(self, position, heading=False):
+    def read(self, key, heading=False):
         """The text (or the heading) at a position, as characters."""
         eb, ct = self.eb, self.eb.ct
+        position = eb.Position(key // EB_PAGE_BYTES, key % EB_PAGE_BYTES)
         code = eb.seek_text(self.book, ct.byref(position))
         if code != EB_SUCCESS:
             raise BadSource(self.path, "page %d offset %d" % (position.page, position.offset), eb.message(code))
@@ -663,49 +669,73 @@ class _EpwingBook:
                 break
             chunks.append(self.read_buffer.raw[:length.value])
             size += length.value
-        return _eb_text(b"".join(chunks))
+        return self.text(b"".join(chunks))
+
+    def text(self, data):
+        """The library's text as characters: EUC-JP (JIS X 0208) but for a
+        book in ISO 8859-1."""
+        text = data.decode(self.encoding, errors="replace")
+        self.stats.undecodable += text.count("\ufffd")
+        return text
 
     def index_headings(self):
         """{text position: [heading position]} of every word the subbook's
-        word index holds: found by looking up each character a word can
-        start with (ASCII and JIS X 0208) and taking every hit."""
+        word index holds (its end-word index when it has no other): found
+        by looking up each character a word can start (or end) with and
+        taking every hit."""
         eb, ct = self.eb, self.eb.ct
+        if eb.have_word_search(self.book):
+            search = eb.search_word
+        elif eb.have_endword_search(self.book):
+            search = eb.search_endword
+        else:
+            return {}
+        if self.encoding == "latin-1":
+            characters = [bytes((c,)) for c in [*range(0x21, 0x7F), *range(0xA1, 0x100)]]
+        else:
+            characters = [bytes((c,)) for c in range(0x21, 0x7F)]
+            characters += [bytes((row, cell)) for row in range(0xA1, 0xF5) for cell in range(0xA1, 0xFF)]
         headings = {}
-        if not eb.have_word_search(self.book):
-            return headings
         hits = (eb.Hit * EB_HITS)()
         count = ct.c_int()
-        firsts = [bytes((c,)) for c in range(0x21, 0x7F)]
-        firsts += [bytes((row, cell)) for row in range(0xA1, 0xF5) for cell in range(0xA1, 0xFF)]
-        for first in firsts:
-            if eb.search_word(self.book, first) != EB_SUCCESS:
-                continue
+        for character in characters:
+            if search(self.book, character) != EB_SUCCESS:
+                continue  # a character the index leaves out, as it leaves out "・"
             while eb.hit_list(self.book, EB_HITS, hits, ct.byref(count)) == EB_SUCCESS and count.value:
                 for hit in hits[:count.value]:
                     mine = headings.setdefault(_key(hit.text), [])
-                    if (hit.heading.page, hit.heading.offset) not in mine:
-                        mine.append((hit.heading.page, hit.heading.offset))
+                    if _key(hit.heading) not in mine:
+                        mine.append(_key(hit.heading))
         return headings
 
     def entries(self, index):
-        """(text position, text, references) of each entry: those index
-        names, in the order of the text; without an index, every entry from
-        the subbook's start."""
+        """(text position, text, references) of each entry: those the index
+        names, in the order of the text, then those their references reach
+        that the index leaves out (a reference's target is an entry too);
+        without an index, every entry from the subbook's start."""
+        if not index:
+            yield from self._walk()
+            return
+        seen = set(index)
+        pending = collections.deque(sorted(index))
+        while pending:
+            key = pending.popleft()
+            self.references = []
+            text = self.read(key)
+            for target in self.references:
+                if target not in seen:
+                    seen.add(target)
+                    pending.append(target)
+            yield key, text, self.references
+
+    def _walk(self):
         eb, ct = self.eb, self.eb.ct
-        if index:
-            for key in sorted(index):
-                self.references = []
-                text = self.read(eb.Position(key // EB_PAGE_BYTES, key % EB_PAGE_BYTES))
-                yield key, text, self.references
-            return
-        if not eb.have_text(self.book):
-            return
         position = eb.Position()
-        if eb.text(self.book, ct.byref(position)) != EB_SUCCESS:
+        if not eb.have_text(self.book) or eb.text(self.book, ct.byref(position)) != EB_SUCCESS:
             return
         while True:
             self.references = []
-            text = self.read(position)
+            text = self.read(_key(position))
             yield _key(position), text, self.references
             eb.seek_text(self.book, ct.byref(position))
             if eb.forward_text(self.book, self.appendix) != EB_SUCCESS:
@@ -716,8 +746,8 @@ class _EpwingBook:
                 return
             position = following
 
-    def heading_at(self, page, offset):
-        return self.read(self.eb.Position(page, offset), heading=True).strip()
+    def heading_at(self, key):
+        return self.read(key, heading=True).strip()
 
     def close(self):
         eb = self.eb
@@ -767,51 +797,39 @@ def read_epwing(path, options, stats, progress):
 
 def _epwing_entries(book, chosen, stats, progress):
     convert = GlossConverter(stats)
+
+    def headword(heading):
+        word, reading = epwing_headword(heading)
+        return map_counterparts(word, stats), map_counterparts(reading, stats)
+
     try:
         for sub, directory, _title in chosen:
             book.select(sub, directory)
             index = book.index_headings()
-            headwords = {}  # heading position -> (word, reading), for the references too
-
-            def headword_of(page, offset):
-                if (page, offset) not in headwords:
-                    word, reading = epwing_headword(book.heading_at(page, offset))
-                    headwords[(page, offset)] = (map_counterparts(word, stats), map_counterparts(reading, stats))
-                return headwords[(page, offset)]
-
-            def names_of(key, lines):
-                if key in index:
-                    return [headword_of(*h) for h in index[key]]
-                return [(map_counterparts(lines[0], stats), None)] if lines else []
-
-            done = 0
-            for key, text, references in book.entries(index):
+            for number, (key, text, references) in enumerate(book.entries(index), 1):
+                if progress and index:
+                    progress.update(number, len(index))
                 lines = [line.strip() for line in text.split("\n")]
                 lines = [line for line in lines if line]
-                names = names_of(key, lines)
-                if not names:
+                headings = [book.heading_at(h) for h in index.get(key, ())] or lines[:1]
+                if not headings:
                     continue
-                # The text opens with the heading again: the headword line says it.
-                body = lines[1:] if lines and (key not in index or lines[0] == book.heading_at(*index[key][0])) \
-                    else lines
+                # The text opens with the heading again, which the headword line says.
+                body = lines[1:] if lines and lines[0] in headings else lines
+                names = list(dict.fromkeys(headword(h) for h in headings))
                 links = []
-                for page, offset in references:
-                    target_key = page * EB_PAGE_BYTES + offset
-                    if target_key in index:
-                        target = headword_of(*index[target_key][0])
-                    else:
-                        target = epwing_headword(book.read(book.eb.Position(page, offset), heading=True).strip())
+                for target_key in references:
+                    target = headword(book.heading_at(index[target_key][0] if target_key in index else target_key))
                     link = ("★", _epwing_target(*target))
-                    if target[0] and link not in links and target not in names:
+                    if target[0] and target not in names and link not in links \
+                            and all(encodable(c) for c in link[1]):
                         links.append(link)
                 glosses = [convert(line) for line in body]
-                for word, reading in dict.fromkeys(names):
+                for word, reading in names:
                     if word and headword_fits(word, reading, stats):
-                        yield Entry(word, reading, glosses, label=NO_LABEL,
-                                    links=[l for l in links if all(encodable(c) for c in l[1])])
-                done += 1
-                if progress:
-                    progress.update(min(done, len(index)), max(len(index), 1))
+                        yield Entry(word, reading, glosses, label=NO_LABEL, links=links)
+        if progress:
+            progress.done()
     finally:
         book.close()
 

@@ -102,13 +102,16 @@ SOURCE = "\n".join([
     "E\tkana\tか‐な【仮名・仮字】",
     "W\tかな",
     "W\t仮名",
-    "T\t日本で作られた音節文字。{r:kanji:漢字}から。",
+    "T\t日本で作られた音節文字。{r:kanji:漢字}から。{r:ji:字}の一つ。",
     "E\tteki\t〜てき【〜的】",
     "W\tてき",
     "T\tその性質を持つ。",
     "E\tcafe\tcafe",
     "W\tcafe",
     "T\tコーヒー店。",
+    # In no index: only the reference from 仮名 reaches it.
+    "E\tji\tじ【字】",
+    "T\t文字。",
 ]) + "\n"
 
 # Half-width characters are numbered from A121 in the order defined, full-width ones too.
@@ -216,9 +219,12 @@ class EpwingTest(unittest.TestCase):
             return [
                 ("#漢字 (かんじ)", ["        中国で作られた表意文字。→仮名", "        " + gaiji_line,
                                   " 参照   ★仮名 (かな)"]),
-                ("#仮名 (かな)", ["        日本で作られた音節文字。漢字から。", " 参照   ★漢字 (かんじ)"]),
+                ("#仮名 (かな)", ["        日本で作られた音節文字。漢字から。字の一つ。", " 参照   ★漢字 (かんじ)",
+                                " 参照   ★字 (じ)"]),
                 ("#～的 (～てき)", ["        その性質を持つ。"]),
                 ("#cafe", ["        コーヒー店。"]),
+                # What no index names, read after the rest, its first line its headword.
+                ("#字 (じ)", ["        文字。"]),
             ]
 
         cases = [
@@ -236,8 +242,26 @@ class EpwingTest(unittest.TestCase):
                 # One subbook: the files take its folder's name.
                 self.assertEqual(list(files), ["zektest001.DIC"])
                 self.assertEqual(entries_of(files["zektest001.DIC"]), expected(gaiji_line))
-                self.assertIn("4 entries written", report)
+                self.assertIn("5 entries written", report)
                 self.assertIn("external characters (gaiji): " + counted, report)
+
+    def test_a_subbook_without_a_word_index_is_walked_through_its_text(self):
+        # FreePWING always makes a word index: the library is made to say
+        # there is none. Every entry opens with its heading, so the walk
+        # gives the same entries, in the same order, as the index.
+        by_index = self.out()
+        self.assertEqual(run_import("-o", by_index, self.book)[0], 0)
+        eb = zek_import._EbLibrary.get()
+        saved = eb.have_word_search, eb.have_endword_search
+        eb.have_word_search = eb.have_endword_search = lambda book: 0
+        try:
+            walked = self.out()
+            status, report, _ = run_import("-o", walked, self.book)
+        finally:
+            eb.have_word_search, eb.have_endword_search = saved
+        self.assertEqual(status, 0)
+        self.assertIn("5 entries written", report)
+        self.assertEqual(self.files(walked), self.files(by_index))
 
     def test_subbooks_chosen_by_folder_name_or_title(self):
         for names, status in ((["zektest"], 0), (["テスト辞典"], 0), (["ZEKTEST,other"], 2)):
@@ -246,7 +270,7 @@ class EpwingTest(unittest.TestCase):
                 result, report, errors = run_import("-o", out, "--format", "epwing", "--subbook", *names, self.book)
                 self.assertEqual(result, status)
                 if status == 0:
-                    self.assertIn("4 entries written", report)
+                    self.assertIn("5 entries written", report)
                 else:
                     self.assertEqual(errors, "zek-import: %s: --subbook other: no such subbook; the book has "
                                      "zektest\n" % self.book)
