@@ -2,7 +2,7 @@
 """zek-import: makes ZEK dictionary files from EDICT word lists and simple
 tab-separated ones.
 
-    zek-import -o FOLDER [-f auto|edict|tsv] [-n NAME] [--file-mb MIB] SOURCE...
+    zek-import -o FOLDER [-f auto|edict|tsv|epwing] [-n NAME] [--file-mb MIB] SOURCE...
 
 Sources:
   EDICT and EDICT2 ("KANJI [READING] /gloss/gloss/.../", EUC-JP or UTF-8),
@@ -10,7 +10,9 @@ Sources:
   (/usr/share/edict/edict, /usr/share/edict/enamdict);
   tab-separated lists in UTF-8, one word a line: HEADWORD<TAB>READING<TAB>GLOSS,
   the reading may be empty, further columns are further glosses, lines
-  starting with "#" are comments.
+  starting with "#" are comments;
+  EPWING books, the folder holding CATALOGS (or CATALOG), read through the
+  EB library (libeb.so.16): every subbook or those --subbook names.
 
 Every word becomes one entry, in code page 932 with CR LF line breaks:
 
@@ -808,7 +810,7 @@ def _epwing_entries(book, chosen, stats, progress):
             index = book.index_headings()
             for number, (key, text, references) in enumerate(book.entries(index), 1):
                 if progress and index:
-                    progress.update(number, len(index))
+                    progress.update(min(number, len(index)), len(index))
                 lines = [line.strip() for line in text.split("\n")]
                 lines = [line for line in lines if line]
                 headings = [book.heading_at(h) for h in index.get(key, ())] or lines[:1]
@@ -1078,7 +1080,8 @@ def main(argv=None):
                 reader = next((r for sniff, r in READERS.values() if sniff(source)), None)
             if reader:
                 args.default_name = None
-                entries = reader(source, args, stats, None)
+                label = "zek-import: " + os.path.basename(os.path.normpath(source))
+                entries = reader(source, args, stats, Progress(label))
                 prefix = args.name or args.default_name or os.path.basename(os.path.normpath(source))
                 blocks = (encode_entries([e], [e.links or []], stats)[0] for e in entries)
             else:
