@@ -519,12 +519,17 @@ class _EbLibrary:
         return (self.error_message(code) or b"error %d" % code).decode("ascii", "replace")
 
 
-def _catalog_name(folder):
+def _child(folder, *names):
+    """The name of folder's entry called one of names, case ignored as the
+    library ignores it (books come from discs in capitals), or None."""
     try:
-        names = os.listdir(folder)
+        return next((n for n in sorted(os.listdir(folder)) if n.lower() in names), None)
     except OSError:
         return None
-    return next((n for n in names if n.lower() in ("catalogs", "catalog")), None)
+
+
+def _catalog_name(folder):
+    return _child(folder, "catalogs", "catalog")
 
 
 def sniff_epwing(path):
@@ -577,9 +582,9 @@ class _EpwingBook:
         """The book's substitution table: an EB appendix in the book folder's
         "appendix" subfolder (where the book has one)."""
         eb = self.eb
-        folder = next((os.path.join(self.folder, n) for n in os.listdir(self.folder)
-                       if n.lower() == "appendix" and os.path.isdir(os.path.join(self.folder, n))), None)
-        if folder is None:
+        name = _child(self.folder, "appendix")
+        folder = os.path.join(self.folder, name) if name else None
+        if folder is None or not os.path.isdir(folder):
             return None
         appendix = eb.block()
         eb.initialize_appendix(appendix)
@@ -607,9 +612,13 @@ class _EpwingBook:
 
     def select(self, sub, directory):
         eb = self.eb
+        folder = os.path.join(self.folder, _child(self.folder, directory.lower()) or directory)
         code = eb.set_subbook(self.book, sub)
         if code != EB_SUCCESS:
-            raise BadSource(os.path.join(self.folder, directory), "subbook", eb.message(code))
+            raise BadSource(folder, "subbook", eb.message(code))
+        if not eb.have_text(self.book):
+            raise BadSource(folder, "data",
+                            "no text: the subbook's HONMON file is missing or unreadable")
         if self.appendix is not None:
             self._select_appendix(directory)
 
@@ -740,8 +749,11 @@ class _EpwingBook:
             text = self.read(_key(position))
             yield _key(position), text, self.references
             eb.seek_text(self.book, ct.byref(position))
-            if eb.forward_text(self.book, self.appendix) != EB_SUCCESS:
-                return  # EB_ERR_END_OF_CONTENT: the subbook's text ends here
+            code = eb.forward_text(self.book, self.appendix)
+            if code == EB_ERR_END_OF_CONTENT:
+                return  # the subbook's text ends here
+            if code != EB_SUCCESS:
+                raise BadSource(self.path, "page %d offset %d" % (position.page, position.offset), eb.message(code))
             following = eb.Position()
             eb.tell_text(self.book, ct.byref(following))
             if _key(following) <= _key(position):
@@ -778,8 +790,8 @@ def _epwing_target(word, reading):
 
 def read_epwing(path, options, stats, progress):
     """The entries of an EPWING book's subbooks (all, or those --subbook
-    names by directory or title). Binds the book at once, so a damaged one
-    stops the import before anything is written."""
+    names by directory or title). Binds the book and opens its subbooks at
+    once, so a damaged one stops the import before anything is written."""
     book = _EpwingBook(path, stats)
     available = book.subbooks()
     wanted = getattr(options, "subbook", None)
@@ -792,6 +804,12 @@ def read_epwing(path, options, stats, progress):
             book.close()
             raise BadSource(path, "--subbook " + ", ".join(sorted(missing)),
                             "no such subbook; the book has " + ", ".join(s[1] for s in available))
+    try:
+        for sub, directory, _title in chosen:
+            book.select(sub, directory)  # a subbook whose files are missing stops the import here
+    except BadSource:
+        book.close()
+        raise
     if len(chosen) == 1 and not getattr(options, "default_name", None):
         options.default_name = chosen[0][1].lower()
     return _epwing_entries(book, chosen, stats, progress)

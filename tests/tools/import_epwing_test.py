@@ -307,6 +307,15 @@ class EpwingTest(unittest.TestCase):
         self.assertEqual(errors, "zek-import: %s: the whole file (10 bytes): failed to read a catalog file\n"
                          % catalog)
         self.assertFalse(os.path.exists(out))
+        # A subbook without its text.
+        whole_catalog = os.path.join(self.book, "catalogs")
+        shutil.copy(whole_catalog, catalog)
+        os.remove(os.path.join(damaged, "ZEKTEST", "data", "honmon"))
+        status, _, errors = run_import("-o", out, damaged)
+        self.assertEqual(status, 2)
+        self.assertEqual(errors, "zek-import: %s: data: no text: the subbook's HONMON file is missing or "
+                         "unreadable\n" % os.path.join(damaged, "ZEKTEST"))
+        self.assertFalse(os.path.exists(out))
         # A folder without a catalog, named as a book.
         os.remove(catalog)
         status, _, errors = run_import("-o", out, "--format", "epwing", damaged)
