@@ -555,14 +555,9 @@ class _EpwingBook:
         catalog = _catalog_name(self.folder)
         if catalog is None:
             raise BadSource(path, "the folder", "no CATALOGS or CATALOG file: this is no EPWING book")
-        self.book = eb.block()
-        eb.initialize_book(self.book)
-        code = eb.bind(self.book, os.fsencode(self.folder))
-        if code != EB_SUCCESS:
-            # The library says what failed, never where: the place is the whole file.
-            catalog = os.path.join(self.folder, catalog)
-            size = os.path.getsize(catalog) if os.path.isfile(catalog) else 0
-            raise BadSource(catalog, "the whole file (%d bytes)" % size, eb.message(code))
+        self.catalog = os.path.join(self.folder, catalog)
+        self.book = None
+        self._bind()
         charset = ct.c_int()
         eb.character_code(self.book, ct.byref(charset))
         self.encoding = "latin-1" if charset.value == EB_CHARCODE_ISO8859_1 else "euc_jp"
@@ -577,6 +572,18 @@ class _EpwingBook:
         for hook_code, fn in zip((EB_HOOK_NARROW_FONT, EB_HOOK_WIDE_FONT, EB_HOOK_END_REFERENCE), self.callbacks):
             hook = eb.Hook(hook_code, ct.cast(fn, ct.c_void_p))
             eb.set_hook(self.hookset, ct.byref(hook))
+
+    def _bind(self):
+        eb = self.eb
+        if self.book is not None:
+            eb.finalize_book(self.book)
+        self.book = eb.block()
+        eb.initialize_book(self.book)
+        code = eb.bind(self.book, os.fsencode(self.folder))
+        if code != EB_SUCCESS:
+            # The library says what failed, never where: the place is the whole file.
+            size = os.path.getsize(self.catalog) if os.path.isfile(self.catalog) else 0
+            raise BadSource(self.catalog, "the whole file (%d bytes)" % size, eb.message(code))
 
     def _bind_appendix(self):
         """The book's substitution table: an EB appendix in the book folder's
@@ -611,7 +618,11 @@ class _EpwingBook:
         return out
 
     def select(self, sub, directory):
+        """Makes sub the subbook read. The book is bound anew for it: the
+        library keeps the text it read last by book, not by subbook, and
+        would give another subbook's text at the same position."""
         eb = self.eb
+        self._bind()
         folder = os.path.join(self.folder, _child(self.folder, directory.lower()) or directory)
         code = eb.set_subbook(self.book, sub)
         if code != EB_SUCCESS:

@@ -71,8 +71,15 @@ while (my $line = <SRC>) {
 finalize_fpwparser('text' => \$text, 'heading' => \$heading, 'word2' => \$word2);
 """
 
-MAKEFILE = """PACKAGE = zektest
-DIR = ZEKTEST
+# The book (folder BOOK) holds two subbooks, each made in its own folder.
+BOOK_MAKEFILE = """PACKAGE = book
+DIR = BOOK
+SUBDIRS = ZEKTEST SECOND
+include fpwutils.mk
+"""
+
+SUBBOOK_MAKEFILE = """PACKAGE = book
+DIR = %s
 FPWPARSER = parse.pl
 SOURCES = book.src
 HALFCHARS = half.txt
@@ -80,15 +87,15 @@ FULLCHARS = full.txt
 include fpwutils.mk
 """
 
-CATALOG = """[Catalog]
+SUBBOOK_CATALOG = """[Catalog]
 FileName = catalogs
 Type = EPWING1
 Books = 1
 
 [Book]
-Title = "テスト辞典"
+Title = "%s"
 BookType = 6001
-Directory = "ZEKTEST"
+Directory = "%s"
 HanGaiji = "gai16h"
 ZenGaiji = "gai16f"
 """
@@ -114,6 +121,15 @@ SOURCE = "\n".join([
     "T\t文字。",
 ]) + "\n"
 
+# The second subbook; the appendix has no table for it.
+SECOND_SOURCE = "\n".join([
+    "E\tdaini\tだい‐に【第二】",
+    "W\tだいに",
+    "T\t二番目。caf{h:eacute}",
+]) + "\n"
+
+SUBBOOKS = [("ZEKTEST", "テスト辞典", SOURCE), ("SECOND", "第二辞典", SECOND_SOURCE)]
+
 # Half-width characters are numbered from A121 in the order defined, full-width ones too.
 HALF_CHARS = [("eacute", "e"), ("other", None)]
 FULL_CHARS = [("kabu", "株")]
@@ -135,35 +151,38 @@ def appendix_source(half, full):
     return ("\n".join(lines) + "\n").encode("euc_jp")
 
 
-def make_book(folder):
-    """The book folder (CATALOGS, ZEKTEST/) and, beside it, its appendix."""
-    work = os.path.join(folder, "src")
-    os.makedirs(work)
-    files = {
-        "Makefile": MAKEFILE.encode("ascii"),
-        "parse.pl": PARSER.encode("ascii"),
-        "book.src": SOURCE.encode("euc_jp"),
-        "catalogs.txt": CATALOG.encode("euc_jp"),
-        "half.txt": "".join("%s %s.xbm\n" % (n, n) for n, _ in HALF_CHARS).encode("ascii"),
-        "full.txt": "".join("%s %s.xbm\n" % (n, n) for n, _ in FULL_CHARS).encode("ascii"),
-    }
-    files.update({n + ".xbm": xbm(n, 8).encode("ascii") for n, _ in HALF_CHARS})
-    files.update({n + ".xbm": xbm(n, 16).encode("ascii") for n, _ in FULL_CHARS})
+def write_files(folder, files):
+    os.makedirs(folder, exist_ok=True)
     for name, data in files.items():
-        with open(os.path.join(work, name), "wb") as f:
+        with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
+
+
+def make_book(folder):
+    """The book folder (CATALOGS, ZEKTEST/, SECOND/) and, beside it, the
+    appendix with ZEKTEST's substitution table."""
+    work = os.path.join(folder, "src")
+    write_files(work, {"Makefile": BOOK_MAKEFILE.encode("ascii")})
+    for directory, title, source in SUBBOOKS:
+        files = {
+            "Makefile": (SUBBOOK_MAKEFILE % directory).encode("ascii"),
+            "parse.pl": PARSER.encode("ascii"),
+            "book.src": source.encode("euc_jp"),
+            "catalogs.txt": (SUBBOOK_CATALOG % (title, directory)).encode("euc_jp"),
+            "half.txt": "".join("%s %s.xbm\n" % (n, n) for n, _ in HALF_CHARS).encode("ascii"),
+            "full.txt": "".join("%s %s.xbm\n" % (n, n) for n, _ in FULL_CHARS).encode("ascii"),
+        }
+        files.update({n + ".xbm": xbm(n, 8).encode("ascii") for n, _ in HALF_CHARS})
+        files.update({n + ".xbm": xbm(n, 16).encode("ascii") for n, _ in FULL_CHARS})
+        write_files(os.path.join(work, directory), files)
     for target in ([], ["catalogs"], ["INSTALLDIR=" + folder, "install"]):
         subprocess.run(["fpwmake", *target], cwd=work, check=True, capture_output=True)
     appendix_src = os.path.join(folder, "appsrc")
-    os.makedirs(appendix_src)
-    with open(os.path.join(appendix_src, "catalogs.app"), "wb") as f:
-        f.write(b"zektest\n")
-    with open(os.path.join(appendix_src, "zektest.app"), "wb") as f:
-        f.write(appendix_source(HALF_CHARS, FULL_CHARS))
+    write_files(appendix_src, {"catalogs.app": b"zektest\n", "zektest.app": appendix_source(HALF_CHARS, FULL_CHARS)})
     appendix = os.path.join(folder, "appendix")
     os.makedirs(appendix)
     subprocess.run(["ebappendix", "-o", appendix, appendix_src], check=True, capture_output=True)
-    return os.path.join(folder, "ZEKTEST"), appendix
+    return os.path.join(folder, "BOOK"), appendix
 
 
 def entries_of(data):
@@ -189,7 +208,7 @@ class EpwingTest(unittest.TestCase):
         cls.dir = tempfile.TemporaryDirectory()
         cls.book, cls.appendix = make_book(cls.dir.name)
         # The same book with its substitution table in the "appendix" subfolder.
-        cls.book_with_table = os.path.join(cls.dir.name, "with-table")
+        cls.book_with_table = os.path.join(cls.dir.name, "with-table", "BOOK")
         shutil.copytree(cls.book, cls.book_with_table)
         shutil.copytree(cls.appendix, os.path.join(cls.book_with_table, "appendix"))
 
@@ -225,13 +244,16 @@ class EpwingTest(unittest.TestCase):
                 ("#cafe", ["        コーヒー店。"]),
                 # What no index names, read after the rest, its first line its headword.
                 ("#字 (じ)", ["        文字。"]),
+                # The second subbook follows the first.
+                ("#第二 (だいに)", ["        二番目。caf〓"]),
             ]
 
         cases = [
             # No substitution table: every external character is 〓.
-            (self.book, "caf〓 H2O 〓〓", "0 written as the book's substitutes, 3 as 〓"),
-            # The book's table has é's and 株's substitutes, not the other's.
-            (self.book_with_table, "cafe H2O 〓株", "2 written as the book's substitutes, 1 as 〓"),
+            (self.book, "caf〓 H2O 〓〓", "0 written as the book's substitutes, 4 as 〓"),
+            # The book's table has é's and 株's substitutes in the first
+            # subbook, not the other's; none in the second.
+            (self.book_with_table, "cafe H2O 〓株", "2 written as the book's substitutes, 2 as 〓"),
         ]
         for book, gaiji_line, counted in cases:
             with self.subTest(book=os.path.basename(book)):
@@ -239,10 +261,10 @@ class EpwingTest(unittest.TestCase):
                 status, report, _ = run_import("-o", out, book)
                 self.assertEqual(status, 0)
                 files = self.files(out)
-                # One subbook: the files take its folder's name.
-                self.assertEqual(list(files), ["zektest001.DIC"])
-                self.assertEqual(entries_of(files["zektest001.DIC"]), expected(gaiji_line))
-                self.assertIn("5 entries written", report)
+                # Every subbook, in files named after the book's folder.
+                self.assertEqual(list(files), ["BOOK001.DIC"])
+                self.assertEqual(entries_of(files["BOOK001.DIC"]), expected(gaiji_line))
+                self.assertIn("6 entries written", report)
                 self.assertIn("external characters (gaiji): " + counted, report)
 
     def test_a_subbook_without_a_word_index_is_walked_through_its_text(self):
@@ -260,21 +282,31 @@ class EpwingTest(unittest.TestCase):
         finally:
             eb.have_word_search, eb.have_endword_search = saved
         self.assertEqual(status, 0)
-        self.assertIn("5 entries written", report)
+        self.assertIn("6 entries written", report)
         self.assertEqual(self.files(walked), self.files(by_index))
 
     def test_subbooks_chosen_by_folder_name_or_title(self):
-        for names, status in ((["zektest"], 0), (["テスト辞典"], 0), (["ZEKTEST,other"], 2)):
+        # One subbook: the files take its folder's name; more: the book's.
+        cases = [
+            (["zektest"], "zektest001.DIC", 5),
+            (["第二辞典"], "second001.DIC", 1),
+            (["ZEKTEST", "second"], "BOOK001.DIC", 6),
+            (["zektest,second"], "BOOK001.DIC", 6),
+        ]
+        for names, name, count in cases:
             with self.subTest(names=names):
                 out = self.out()
-                result, report, errors = run_import("-o", out, "--format", "epwing", "--subbook", *names, self.book)
-                self.assertEqual(result, status)
-                if status == 0:
-                    self.assertIn("5 entries written", report)
-                else:
-                    self.assertEqual(errors, "zek-import: %s: --subbook other: no such subbook; the book has "
-                                     "zektest\n" % self.book)
-                    self.assertFalse(os.path.exists(out))
+                args = [a for n in names for a in ("--subbook", n)]
+                status, report, _ = run_import("-o", out, "--format", "epwing", *args, self.book)
+                self.assertEqual(status, 0)
+                self.assertEqual(list(self.files(out)), [name])
+                self.assertIn("%d entries written" % count, report)
+        out = self.out()
+        status, _, errors = run_import("-o", out, "--subbook", "ZEKTEST,other", self.book)
+        self.assertEqual(status, 2)
+        self.assertEqual(errors, "zek-import: %s: --subbook other: no such subbook; the book has zektest, second\n"
+                         % self.book)
+        self.assertFalse(os.path.exists(out))
 
     def test_the_import_is_found_by_zek_search(self):
         out = self.out()
@@ -286,7 +318,7 @@ class EpwingTest(unittest.TestCase):
                                   check=True)
             return done.stdout.decode("utf-8")
 
-        path = os.path.join(out, "zektest001.DIC")
+        path = os.path.join(out, "BOOK001.DIC")
         self.assertEqual(search("漢字"), "%s\t0\t漢字 (かんじ)\n" % path)
         # The entries that link to 仮名: the reference became a link line.
         self.assertEqual([line.split("\t")[2] for line in search("--links-only", "仮名").splitlines()],
