@@ -1079,7 +1079,8 @@ def main(argv=None):
         "(EUC-JP or UTF-8) and tab-separated word lists (HEADWORD, READING, GLOSS...; UTF-8).",
         epilog="example: zek-import -o ~/DIC/edict /usr/share/edict/edict",
     )
-    ap.add_argument("sources", nargs="+", metavar="SOURCE", help="EDICT, EDICT2 or tab-separated file, or an EPWING book's folder")
+    ap.add_argument("sources", nargs="+", metavar="SOURCE",
+                    help="EDICT, EDICT2 or tab-separated file, or an EPWING book's folder")
     ap.add_argument("-o", "--out", required=True, metavar="FOLDER", help="folder for the dictionary files")
     ap.add_argument("-f", "--format", choices=("auto", "edict", "tsv", *READERS), default="auto",
                     help="source format (default: found from the source; an EPWING book is a folder with "
