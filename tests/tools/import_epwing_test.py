@@ -256,7 +256,7 @@ class EpwingTest(unittest.TestCase):
             (self.book_with_table, "cafe H2O 〓株", "2 written as the book's substitutes, 2 as 〓"),
         ]
         for book, gaiji_line, counted in cases:
-            with self.subTest(book=os.path.basename(book)):
+            with self.subTest(with_table=book == self.book_with_table):
                 out = self.out()
                 status, report, _ = run_import("-o", out, book)
                 self.assertEqual(status, 0)
