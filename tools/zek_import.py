@@ -40,6 +40,8 @@ the same functions.
 """
 
 import argparse
+import array
+import bisect
 import collections
 import functools
 import os
@@ -419,6 +421,9 @@ EB_HOOK_NARROW_FONT = 20
 EB_HOOK_WIDE_FONT = 21
 EB_HOOK_END_REFERENCE = 17
 EB_PAGE_BYTES = 2048
+# What the library (as FreePWING) leaves out of a word, index or search: the
+# spaces, apostrophes and dashes of ASCII and JIS X 0208 and "・".
+EB_DROPPED = frozenset(c.encode("euc_jp") for c in " '-\u3000’−‐・")
 EB_ALT_TEXT_BYTES = 32
 EB_HITS = 64  # hits taken from a search at a time
 EB_READ_BYTES = 4096  # text taken from the library at a time
@@ -541,6 +546,39 @@ def sniff_epwing(path):
 def _key(position):
     """A text position as one number, in the text's order."""
     return position.page * EB_PAGE_BYTES + position.offset
+
+
+class _IndexHits:
+    """What a subbook's index names: (text position, heading position)
+    pairs, sorted by text position, 8 bytes each in one array, so that a
+    large book's index takes little memory."""
+
+    def __init__(self, pairs):
+        self.pairs = array.array("Q", sorted(pairs))
+        self.count = sum(1 for _ in self.texts())
+
+    def __len__(self):
+        return self.count  # the entries the index names
+
+    def texts(self):
+        last = None
+        for pair in self.pairs:
+            if pair >> 32 != last:
+                last = pair >> 32
+                yield last
+
+    def headings(self, text):
+        """The heading positions of the entry at a text position, or []."""
+        i = bisect.bisect_left(self.pairs, text << 32)
+        out = []
+        while i < len(self.pairs) and self.pairs[i] >> 32 == text:
+            out.append(self.pairs[i] & 0xFFFFFFFF)
+            i += 1
+        return out
+
+    def __contains__(self, text):
+        i = bisect.bisect_left(self.pairs, text << 32)
+        return i < len(self.pairs) and self.pairs[i] >> 32 == text
 
 
 class _EpwingBook:
@@ -701,7 +739,7 @@ class _EpwingBook:
         return text
 
     def index_headings(self):
-        """{text position: [heading position]} of every word the subbook's
+        """The (text position, heading position) of every word the subbook's
         word index holds (its end-word index when it has no other): found
         by looking up each character a word can start (or end) with and
         taking every hit."""
@@ -711,24 +749,24 @@ class _EpwingBook:
         elif eb.have_endword_search(self.book):
             search = eb.search_endword
         else:
-            return {}
+            return _IndexHits(())
         if self.encoding == "latin-1":
             characters = [bytes((c,)) for c in [*range(0x21, 0x7F), *range(0xA1, 0x100)]]
         else:
             characters = [bytes((c,)) for c in range(0x21, 0x7F)]
             characters += [bytes((row, cell)) for row in range(0xA1, 0xF5) for cell in range(0xA1, 0xFF)]
-        headings = {}
+        # The characters an index leaves out of its words start none: looked
+        # up, they leave an empty word, which the library finds in every word.
+        characters = [c for c in characters if c not in EB_DROPPED]
+        pairs = set()  # an entry is hit by each of its words
         hits = (eb.Hit * EB_HITS)()
         count = ct.c_int()
         for character in characters:
             if search(self.book, character) != EB_SUCCESS:
-                continue  # a character the index leaves out, as it leaves out "・"
+                continue
             while eb.hit_list(self.book, EB_HITS, hits, ct.byref(count)) == EB_SUCCESS and count.value:
-                for hit in hits[:count.value]:
-                    mine = headings.setdefault(_key(hit.text), [])
-                    if _key(hit.heading) not in mine:
-                        mine.append(_key(hit.heading))
-        return headings
+                pairs.update(_key(hit.text) << 32 | _key(hit.heading) for hit in hits[:count.value])
+        return _IndexHits(pairs)
 
     def entries(self, index):
         """(text position, text, references) of each entry: those the index
@@ -738,15 +776,19 @@ class _EpwingBook:
         if not index:
             yield from self._walk()
             return
-        seen = set(index)
-        pending = collections.deque(sorted(index))
-        while pending:
-            key = pending.popleft()
+        reached, pending = set(), collections.deque()
+
+        def keys():
+            yield from index.texts()
+            while pending:  # filled as the entries above are read
+                yield pending.popleft()
+
+        for key in keys():
             self.references = []
             text = self.read(key)
             for target in self.references:
-                if target not in seen:
-                    seen.add(target)
+                if target not in index and target not in reached:
+                    reached.add(target)
                     pending.append(target)
             yield key, text, self.references
 
@@ -842,7 +884,7 @@ def _epwing_entries(book, chosen, stats, progress):
                     progress.update(min(number, len(index)), len(index))
                 lines = [line.strip() for line in text.split("\n")]
                 lines = [line for line in lines if line]
-                headings = [book.heading_at(h) for h in index.get(key, ())] or lines[:1]
+                headings = [book.heading_at(h) for h in index.headings(key)] or lines[:1]
                 if not headings:
                     continue
                 # The text opens with the heading again, which the headword line says.
@@ -850,7 +892,8 @@ def _epwing_entries(book, chosen, stats, progress):
                 names = list(dict.fromkeys(headword(h) for h in headings))
                 links = []
                 for target_key in references:
-                    target = headword(book.heading_at(index[target_key][0] if target_key in index else target_key))
+                    target_headings = index.headings(target_key)
+                    target = headword(book.heading_at(target_headings[0] if target_headings else target_key))
                     link = ("★", _epwing_target(*target))
                     if target[0] and target not in names and link not in links \
                             and all(encodable(c) for c in link[1]):
