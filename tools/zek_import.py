@@ -421,8 +421,8 @@ EB_HOOK_NARROW_FONT = 20
 EB_HOOK_WIDE_FONT = 21
 EB_HOOK_END_REFERENCE = 17
 EB_PAGE_BYTES = 2048
-# What the library (as FreePWING) leaves out of a word, index or search: the
-# spaces, apostrophes and dashes of ASCII and JIS X 0208 and "・".
+# What the library leaves out of a word it looks up, and an index out of its
+# words: the apostrophes and dashes of ASCII and JIS X 0208, "・", spaces.
 EB_DROPPED = frozenset(c.encode("euc_jp") for c in " '-\u3000’−‐・")
 EB_ALT_TEXT_BYTES = 32
 EB_HITS = 64  # hits taken from a search at a time
