@@ -863,8 +863,9 @@ def read_epwing(path, options, stats, progress):
     except BadSource:
         book.close()
         raise
-    if len(chosen) == 1 and not getattr(options, "default_name", None):
-        options.default_name = chosen[0][1].lower()
+    if not getattr(options, "default_name", None):
+        # One subbook: its folder's name; more: the book's.
+        options.default_name = chosen[0][1].lower() if len(chosen) == 1 else os.path.basename(book.folder)
     return _epwing_entries(book, chosen, stats, progress)
 
 
