@@ -865,7 +865,8 @@ def read_epwing(path, options, stats, progress):
         raise
     if not getattr(options, "default_name", None):
         # One subbook: its folder's name; more: the book's.
-        options.default_name = chosen[0][1].lower() if len(chosen) == 1 else os.path.basename(os.path.normpath(book.folder))
+        book_name = os.path.basename(os.path.normpath(book.folder))
+        options.default_name = chosen[0][1].lower() if len(chosen) == 1 else book_name
     return _epwing_entries(book, chosen, stats, progress)
 
 
