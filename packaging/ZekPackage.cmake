@@ -23,7 +23,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3, fonts-ipafont-gothic | fonts-japanese
 # Without it the dialogs' standard texts (Edit menus, the file and font
 # dialogs) read in English.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "edict, enamdict")
+# libeb16: zek-import loads it only to read an EPWING book.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "edict, enamdict, libeb16")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE "xz")
 # The extended description; CPack indents its lines and marks the empty one.

@@ -16,8 +16,9 @@ Sources:
   /usr/share/edict/kanjidic) and KANJIDIC2 XML;
   Yomitan dictionaries (a zip or its folder: index.json, term, kanji and
   tag banks) and StarDict ones (NAME.ifo with .idx or .idx.gz, .dict or
-  .dict.dz, .syn); each reader's section says what it makes of its
-  format.
+  .dict.dz, .syn); EPWING books, the folder holding CATALOGS (or CATALOG),
+  read through the EB library (libeb.so.16): every subbook or those
+  --subbook names. Each reader's section says what it makes of its format.
 
 Every word becomes one entry, in code page 932 with CR LF line breaks:
 
@@ -49,6 +50,8 @@ the same functions.
 """
 
 import argparse
+import array
+import bisect
 import collections
 import functools
 import gzip
@@ -158,6 +161,8 @@ class Stats:
         self.links = {"★": 0, "◆": 0, "→": 0}
         self.lost = collections.Counter()  # the characters behind skipped and replaced
         self.left_out = collections.Counter()  # what a reader does not write, by kind ("pictures")
+        self.gaiji_substituted = 0  # a book's external characters written as its own substitutes
+        self.gaiji_unknown = 0  # those with no substitute, written as 〓
 
     def lost_examples(self, count=5):
         return ", ".join("U+%04X %s ×%d" % (ord(c), c, n) for c, n in self.lost.most_common(count))
@@ -1603,6 +1608,526 @@ def read_stardict(path, options, stats, progress=None):
 
 
 READERS["stardict"] = (sniff_stardict, read_stardict)
+# ---- epwing ----
+#
+# An EPWING (or EB) book is a folder with CATALOGS (or CATALOG) and one
+# folder per subbook. It is read through the EB library, loaded with ctypes
+# when the format is first used: the library's text hooks are plain C
+# callbacks, which ctypes carries without a helper program.
+#
+# Entries are the ones the subbook's word index names: every character a
+# word can start with is looked up (ASCII and JIS X 0208; the library has no
+# call that lists an index), which gives each entry's text position and its
+# heading. Each entry is then read once, in the order of the text, its
+# heading the headword. The index's positions are what the book's own
+# references point to, so a reference finds its target's headword there; an
+# entry only references reach is read after those, its first line its
+# headword, so no ★ link points nowhere. A subbook without a word index is
+# walked through its text instead, from its start to its end, each entry's
+# first line its headword.
+
+EB_LIBRARY = "libeb.so.16"
+# EB_Book, EB_Appendix and EB_Hookset stay opaque here: blocks far larger
+# than any build of the library makes them (a few KiB) hold them.
+EB_STRUCT_BYTES = 1 << 16
+EB_SUCCESS = 0
+EB_ERR_END_OF_CONTENT = 61
+EB_MAX_SUBBOOKS = 50
+EB_CHARCODE_ISO8859_1 = 1
+EB_HOOK_NARROW_FONT = 20
+EB_HOOK_WIDE_FONT = 21
+EB_HOOK_END_REFERENCE = 17
+EB_PAGE_BYTES = 2048
+# What the library leaves out of a word it looks up, and an index out of its
+# words: the apostrophes and dashes of ASCII and JIS X 0208, "・", spaces.
+EB_DROPPED = frozenset(c.encode("euc_jp") for c in " '-\u3000’−‐・")
+EB_ALT_TEXT_BYTES = 32
+EB_HITS = 64  # hits taken from a search at a time
+EB_READ_BYTES = 4096  # text taken from the library at a time
+# An entry's text stops here, should a damaged book lack the code that ends it.
+EB_ENTRY_BYTES = 1 << 20
+GETA = "\u3013"  # 〓, what a book's external character becomes without a substitute
+# A heading "かん‐じ【漢字】": the reading with its syllable marks, then the written forms.
+EPWING_HEADING = re.compile(r"^\s*(.+?)\s*【(.+?)】")
+READING_MARKS = str.maketrans("", "", "‐・-･")
+
+
+class _EbLibrary:
+    """The EB library's functions, declared once for ctypes."""
+
+    _instance = None
+
+    @classmethod
+    def get(cls):
+        if cls._instance is None:
+            cls._instance = cls()
+        return cls._instance
+
+    def __init__(self):
+        import ctypes
+
+        self.ct = ctypes
+        try:
+            lib = ctypes.CDLL(EB_LIBRARY)
+        except OSError as e:
+            raise OSError("EPWING books are read through the EB library (%s, Debian's libeb16 package), "
+                          "which cannot be loaded: %s" % (EB_LIBRARY, e)) from None
+        c_int, c_void_p, c_char_p = ctypes.c_int, ctypes.c_void_p, ctypes.c_char_p
+        int_p = ctypes.POINTER(c_int)
+
+        class Position(ctypes.Structure):
+            _fields_ = [("page", c_int), ("offset", c_int)]
+
+        class Hit(ctypes.Structure):
+            _fields_ = [("heading", Position), ("text", Position)]
+
+        class Hook(ctypes.Structure):
+            _fields_ = [("code", c_int), ("function", c_void_p)]
+
+        self.Position, self.Hit, self.Hook = Position, Hit, Hook
+        self.HOOK = ctypes.CFUNCTYPE(c_int, c_void_p, c_void_p, c_void_p, c_int, c_int,
+                                     ctypes.POINTER(ctypes.c_uint))
+        pos_p = ctypes.POINTER(Position)
+        read = [c_void_p, c_void_p, c_void_p, c_void_p, ctypes.c_size_t, c_char_p, ctypes.POINTER(ctypes.c_ssize_t)]
+        signatures = {
+            "eb_initialize_library": (c_int, []),
+            "eb_initialize_book": (None, [c_void_p]),
+            "eb_finalize_book": (None, [c_void_p]),
+            "eb_bind": (c_int, [c_void_p, c_char_p]),
+            "eb_error_message": (c_char_p, [c_int]),
+            "eb_subbook_list": (c_int, [c_void_p, int_p, int_p]),
+            "eb_subbook_directory2": (c_int, [c_void_p, c_int, c_char_p]),
+            "eb_subbook_title2": (c_int, [c_void_p, c_int, c_char_p]),
+            "eb_set_subbook": (c_int, [c_void_p, c_int]),
+            "eb_character_code": (c_int, [c_void_p, int_p]),
+            "eb_have_word_search": (c_int, [c_void_p]),
+            "eb_have_endword_search": (c_int, [c_void_p]),
+            "eb_search_endword": (c_int, [c_void_p, c_char_p]),
+            "eb_search_word": (c_int, [c_void_p, c_char_p]),
+            "eb_hit_list": (c_int, [c_void_p, c_int, ctypes.POINTER(Hit), int_p]),
+            "eb_have_text": (c_int, [c_void_p]),
+            "eb_text": (c_int, [c_void_p, pos_p]),
+            "eb_seek_text": (c_int, [c_void_p, pos_p]),
+            "eb_tell_text": (c_int, [c_void_p, pos_p]),
+            "eb_read_text": (c_int, read),
+            "eb_read_heading": (c_int, read),
+            "eb_forward_text": (c_int, [c_void_p, c_void_p]),
+            "eb_write_text_string": (c_int, [c_void_p, c_char_p]),
+            "eb_initialize_hookset": (None, [c_void_p]),
+            "eb_finalize_hookset": (None, [c_void_p]),
+            "eb_set_hook": (c_int, [c_void_p, ctypes.POINTER(Hook)]),
+            "eb_initialize_appendix": (None, [c_void_p]),
+            "eb_finalize_appendix": (None, [c_void_p]),
+            "eb_bind_appendix": (c_int, [c_void_p, c_char_p]),
+            "eb_appendix_subbook_list": (c_int, [c_void_p, int_p, int_p]),
+            "eb_appendix_subbook_directory2": (c_int, [c_void_p, c_int, c_char_p]),
+            "eb_set_appendix_subbook": (c_int, [c_void_p, c_int]),
+            "eb_unset_appendix_subbook": (None, [c_void_p]),
+            "eb_have_narrow_alt": (c_int, [c_void_p]),
+            "eb_have_wide_alt": (c_int, [c_void_p]),
+            "eb_narrow_alt_character_text": (c_int, [c_void_p, c_int, c_char_p]),
+            "eb_wide_alt_character_text": (c_int, [c_void_p, c_int, c_char_p]),
+        }
+        for name, (restype, argtypes) in signatures.items():
+            fn = getattr(lib, name)
+            fn.restype, fn.argtypes = restype, argtypes
+            setattr(self, name[3:], fn)
+        self.initialize_library()
+
+    def block(self):
+        return self.ct.create_string_buffer(EB_STRUCT_BYTES)
+
+    def message(self, code):
+        return (self.error_message(code) or b"error %d" % code).decode("ascii", "replace")
+
+
+def _child(folder, *names):
+    """The name of folder's entry called one of names, case ignored as the
+    library ignores it (books come from discs in capitals), or None."""
+    try:
+        return next((n for n in sorted(os.listdir(folder)) if n.lower() in names), None)
+    except OSError:
+        return None
+
+
+def _catalog_name(folder):
+    return _child(folder, "catalogs", "catalog")
+
+
+def sniff_epwing(path):
+    if os.path.isfile(path) and os.path.basename(path).lower() in ("catalogs", "catalog"):
+        return True
+    return os.path.isdir(path) and _catalog_name(path) is not None
+
+
+def _key(position):
+    """A text position as one number, in the text's order."""
+    return position.page * EB_PAGE_BYTES + position.offset
+
+
+class _IndexHits:
+    """What a subbook's index names: (text position, heading position)
+    pairs, sorted by text position, 8 bytes each in one array, so that a
+    large book's index takes little memory."""
+
+    def __init__(self, pairs):
+        self.pairs = array.array("Q", sorted(pairs))
+        self.count = sum(1 for _ in self.texts())
+
+    def __len__(self):
+        return self.count  # the entries the index names
+
+    def texts(self):
+        last = None
+        for pair in self.pairs:
+            if pair >> 32 != last:
+                last = pair >> 32
+                yield last
+
+    def headings(self, text):
+        """The heading positions of the entry at a text position, or []."""
+        i = bisect.bisect_left(self.pairs, text << 32)
+        out = []
+        while i < len(self.pairs) and self.pairs[i] >> 32 == text:
+            out.append(self.pairs[i] & 0xFFFFFFFF)
+            i += 1
+        return out
+
+    def __contains__(self, text):
+        i = bisect.bisect_left(self.pairs, text << 32)
+        return i < len(self.pairs) and self.pairs[i] >> 32 == text
+
+
+class _EpwingBook:
+    """One bound book: its subbooks, its appendix when it has one, and the
+    hooks that turn its text into plain lines."""
+
+    def __init__(self, path, stats):
+        self.eb = eb = _EbLibrary.get()
+        ct = eb.ct
+        self.path, self.stats = path, stats
+        self.folder = os.path.dirname(path) if os.path.isfile(path) else path
+        catalog = _catalog_name(self.folder)
+        if catalog is None:
+            raise BadSource(path, "the folder", "no CATALOGS or CATALOG file: this is no EPWING book")
+        self.catalog = os.path.join(self.folder, catalog)
+        self.book = None
+        self._bind()
+        charset = ct.c_int()
+        eb.character_code(self.book, ct.byref(charset))
+        self.encoding = "latin-1" if charset.value == EB_CHARCODE_ISO8859_1 else "euc_jp"
+        self.appendix = self._bind_appendix()
+        self.hookset = eb.block()
+        eb.initialize_hookset(self.hookset)
+        self.references = []  # text positions the entry being read refers to
+        self.alt_buffer = ct.create_string_buffer(EB_ALT_TEXT_BYTES)
+        self.read_buffer = ct.create_string_buffer(EB_READ_BYTES)
+        # ctypes frees a callback with its Python object: these live as long as the book.
+        self.callbacks = [eb.HOOK(self._narrow_font), eb.HOOK(self._wide_font), eb.HOOK(self._end_reference)]
+        for hook_code, fn in zip((EB_HOOK_NARROW_FONT, EB_HOOK_WIDE_FONT, EB_HOOK_END_REFERENCE), self.callbacks):
+            hook = eb.Hook(hook_code, ct.cast(fn, ct.c_void_p))
+            eb.set_hook(self.hookset, ct.byref(hook))
+
+    def _bind(self):
+        eb = self.eb
+        if self.book is not None:
+            eb.finalize_book(self.book)
+        self.book = eb.block()
+        eb.initialize_book(self.book)
+        code = eb.bind(self.book, os.fsencode(self.folder))
+        if code != EB_SUCCESS:
+            # The library says what failed, never where: the place is the whole file.
+            size = os.path.getsize(self.catalog) if os.path.isfile(self.catalog) else 0
+            raise BadSource(self.catalog, "the whole file (%d bytes)" % size, eb.message(code))
+
+    def _bind_appendix(self):
+        """The book's substitution table: an EB appendix in the book folder's
+        "appendix" subfolder (where the book has one)."""
+        eb = self.eb
+        name = _child(self.folder, "appendix")
+        folder = os.path.join(self.folder, name) if name else None
+        if folder is None or not os.path.isdir(folder):
+            return None
+        appendix = eb.block()
+        eb.initialize_appendix(appendix)
+        code = eb.bind_appendix(appendix, os.fsencode(folder))
+        if code != EB_SUCCESS:
+            raise BadSource(folder, "appendix", eb.message(code))
+        return appendix
+
+    def subbooks(self):
+        """[(code, directory, title)] of the book's subbooks."""
+        eb, ct = self.eb, self.eb.ct
+        codes = (ct.c_int * EB_MAX_SUBBOOKS)()
+        count = ct.c_int()
+        code = eb.subbook_list(self.book, codes, ct.byref(count))
+        if code != EB_SUCCESS:
+            raise BadSource(self.path, "CATALOGS", eb.message(code))
+        out = []
+        for sub in codes[:count.value]:
+            directory = ct.create_string_buffer(EB_PAGE_BYTES)
+            title = ct.create_string_buffer(EB_PAGE_BYTES)
+            eb.subbook_directory2(self.book, sub, directory)
+            eb.subbook_title2(self.book, sub, title)
+            out.append((sub, directory.value.decode("ascii", "replace"), self.text(title.value).strip()))
+        return out
+
+    def select(self, sub, directory):
+        """Makes sub the subbook read. The book is bound anew for it: the
+        library keeps the text it read last by book, not by subbook, and
+        would give another subbook's text at the same position."""
+        eb = self.eb
+        self._bind()
+        folder = os.path.join(self.folder, _child(self.folder, directory.lower()) or directory)
+        code = eb.set_subbook(self.book, sub)
+        if code != EB_SUCCESS:
+            raise BadSource(folder, "subbook", eb.message(code))
+        if not eb.have_text(self.book):
+            raise BadSource(folder, "data",
+                            "no text: the subbook's HONMON file is missing or unreadable")
+        if self.appendix is not None:
+            self._select_appendix(directory)
+
+    def _select_appendix(self, directory):
+        eb, ct = self.eb, self.eb.ct
+        eb.unset_appendix_subbook(self.appendix)
+        codes = (ct.c_int * EB_MAX_SUBBOOKS)()
+        count = ct.c_int()
+        if eb.appendix_subbook_list(self.appendix, codes, ct.byref(count)) != EB_SUCCESS:
+            return
+        for sub in codes[:count.value]:
+            name = ct.create_string_buffer(EB_PAGE_BYTES)
+            eb.appendix_subbook_directory2(self.appendix, sub, name)
+            if name.value.decode("ascii", "replace").lower() == directory.lower():
+                eb.set_appendix_subbook(self.appendix, sub)
+                return
+
+    # Hooks: called by the library while it reads text, with the character
+    # number or the reference's position in argv.
+    def _font(self, book, have_alt, alt_text, argv):
+        eb = self.eb
+        if self.appendix is not None and have_alt(self.appendix) \
+                and alt_text(self.appendix, argv[0], self.alt_buffer) == EB_SUCCESS and self.alt_buffer.value:
+            self.stats.gaiji_substituted += 1
+            eb.write_text_string(book, self.alt_buffer.value)
+        else:
+            self.stats.gaiji_unknown += 1
+            eb.write_text_string(book, GETA.encode("euc_jp"))
+        return EB_SUCCESS
+
+    def _narrow_font(self, book, appendix, container, hook_code, argc, argv):
+        return self._font(book, self.eb.have_narrow_alt, self.eb.narrow_alt_character_text, argv)
+
+    def _wide_font(self, book, appendix, container, hook_code, argc, argv):
+        return self._font(book, self.eb.have_wide_alt, self.eb.wide_alt_character_text, argv)
+
+    def _end_reference(self, book, appendix, container, hook_code, argc, argv):
+        if argc >= 3:
+            self.references.append(argv[1] * EB_PAGE_BYTES + argv[2])
+        return EB_SUCCESS
+
+    def read(self, key, heading=False):
+        """The text (or the heading) at a position, as characters."""
+        eb, ct = self.eb, self.eb.ct
+        position = eb.Position(key // EB_PAGE_BYTES, key % EB_PAGE_BYTES)
+        code = eb.seek_text(self.book, ct.byref(position))
+        if code != EB_SUCCESS:
+            raise BadSource(self.path, "page %d offset %d" % (position.page, position.offset), eb.message(code))
+        reader = eb.read_heading if heading else eb.read_text
+        chunks, size = [], 0
+        length = ct.c_ssize_t()
+        while size < EB_ENTRY_BYTES:
+            code = reader(self.book, self.appendix, self.hookset, None, EB_READ_BYTES - 1, self.read_buffer,
+                          ct.byref(length))
+            if code != EB_SUCCESS:
+                raise BadSource(self.path, "page %d offset %d" % (position.page, position.offset),
+                                eb.message(code))
+            if length.value <= 0:
+                break
+            chunks.append(self.read_buffer.raw[:length.value])
+            size += length.value
+        return self.text(b"".join(chunks))
+
+    def text(self, data):
+        """The library's text as characters: EUC-JP (JIS X 0208) but for a
+        book in ISO 8859-1."""
+        text = data.decode(self.encoding, errors="replace")
+        self.stats.undecodable += text.count("\ufffd")
+        return text
+
+    def index_headings(self):
+        """The (text position, heading position) of every word the subbook's
+        word index holds (its end-word index when it has no other): found
+        by looking up each character a word can start (or end) with and
+        taking every hit."""
+        eb, ct = self.eb, self.eb.ct
+        if eb.have_word_search(self.book):
+            search = eb.search_word
+        elif eb.have_endword_search(self.book):
+            search = eb.search_endword
+        else:
+            return _IndexHits(())
+        if self.encoding == "latin-1":
+            characters = [bytes((c,)) for c in [*range(0x21, 0x7F), *range(0xA1, 0x100)]]
+        else:
+            characters = [bytes((c,)) for c in range(0x21, 0x7F)]
+            characters += [bytes((row, cell)) for row in range(0xA1, 0xF5) for cell in range(0xA1, 0xFF)]
+        # The characters an index leaves out of its words start none: looked
+        # up, they leave an empty word, which the library finds in every word.
+        characters = [c for c in characters if c not in EB_DROPPED]
+        pairs = set()  # an entry is hit by each of its words
+        hits = (eb.Hit * EB_HITS)()
+        count = ct.c_int()
+        for character in characters:
+            if search(self.book, character) != EB_SUCCESS:
+                continue
+            while eb.hit_list(self.book, EB_HITS, hits, ct.byref(count)) == EB_SUCCESS and count.value:
+                pairs.update(_key(hit.text) << 32 | _key(hit.heading) for hit in hits[:count.value])
+        return _IndexHits(pairs)
+
+    def entries(self, index):
+        """(text position, text, references) of each entry: those the index
+        names, in the order of the text, then those their references reach
+        that the index leaves out (a reference's target is an entry too);
+        without an index, every entry from the subbook's start."""
+        if not index:
+            yield from self._walk()
+            return
+        reached, pending = set(), collections.deque()
+
+        def keys():
+            yield from index.texts()
+            while pending:  # filled as the entries above are read
+                yield pending.popleft()
+
+        for key in keys():
+            self.references = []
+            text = self.read(key)
+            for target in self.references:
+                if target not in index and target not in reached:
+                    reached.add(target)
+                    pending.append(target)
+            yield key, text, self.references
+
+    def _walk(self):
+        eb, ct = self.eb, self.eb.ct
+        position = eb.Position()
+        if not eb.have_text(self.book) or eb.text(self.book, ct.byref(position)) != EB_SUCCESS:
+            return
+        while True:
+            self.references = []
+            text = self.read(_key(position))
+            yield _key(position), text, self.references
+            eb.seek_text(self.book, ct.byref(position))
+            code = eb.forward_text(self.book, self.appendix)
+            if code == EB_ERR_END_OF_CONTENT:
+                return  # the subbook's text ends here
+            if code != EB_SUCCESS:
+                raise BadSource(self.path, "page %d offset %d" % (position.page, position.offset), eb.message(code))
+            following = eb.Position()
+            eb.tell_text(self.book, ct.byref(following))
+            if _key(following) <= _key(position):
+                return
+            position = following
+
+    def heading_at(self, key):
+        return self.read(key, heading=True).strip()
+
+    def close(self):
+        eb = self.eb
+        eb.finalize_hookset(self.hookset)
+        if self.appendix is not None:
+            eb.finalize_appendix(self.appendix)
+        eb.finalize_book(self.book)
+
+
+def epwing_headword(heading):
+    """(word, reading) of a heading: "かん‐じ【漢字】" is 漢字 read かんじ, the
+    first of several written forms ("【仮名・仮字】") the headword."""
+    match = EPWING_HEADING.match(heading)
+    if not match:
+        return heading.strip(), None
+    reading = match.group(1).translate(READING_MARKS)
+    word = match.group(2).split("・")[0].strip()
+    if not word or word == reading:
+        return reading, None
+    return word, reading or None
+
+
+def _epwing_target(word, reading):
+    return word + " (" + reading + ")" if reading else word
+
+
+def read_epwing(path, options, stats, progress):
+    """The entries of an EPWING book's subbooks (all, or those --subbook
+    names by directory or title). Binds the book and opens its subbooks at
+    once, so a damaged one stops the import before anything is written."""
+    book = _EpwingBook(path, stats)
+    available = book.subbooks()
+    wanted = getattr(options, "subbook", None)
+    chosen = available
+    if wanted:
+        names = {w.lower() for w in wanted}
+        chosen = [s for s in available if s[1].lower() in names or s[2].lower() in names]
+        missing = names - {s[1].lower() for s in chosen} - {s[2].lower() for s in chosen}
+        if missing:
+            book.close()
+            raise BadSource(path, "--subbook " + ", ".join(sorted(missing)),
+                            "no such subbook; the book has " + ", ".join(s[1] for s in available))
+    try:
+        for sub, directory, _title in chosen:
+            book.select(sub, directory)  # a subbook whose files are missing stops the import here
+    except BadSource:
+        book.close()
+        raise
+    if not getattr(options, "default_name", None):
+        # One subbook: its folder's name; more: the book's.
+        book_name = os.path.basename(os.path.normpath(book.folder))
+        options.default_name = chosen[0][1].lower() if len(chosen) == 1 else book_name
+    return _epwing_entries(book, chosen, stats, progress)
+
+
+def _epwing_entries(book, chosen, stats, progress):
+    convert = GlossConverter(stats)
+
+    def headword(heading):
+        word, reading = epwing_headword(heading)
+        return map_counterparts(word, stats), map_counterparts(reading, stats)
+
+    try:
+        for sub, directory, _title in chosen:
+            book.select(sub, directory)
+            index = book.index_headings()
+            for number, (key, text, references) in enumerate(book.entries(index), 1):
+                if progress and index:
+                    progress.update(min(number, len(index)), len(index))
+                lines = [line.strip() for line in text.split("\n")]
+                lines = [line for line in lines if line]
+                headings = [book.heading_at(h) for h in index.headings(key)] or lines[:1]
+                if not headings:
+                    continue
+                # The text opens with the heading again, which the headword line says.
+                body = lines[1:] if lines and lines[0] in headings else lines
+                names = list(dict.fromkeys(headword(h) for h in headings))
+                links = []
+                for target_key in references:
+                    target_headings = index.headings(target_key)
+                    target = headword(book.heading_at(target_headings[0] if target_headings else target_key))
+                    link = ("★", _epwing_target(*target))
+                    if target[0] and target not in names and link not in links \
+                            and all(encodable(c) for c in link[1]):
+                        links.append(link)
+                glosses = [convert(line) for line in body]
+                for word, reading in names:
+                    if word and headword_fits(word, reading, stats):
+                        yield Entry(word, reading, glosses, label=NO_LABEL, links=links)
+        if progress:
+            progress.done()
+    finally:
+        book.close()
+
+
+READERS["epwing"] = (sniff_epwing, read_epwing)
 
 
 def add_links(entries):
@@ -1836,6 +2361,9 @@ def report(stats, out):
         out.write("zek-import: %d byte sequences were not text in the source's encoding\n" % stats.undecodable)
     if stats.not_understood:
         out.write("zek-import: %d lines not understood (no word on them)\n" % stats.not_understood)
+    if stats.gaiji_substituted or stats.gaiji_unknown:
+        out.write("zek-import: external characters (gaiji): %d written as the book's substitutes, %d as 〓\n"
+                  % (stats.gaiji_substituted, stats.gaiji_unknown))
     if stats.cut:
         out.write("zek-import: %d glosses too long for one line, cut over two or more\n" % stats.cut)
     for kind, count in sorted(stats.left_out.items()):
