@@ -38,9 +38,7 @@ struct ScanInput {
   bool dfl() const { return options & 0x20; }
 
   // The term searched for: with Dfl, up to its first "|".
-  std::string_view search_term() const {
-    return dfl() ? term.substr(0, term.find('|')) : term;
-  }
+  std::string_view search_term() const { return dfl() ? term.substr(0, term.find('|')) : term; }
   // With Dfl, the forms after the term's "|"s.
   std::vector<std::string> forms() const {
     std::vector<std::string> out;

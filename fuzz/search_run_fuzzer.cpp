@@ -6,12 +6,11 @@
 // goes over two copies of the file, the second with the flags byte's
 // recorded size, is stopped with the host call the stop byte names (if it
 // names one) and searches with the options byte's Txt, Lnk, Fzy, Yom, Dfl
-// (and the term's forms) and links-only. Each input is run twice: without read-ahead, through a window
-// of a few bytes; and with it, on the one to three scanning threads the
-// knobs byte asks for, with windows and parts of a few bytes (or the run's
-// own sizes when its bit 7 is set) and (flags bit 6) scanners that may queue
-// only a few calls ahead of the worker. Both must make the reference's calls,
-// stopped at the same call.
+// (and the term's forms) and links-only. Each input is run twice: without read-ahead, through a
+// window of a few bytes; and with it, on the one to three scanning threads the knobs byte asks for,
+// with windows and parts of a few bytes (or the run's own sizes when its bit 7 is set) and (flags
+// bit 6) scanners that may queue only a few calls ahead of the worker. Both must make the
+// reference's calls, stopped at the same call.
 //
 // The runs take their scanning threads from one KeptThreads for the whole
 // fuzzing process, so an input starts no thread once the pool holds the

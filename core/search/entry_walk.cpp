@@ -167,8 +167,8 @@ bool EntryScan::ScanWindow(const char* data, std::int64_t size, std::int64_t bas
   bool finished;
   if (key_.wide()) {
     if (!key_.txt && !key_.lnk && key_.method == ScanMethod::kAuto) {
-      finished = HeadNeedleWalks() ? HeadwordNeedleWalk<true>::Run(*this)
-                                   : HeadwordWalk<true>::Run(*this);
+      finished =
+          HeadNeedleWalks() ? HeadwordNeedleWalk<true>::Run(*this) : HeadwordWalk<true>::Run(*this);
     } else {
       finished = LineWalk<true>::Run(*this);
     }

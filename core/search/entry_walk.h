@@ -179,12 +179,14 @@ class EntryScan {
   // dictionary forms are matched, else to the bytes the term and the forms
   // share (HeadNeedleWalks() says there are some).
   bool HeadNeedleWalks() const {
-    return key_.forms.empty() ? !needle_.empty() || key_.have_units : !head_needle_.empty();
+    return key_.forms.empty() ? !needle_.empty() || key_.have_units
+                              : !head_needle_.empty() || key_.have_head_units;
   }
   const char* FindHeadNeedle(std::int64_t from) const {
     if (key_.forms.empty()) return FindNeedle(from);
-    return FindBytes(data_ + from, static_cast<std::size_t>(size_ - from), head_needle_.data(),
-                     head_needle_.size());
+    const std::size_t n = static_cast<std::size_t>(size_ - from);
+    if (head_needle_.empty()) return FindAnyOf(data_ + from, n, key_.head_units);
+    return FindBytes(data_ + from, n, head_needle_.data(), head_needle_.size());
   }
 
   // Whether the headword line text [begin, end) of the window may match in
@@ -193,9 +195,12 @@ class EntryScan {
   bool HeadMayMatch(std::int64_t begin, std::int64_t end) {
     std::int64_t hit = kNoOffset;
     if (key_.forms.empty()) return MayMatch(begin, end, hit);
-    if (head_needle_.empty()) return true;
-    return FindBytes(data_ + begin, static_cast<std::size_t>(end - begin), head_needle_.data(),
-                     head_needle_.size()) != nullptr;
+    const std::size_t n = static_cast<std::size_t>(end - begin);
+    if (!head_needle_.empty()) {
+      return FindBytes(data_ + begin, n, head_needle_.data(), head_needle_.size()) != nullptr;
+    }
+    if (key_.have_head_units) return FindAnyOf(data_ + begin, n, key_.head_units) != nullptr;
+    return true;
   }
 
   // Whether the raw headword (`headword`) or link target matches with

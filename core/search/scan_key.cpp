@@ -181,13 +181,29 @@ bool MakeUnitNeedles(std::string_view key, NeedleSet& units, std::uint64_t& shar
   return best_cost != UINT64_MAX;
 }
 
-// The longest run of bytes that both `a` and `b` hold.
+// The characters that `text` begins with at `i` (a character's start) and
+// that lie wholly in its first `n` bytes: their size.
+std::size_t WholeCharacters(std::string_view text, std::size_t i, std::size_t n) {
+  std::size_t k = i;
+  for (;;) {
+    const std::size_t step =
+        IsLeadByte(static_cast<unsigned char>(text[k])) && k + 1 < text.size() ? 2 : 1;
+    if (k + step > i + n) return k - i;
+    k += step;
+  }
+}
+
+// The longest run of whole characters that both `a` and `b` hold.
 std::string_view LongestShared(std::string_view a, std::string_view b) {
   std::size_t best = 0, best_len = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    for (std::size_t j = 0; j < b.size(); ++j) {
+  auto next = [](std::string_view t, std::size_t i) {
+    return i + (IsLeadByte(static_cast<unsigned char>(t[i])) && i + 1 < t.size() ? 2 : 1);
+  };
+  for (std::size_t i = 0; i < a.size(); i = next(a, i)) {
+    for (std::size_t j = 0; j < b.size(); j = next(b, j)) {
       std::size_t n = 0;
       while (i + n < a.size() && j + n < b.size() && a[i + n] == b[j + n]) ++n;
+      n = WholeCharacters(a, i, n);
       if (n > best_len) {
         best = i;
         best_len = n;
@@ -198,12 +214,13 @@ std::string_view LongestShared(std::string_view a, std::string_view b) {
 }
 
 // The forms folded as the term is, each once (an empty one never: it would
-// equal every empty head).
+// equal every empty head), of the first kMaxDictionaryForms: no term has
+// more, and the read-ahead's queue keeps an index in a byte.
 std::vector<FormKey> FoldForms(const std::vector<DictionaryForm>& forms, bool fzy) {
   std::vector<FormKey> folded;
   char raw[kLineCapacity];
   char out[kLineCapacity];
-  for (std::size_t i = 0; i < forms.size(); ++i) {
+  for (std::size_t i = 0; i < forms.size() && i < kMaxDictionaryForms; ++i) {
     const std::string_view form = forms[i].form;
     CopyBounded(raw, sizeof raw, form.substr(0, form.find('\0')));
     FoldText(out, raw, fzy);
@@ -247,6 +264,25 @@ ScanKey MakeScanKey(std::string_view term, const Settings& settings, ScanMethod 
       shared = LongestShared(shared, RequiredBytes(f.text, key.fzy));
     }
     key.head_needle.assign(shared);
+    if (key.fzy && key.head_needle.empty()) {
+      // The one-byte characters that the folded term and every folded form
+      // hold: a headword that matches either holds one of the units that
+      // write each of them.
+      std::string common;
+      ForEachOneByteChar(key.key(), [&](unsigned char c) {
+        bool everywhere = common.find(static_cast<char>(c)) == std::string::npos;
+        for (const FormKey& f : key.forms) {
+          if (!everywhere) break;
+          bool held = false;
+          ForEachOneByteChar(f.text, [&](unsigned char d) { held = held || d == c; });
+          everywhere = held;
+        }
+        if (everywhere) common.push_back(static_cast<char>(c));
+      });
+      std::uint64_t share = 0;
+      key.have_head_units = !common.empty() && MakeUnitNeedles(common, key.head_units, share) &&
+                            (key.txt || key.lnk || share <= kMaxHeadwordJumpShare);
+    }
   }
   if (key.fzy && needle.empty()) {
     std::uint64_t share = 0;

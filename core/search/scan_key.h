@@ -46,7 +46,8 @@ struct ScanKey : detail::ScanKeyPrefilter {
   // reading is matched as well as its head.
   bool readings = false;
   // Dfl is 1, and not links-only: the dictionary forms a whole head (or
-  // reading) may equal, each once, none empty.
+  // reading) may equal, each once, none empty, of the job's first
+  // kMaxDictionaryForms.
   std::vector<FormKey> forms;
 };
 

@@ -58,6 +58,12 @@ struct ScanKeyPrefilter {
   // and of each form's required bytes); empty when they share none, and
   // with kLineByLine.
   std::string head_needle;
+  // Fuzzy, with dictionary forms and no head_needle: the raw units of which
+  // every headword matching the term or equal to one of the forms holds at
+  // least one (those of a one-byte character all of them hold once folded),
+  // as MakeUnitNeedles picks them (kAuto only).
+  bool have_head_units = false;
+  NeedleSet head_units;
 };
 
 // MakeScanKey (scan_key.h) with the walk chosen: kLineByLine leaves every

@@ -39,7 +39,7 @@ struct AcceptedCase {
   const char* name;
   std::vector<std::string_view> args;
   std::string term;
-  std::string flags;  // t, l, f, j for --json, r, D for --deinflect, L for --deinflections
+  std::string flags;          // t, l, f, j for --json, r, D for --deinflect, L for --deinflections
   std::string dic_dir = "-";  // "-": not given
   std::string dic_ext = "-";
 };
@@ -493,13 +493,14 @@ TEST_F(ZekSearchRunTest, JsonLines) {
 // dictionary form, which form and rules; the plain lines stay as they are.
 TEST_F(ZekSearchRunTest, ReadingsAndDictionaryFormsInTheRows) {
   fs_.AddFile("/dic/r.DIC",
-              "#\x8E\xAB\x8F\x91 (\x82\xB6\x82\xB5\x82\xE5)\n"  // 辞書 (じしょ)
+              "#\x8E\xAB\x8F\x91 (\x82\xB6\x82\xB5\x82\xE5)\n"          // 辞書 (じしょ)
               "#\x90\x48\x82\xD7\x82\xE9 (\x82\xBD\x82\xD7\x82\xE9)\n"  // 食べる (たべる)
-              "#\x90\x48\x82\xD7\x95\xA8\n");  // 食べ物
+              "#\x90\x48\x82\xD7\x95\xA8\n");                           // 食べ物
   std::vector<std::string> asked;
   deinflect_ = [&asked](std::string_view term) {
     asked.emplace_back(term);
-    return std::vector<DictionaryForm>{{"\x90\x48\x82\xD7\x82\xE9", "\x82\xDC\x82\xB7\x81\x45\x82\xBD"}};
+    return std::vector<DictionaryForm>{
+        {"\x90\x48\x82\xD7\x82\xE9", "\x82\xDC\x82\xB7\x81\x45\x82\xBD"}};
   };
   EXPECT_EQ(Run({"-d", "/dic", "じしょ"}).status, kExitNothingFound);
   EXPECT_EQ(Run({"-r", "-d", "/dic", "じしょ"}).out, "/dic/r.DIC\t0\t辞書 (じしょ)\n");
@@ -527,7 +528,7 @@ TEST_F(ZekSearchRunTest, ReadingsAndDictionaryFormsInTheRows) {
 TEST_F(ZekSearchRunTest, DeinflectionsListsTheFormsAndSearchesNothing) {
   deinflect_ = [](std::string_view term) {
     if (term != "\x8D\x82\x82\xAD\x82\xC8\x82\xA2") return std::vector<DictionaryForm>{};
-    return std::vector<DictionaryForm>{{"\x8D\x82\x82\xA2", "\x82\xC8\x82\xA2"},      // 高い ない
+    return std::vector<DictionaryForm>{{"\x8D\x82\x82\xA2", "\x82\xC8\x82\xA2"},  // 高い ない
                                        {"\x8D\x82\x82\xAD", "\x82\xC8\x82\xA2\x81\x45\x82\xA9"}};
   };
   RunResult r = Run({"--deinflections", "高くない"});

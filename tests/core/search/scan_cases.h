@@ -144,7 +144,8 @@ inline std::string RandomWideDictionary(std::mt19937& rng) {
       "\x88\x9F\x82\xE9 (\x82\xA9\x82\xAB\x82\xE9)",
       "\xB7\xB0 (\x82\xAB\x82\xA0)",
       "ab\x81\x40\x81\x69key\x81\x6A (ke)",
-      "x\x81\x40\x81\x69" "ke\x81\x6A",
+      "x\x81\x40\x81\x69"
+      "ke\x81\x6A",
       " (key)",
       " ()",
       "key ()",
@@ -153,9 +154,13 @@ inline std::string RandomWideDictionary(std::mt19937& rng) {
       std::string(1018, 'e') + " (key)",
       "\x88\x9F (k" + std::string(1014, 'e') + "y)",
   };
-  static const std::vector<std::string> kLines = {
-      "", "-", kBody + "key", kBody + kStar + "x (key)", kBody + kStar + "key (x)",
-      kBody + kArrow + "\x88\x9F (\x82\xA9)", kBody + kStar + "ke (y"};
+  static const std::vector<std::string> kLines = {"",
+                                                  "-",
+                                                  kBody + "key",
+                                                  kBody + kStar + "x (key)",
+                                                  kBody + kStar + "key (x)",
+                                                  kBody + kArrow + "\x88\x9F (\x82\xA9)",
+                                                  kBody + kStar + "ke (y"};
   static const std::vector<std::string> kBreaks = {"\n", "\r\n", "\r", "\n"};
   std::string file;
   const int lines = static_cast<int>(rng() % 40);
@@ -180,9 +185,20 @@ inline std::string RandomWideDictionary(std::mt19937& rng) {
 // Dictionary forms for the random files: heads and readings of theirs, and
 // some that none has.
 inline std::vector<std::string> RandomForms(std::mt19937& rng) {
-  static const std::vector<std::string> kForms = {
-      "ke", "key", "k", "x", "ke (y", "y)", "\x88\x9F", "\x82\xA9\x82\xAB",
-      "\x82\xA9\x82\xAB\x82\xE9", "\x83\x4C\x81\x5B", "\xB7\xB0", "KE", "\x82\xAB\x82\xA0", "zz"};
+  static const std::vector<std::string> kForms = {"ke",
+                                                  "key",
+                                                  "k",
+                                                  "x",
+                                                  "ke (y",
+                                                  "y)",
+                                                  "\x88\x9F",
+                                                  "\x82\xA9\x82\xAB",
+                                                  "\x82\xA9\x82\xAB\x82\xE9",
+                                                  "\x83\x4C\x81\x5B",
+                                                  "\xB7\xB0",
+                                                  "KE",
+                                                  "\x82\xAB\x82\xA0",
+                                                  "zz"};
   std::vector<std::string> forms;
   const int n = static_cast<int>(rng() % 4);
   for (int i = 0; i < n; ++i) forms.push_back(kForms[rng() % kForms.size()]);
