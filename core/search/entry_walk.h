@@ -226,26 +226,20 @@ class EntryScan {
         has_reading = key_.readings;
       }
     }
-    const MatchPlace place = headword ? MatchPlace::kHead : MatchPlace::kLink;
-    if (term && FindTextIn(head, search_key_) != std::string_view::npos) {
-      found = {-1, place};
-      return true;
-    }
-    if (forms && EqualsForm(head, found)) {
-      found.place = MatchPlace::kHead;
-      return true;
-    }
-    if (!has_reading) return false;
-    const MatchPlace reading_place = headword ? MatchPlace::kReading : MatchPlace::kLink;
-    if (term && FindTextIn(reading, search_key_) != std::string_view::npos) {
-      found = {-1, reading_place};
-      return true;
-    }
-    if (forms && EqualsForm(reading, found)) {
-      found.place = MatchPlace::kReading;
-      return true;
-    }
-    return false;
+    // The term in `text`, then a form equal to it.
+    auto found_in = [&](std::string_view text, MatchPlace place) {
+      if (term && FindTextIn(text, search_key_) != std::string_view::npos) {
+        found = {-1, headword ? place : MatchPlace::kLink};
+        return true;
+      }
+      if (forms && EqualsForm(text, found)) {
+        found.place = place;
+        return true;
+      }
+      return false;
+    };
+    return found_in(head, MatchPlace::kHead) ||
+           (has_reading && found_in(reading, MatchPlace::kReading));
   }
 
   // Whether `text` is one of the dictionary forms; `found.form` receives its
