@@ -471,11 +471,15 @@ TEST_F(ZekSearchRunTest, FolderAndExtensionComeFromTheStore) {
   CopyBounded(stored_.DicDir, sizeof stored_.DicDir, "/stored/");
   CopyBounded(stored_.DicExt, sizeof stored_.DicExt, ".TXT");
   stored_.Txt = stored_.Lnk = stored_.Fzy = 1;  // not taken: only flags set these
+  stored_.Yom = stored_.Dfl = 1;
+  fs_.AddFile("/stored/w.TXT", "#w (reading)\n");
 
   EXPECT_EQ(Run({"target"}).out, "/stored/x.TXT\t0\ttarget\n");
   EXPECT_EQ(Run({"-e", ".DIC", "target"}).out, "/stored/y.DIC\t0\ttarget\n");
   EXPECT_EQ(Run({"-d", "/other", "target"}).out, "/other/z.TXT\t0\ttarget\n");
   EXPECT_EQ(Run({"ＴＡＲＧＥＴ"}).status, kExitNothingFound);
+  EXPECT_EQ(Run({"reading"}).status, kExitNothingFound);
+  EXPECT_EQ(Run({"-r", "reading"}).out, "/stored/w.TXT\t0\tw (reading)\n");
 }
 
 TEST_F(ZekSearchRunTest, JsonLines) {
