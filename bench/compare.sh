@@ -2,7 +2,7 @@
 # Times zek-search against GNU grep and ripgrep on the benchmark corpus.
 #
 #   bench/compare.sh [-n RUNS] [-b BUILD_DIR] [-c CORPUS_DIR] [-s SIZE_MB]
-#                    [-1 SINGLE_DIR] [-o OLD_ZEK] [-C] [TERM...]
+#                    [-1 SINGLE_DIR] [-o OLD_ZEK] [-C] [-m] [TERM...]
 #
 # Builds zek-search (Release) in BUILD_DIR (default build-bench) when needed,
 # builds the corpus with make_corpus.py when CORPUS_DIR (default
@@ -21,6 +21,14 @@
 #   (c) everything, fuzzy on   zek-search -t -l -f TERM vs rg -F -c -E shift_jis
 #   (1) one processor          taskset -c 0 zek-search  vs taskset -c 0 OLD_ZEK (with -o only)
 #
+# With -m, zek-search against itself instead, neither grep nor rg run, the
+# memory not measured:
+#
+#   (r)  readings              zek-search -c -r TERM             vs zek-search -c TERM
+#   (d)  dictionary forms      zek-search -c --deinflect TERM    vs zek-search -c TERM
+#   (rdf) both, fuzzy          zek-search -c -r --deinflect -f   vs zek-search -c -f TERM
+#   (p)  plain, new against old zek-search -c TERM            vs OLD_ZEK -c TERM (with -o only)
+#
 # rg runs with its default threads. Then the peak memory of zek-search on
 # both corpora against 64 MiB. TERMs are UTF-8; the default ones are 学校,
 # 山田 and コンピュータ.
@@ -35,7 +43,8 @@ single="$root/bench/corpus-single"
 single_mb=394.265  # 376 MiB
 old_zek=""
 cold=0
-while getopts "n:b:c:s:1:o:Ch" opt; do
+modes=0
+while getopts "n:b:c:s:1:o:Cmh" opt; do
   case $opt in
     n) runs=$OPTARG ;;
     b) build=$OPTARG ;;
@@ -44,7 +53,8 @@ while getopts "n:b:c:s:1:o:Ch" opt; do
     1) single=$OPTARG ;;
     o) old_zek=$OPTARG ;;
     C) cold=1 ;;
-    *) sed -n '2,26s/^# \{0,1\}//p' "$0"; exit 2 ;;
+    m) modes=1 ;;
+    *) sed -n '2,35s/^# \{0,1\}//p' "$0"; exit 2 ;;
   esac
 done
 if ((cold)) && [[ $(id -u) != 0 ]]; then
@@ -79,7 +89,7 @@ zek="$build/app/cli/zek-search"
 if ! grep -qs "^size_mb=$size_mb " "$corpus/.corpus-stamp"; then
   python3 "$root/bench/make_corpus.py" --out "$corpus" --size-mb "$size_mb"
 fi
-if ! grep -qs "^size_mb=$single_mb single=one " "$single/.corpus-stamp"; then
+if ((!modes)) && ! grep -qs "^size_mb=$single_mb single=one " "$single/.corpus-stamp"; then
   python3 "$root/bench/make_corpus.py" --out "$single" --size-mb "$single_mb" --single one
 fi
 single_file="$single/one/ALL.DIC"
@@ -90,7 +100,7 @@ largest=$(stat -c %s "${files[@]}" | sort -n | tail -1)
 echo "corpus: $corpus, ${#files[@]} files, $((total_bytes / 1000000)) MB, largest $largest bytes"
 echo "zek-search: $zek ($build_type)"
 echo "grep: $(grep --version | head -1); rg: $(rg --version | head -1)"
-echo "single file: $single_file, $(stat -c %s "$single_file") bytes"
+((modes)) || echo "single file: $single_file, $(stat -c %s "$single_file") bytes"
 echo "runs per command: $runs, $( ((cold)) && echo "cold cache (dropped before every run)" || echo "warm cache"), wall time in seconds"
 
 # zek-search reads the settings store for what -d/-e leave open: give it an
@@ -100,7 +110,8 @@ export XDG_CONFIG_HOME="$scratch/config"
 # term in UTF-8, and transcodes every file with -E shift_jis.
 export LC_ALL=C
 
-cat "${files[@]}" "$single_file" >/dev/null  # into the page cache
+cat "${files[@]}" >/dev/null  # into the page cache
+((modes)) || cat "$single_file" >/dev/null
 
 # Wall time of one run of "$@" in seconds. The output goes to a file: GNU
 # grep stops at its first match when its output is /dev/null. Cold: the page
@@ -156,6 +167,37 @@ peak_of() {
   ((last_kib > peak_kib)) && peak_kib=$last_kib
   return 0
 }
+
+if ((modes)); then
+  for term in "${terms[@]}"; do
+    terms_now=$term
+    echo
+    echo "== term $term: zek-search finds $("$zek" -c -d "$corpus" -e .DIC -- "$term" || true)" \
+      "headwords; -r $("$zek" -c -r -d "$corpus" -e .DIC -- "$term" || true);" \
+      "--deinflect $("$zek" -c --deinflect -d "$corpus" -e .DIC -- "$term" || true);" \
+      "-r --deinflect -f $("$zek" -c -r --deinflect -f -d "$corpus" -e .DIC -- "$term" || true)"
+    echo "(r) readings: zek-search -c -r vs zek-search -c"
+    compare "(r) -r vs plain" 1.15 :: "$zek" -c -r -d "$corpus" -e .DIC -- "$term" \
+      :: "$zek" -c -d "$corpus" -e .DIC -- "$term"
+    echo "(d) dictionary forms: zek-search -c --deinflect vs zek-search -c"
+    compare "(d) --deinflect vs plain" 1.3 :: "$zek" -c --deinflect -d "$corpus" -e .DIC -- "$term" \
+      :: "$zek" -c -d "$corpus" -e .DIC -- "$term"
+    echo "(rdf) both, fuzzy: zek-search -c -r --deinflect -f vs zek-search -c -f"
+    compare "(rdf) -r --deinflect -f vs -f" 1.5 :: \
+      "$zek" -c -r --deinflect -f -d "$corpus" -e .DIC -- "$term" \
+      :: "$zek" -c -f -d "$corpus" -e .DIC -- "$term"
+    if [[ -n $old_zek ]]; then
+      echo "(p) plain: zek-search -c vs $old_zek -c"
+      compare "(p) plain, new vs old" 1.02 :: "$zek" -c -d "$corpus" -e .DIC -- "$term" \
+        :: "$old_zek" -c -d "$corpus" -e .DIC -- "$term"
+    fi
+  done
+  echo
+  echo "== summary (ratio = median zek-search / median other)"
+  printf '%-34s %-14s %7s  %5s  %s\n' target term ratio limit verdict
+  printf '%s\n' "${summary[@]}"
+  exit 0
+fi
 
 for term in "${terms[@]}"; do
   terms_now=$term

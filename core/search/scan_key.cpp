@@ -181,13 +181,67 @@ bool MakeUnitNeedles(std::string_view key, NeedleSet& units, std::uint64_t& shar
   return best_cost != UINT64_MAX;
 }
 
+// The characters that `text` begins with at `i` (a character's start) and
+// that lie wholly in its first `n` bytes: their size.
+std::size_t WholeCharacters(std::string_view text, std::size_t i, std::size_t n) {
+  std::size_t k = i;
+  for (;;) {
+    const std::size_t step =
+        IsLeadByte(static_cast<unsigned char>(text[k])) && k + 1 < text.size() ? 2 : 1;
+    if (k + step > i + n) return k - i;
+    k += step;
+  }
+}
+
+// The longest run of whole characters that both `a` and `b` hold.
+std::string_view LongestShared(std::string_view a, std::string_view b) {
+  std::size_t best = 0, best_len = 0;
+  auto next = [](std::string_view t, std::size_t i) {
+    return i + (IsLeadByte(static_cast<unsigned char>(t[i])) && i + 1 < t.size() ? 2 : 1);
+  };
+  for (std::size_t i = 0; i < a.size(); i = next(a, i)) {
+    for (std::size_t j = 0; j < b.size(); j = next(b, j)) {
+      std::size_t n = 0;
+      while (i + n < a.size() && j + n < b.size() && a[i + n] == b[j + n]) ++n;
+      n = WholeCharacters(a, i, n);
+      if (n > best_len) {
+        best = i;
+        best_len = n;
+      }
+    }
+  }
+  return a.substr(best, best_len);
+}
+
+// The forms folded as the term is, each once (an empty one never: it would
+// equal every empty head), of the first kMaxDictionaryForms: no term has
+// more, and the read-ahead's queue keeps an index in a byte.
+std::vector<FormKey> FoldForms(const std::vector<DictionaryForm>& forms, bool fzy) {
+  std::vector<FormKey> folded;
+  char raw[kLineCapacity];
+  char out[kLineCapacity];
+  for (std::size_t i = 0; i < forms.size() && i < kMaxDictionaryForms; ++i) {
+    const std::string_view form = forms[i].form;
+    CopyBounded(raw, sizeof raw, form.substr(0, form.find('\0')));
+    FoldText(out, raw, fzy);
+    std::string text(out);
+    if (text.empty()) continue;
+    bool seen = false;
+    for (const FormKey& f : folded) seen = seen || f.text == text;
+    if (!seen) folded.push_back({std::move(text), static_cast<std::int32_t>(i)});
+  }
+  return folded;
+}
+
 }  // namespace
 
 namespace detail {
 
 ScanKey MakeScanKey(std::string_view term, const Settings& settings, ScanMethod method,
-                    bool links_only) {
+                    bool links_only, const std::vector<DictionaryForm>& forms) {
   ScanKey key;
+  key.readings = settings.Yom == 1 && !links_only;
+  if (settings.Dfl == 1 && !links_only) key.forms = FoldForms(forms, settings.Fzy != 0);
   key.txt = settings.Txt == 1 && !links_only;
   key.lnk = settings.Lnk == 1 || links_only;
   key.headwords = !links_only;
@@ -203,6 +257,33 @@ ScanKey MakeScanKey(std::string_view term, const Settings& settings, ScanMethod 
   const std::string_view needle = RequiredBytes(key.key(), key.fzy);
   key.needle_begin = static_cast<std::size_t>(needle.data() - key.folded);
   key.needle_size = needle.size();
+  if (!key.forms.empty()) {
+    std::string_view shared = needle;
+    for (const FormKey& f : key.forms) {
+      if (shared.empty()) break;
+      shared = LongestShared(shared, RequiredBytes(f.text, key.fzy));
+    }
+    key.head_needle.assign(shared);
+    if (key.fzy && key.head_needle.empty()) {
+      // The one-byte characters that the folded term and every folded form
+      // hold: a headword that matches either holds one of the units that
+      // write each of them.
+      std::string common;
+      ForEachOneByteChar(key.key(), [&](unsigned char c) {
+        bool everywhere = common.find(static_cast<char>(c)) == std::string::npos;
+        for (const FormKey& f : key.forms) {
+          if (!everywhere) break;
+          bool held = false;
+          ForEachOneByteChar(f.text, [&](unsigned char d) { held = held || d == c; });
+          everywhere = held;
+        }
+        if (everywhere) common.push_back(static_cast<char>(c));
+      });
+      std::uint64_t share = 0;
+      key.have_head_units = !common.empty() && MakeUnitNeedles(common, key.head_units, share) &&
+                            (key.txt || key.lnk || share <= kMaxHeadwordJumpShare);
+    }
+  }
   if (key.fzy && needle.empty()) {
     std::uint64_t share = 0;
     key.have_units = MakeUnitNeedles(key.key(), key.units, share) &&
@@ -228,8 +309,9 @@ std::string_view NeedleOf(const ScanKey& key) {
 
 }  // namespace detail
 
-ScanKey MakeScanKey(std::string_view term, const Settings& settings, bool links_only) {
-  return detail::MakeScanKey(term, settings, ScanMethod::kAuto, links_only);
+ScanKey MakeScanKey(std::string_view term, const Settings& settings, bool links_only,
+                    const std::vector<DictionaryForm>& forms) {
+  return detail::MakeScanKey(term, settings, ScanMethod::kAuto, links_only, forms);
 }
 
 }  // namespace zek
