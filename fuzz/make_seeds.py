@@ -93,6 +93,17 @@ def seeds_for(target, files):
                 if target == "search_run":
                     seed = bytes([(i + j) % 3 | (i % 16) << 2 | (0x80 if j == 2 else 0)]) + seed
                 out.append(seed)
+            # Readings (Yom), and dictionary forms (Dfl) after the term's
+            # "|": a head of the file and a reading of it.
+            for j in range(2):
+                key = TERMS[(i + j) % len(TERMS)]
+                if j == 1:
+                    key += b"|" + sj("辞書") + b"|" + sj("じしょ")
+                options = 0x10 << j | (i + 5 * j) % 16
+                seed = bytes([options, (i + j) % 5, 0, len(key)]) + key + f
+                if target == "search_run":
+                    seed = bytes([(i + j) % 3 | (i % 16) << 2]) + seed
+                out.append(seed)
     elif target == "settings_file":
         out = SETTINGS_FILES
     elif target == "viewer_entry":

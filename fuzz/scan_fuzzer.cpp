@@ -4,9 +4,9 @@
 // search_run_fuzzer's.
 //
 // Input (scan_input.h): the options, flags and stop bytes, the term, the
-// file. The options byte picks Txt, Lnk and Fzy and whether the scan is a
-// links-only one (SearchJob::links_only), so that the corpus holds inputs of
-// all sixteen combinations, each kept for what it reaches; each input is
+// file. The options byte picks Txt, Lnk, Fzy, Yom and Dfl and whether the
+// scan is a links-only one (SearchJob::links_only), so that the corpus holds
+// inputs of every combination, each kept for what it reaches; each input is
 // scanned with both scan methods, once to the end and once stopped (when the
 // stop byte asks for a stop), and the host calls (progress texts, repaints,
 // results, in order) must be the reference's call for call.
@@ -36,6 +36,7 @@ void CheckOne(const zek::DicFile& file, const zek::ScanKey& key,
               const std::vector<std::string>& want) {
   std::atomic<std::int32_t> run_flag{1};
   zek::testing::RecordingHost host;
+  host.record_found = o.found;
   if (o.stop_after_calls >= 0) {
     host.on_call = [&](const std::string&) {
       if (static_cast<int>(host.calls.size()) >= o.stop_after_calls) run_flag.store(0);
@@ -74,14 +75,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   o.row = input.far_row() ? 299 : 0;
   o.dic_count = input.far_row() ? 300 : 1;
   const zek::Settings settings = input.settings();
+  std::vector<zek::DictionaryForm> forms;
+  for (const std::string& f : o.forms) forms.push_back({f, ""});
+  const std::string_view term = input.search_term();
   const zek::ScanKey keys[] = {
-      zek::MakeScanKey(input.term, settings, zek::ScanMethod::kAuto, o.links_only),
-      zek::MakeScanKey(input.term, settings, zek::ScanMethod::kLineByLine, o.links_only)};
+      zek::MakeScanKey(term, settings, zek::ScanMethod::kAuto, o.links_only, forms),
+      zek::MakeScanKey(term, settings, zek::ScanMethod::kLineByLine, o.links_only, forms)};
   for (int stop_after : {-1, input.stop == 0 ? -2 : input.stop % 24 + 1}) {
     if (stop_after == -2) continue;
     o.stop_after_calls = stop_after;
     ref_file->position = 0;
-    const std::vector<std::string> want = zek::testing::ReferenceScan(*ref_file, input.term, o);
+    const std::vector<std::string> want = zek::testing::ReferenceScan(*ref_file, term, o);
     CheckOne(*file, keys[0], o, zek::ScanMethod::kAuto, want);
     CheckOne(*file, keys[1], o, zek::ScanMethod::kLineByLine, want);
   }

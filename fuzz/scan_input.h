@@ -19,7 +19,8 @@ namespace zek::fuzz {
 
 struct ScanInput {
   // Txt, Lnk and Fzy in bits 0-2, links-only (SearchJob::links_only) in bit
-  // 3; the other bits are spare.
+  // 3, Yom in bit 4, Dfl in bit 5; the other bits are spare. With Dfl, the
+  // term's bytes after each "|" are a dictionary form.
   std::uint8_t options = 0;
   // How the row's recorded size relates to the file (RecordedSize), and in
   // bit 7 a row past 255, which must keep its number.
@@ -33,6 +34,24 @@ struct ScanInput {
   bool lnk() const { return options & 2; }
   bool fzy() const { return options & 4; }
   bool links_only() const { return options & 8; }
+  bool yom() const { return options & 0x10; }
+  bool dfl() const { return options & 0x20; }
+
+  // The term searched for: with Dfl, up to its first "|".
+  std::string_view search_term() const {
+    return dfl() ? term.substr(0, term.find('|')) : term;
+  }
+  // With Dfl, the forms after the term's "|"s.
+  std::vector<std::string> forms() const {
+    std::vector<std::string> out;
+    if (!dfl()) return out;
+    for (std::size_t at = term.find('|'); at != std::string_view::npos;) {
+      const std::size_t next = term.find('|', at + 1);
+      out.emplace_back(term.substr(at + 1, next == std::string_view::npos ? next : next - at - 1));
+      at = next;
+    }
+    return out;
+  }
   bool far_row() const { return flags & 0x80; }
 
   Settings settings() const {
@@ -40,17 +59,23 @@ struct ScanInput {
     s.Txt = txt() ? 1 : 0;
     s.Lnk = lnk() ? 1 : 0;
     s.Fzy = fzy() ? 1 : 0;
+    s.Yom = yom() ? 1 : 0;
+    s.Dfl = dfl() ? 1 : 0;
     return s;
   }
 
-  // The reference walk's options with this input's Txt, Lnk, Fzy and
-  // links-only; the rest as ReferenceOptions has them.
+  // The reference walk's options with this input's Txt, Lnk, Fzy,
+  // links-only, Yom and forms, telling how each result matched when either
+  // of the last two is on; the rest as ReferenceOptions has them.
   testing::ReferenceOptions reference_options() const {
     testing::ReferenceOptions o;
     o.txt = txt();
     o.lnk = lnk();
     o.fzy = fzy();
     o.links_only = links_only();
+    o.readings = yom();
+    o.forms = forms();
+    o.found = yom() || dfl();
     return o;
   }
 

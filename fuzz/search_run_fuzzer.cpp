@@ -5,8 +5,8 @@
 // Input: a knobs byte, then the input of scan_fuzzer (scan_input.h). The run
 // goes over two copies of the file, the second with the flags byte's
 // recorded size, is stopped with the host call the stop byte names (if it
-// names one) and searches with the options byte's Txt, Lnk, Fzy and
-// links-only. Each input is run twice: without read-ahead, through a window
+// names one) and searches with the options byte's Txt, Lnk, Fzy, Yom, Dfl
+// (and the term's forms) and links-only. Each input is run twice: without read-ahead, through a window
 // of a few bytes; and with it, on the one to three scanning threads the
 // knobs byte asks for, with windows and parts of a few bytes (or the run's
 // own sizes when its bit 7 is set) and (flags bit 6) scanners that may queue
@@ -43,11 +43,12 @@ constexpr const char* kPaths[] = {"/d/a.DIC", "/d/b.DIC"};
 
 zek::SearchJob JobOf(const zek::fuzz::ScanInput& input) {
   zek::SearchJob job;
-  zek::CopyBounded(job.SearchTerm, sizeof job.SearchTerm,
-                   input.term.substr(0, input.term.find('\0')));
+  const std::string_view term = input.search_term();
+  zek::CopyBounded(job.SearchTerm, sizeof job.SearchTerm, term.substr(0, term.find('\0')));
   if (job.SearchTerm[0] == '\0') job.SearchTerm[0] = 'a';  // never empty when a run starts
   job.settings = input.settings();
   job.links_only = input.links_only();
+  for (const std::string& f : input.forms()) job.forms.push_back({f, ""});
   zek::CopyBounded(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
   return job;
 }
@@ -58,6 +59,7 @@ std::vector<std::string> WholeRun(const zek::SearchJob& job, zek::testing::FakeF
                                   int stop_at, const zek::RunKnobs& knobs) {
   std::atomic<std::int32_t> run_flag{0};
   zek::testing::RecordingHost host;
+  host.record_found = job.settings.Yom == 1 || job.settings.Dfl == 1;
   host.on_call = [&](const std::string&) {
     if (static_cast<int>(host.calls.size()) == stop_at) run_flag.store(0);
   };

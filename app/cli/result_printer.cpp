@@ -72,13 +72,21 @@ void ForEachLine(std::string_view entry_text, Each each) {
 
 // The keys every JSON object starts with, without its closing brace.
 void AppendJsonResult(std::string& out, std::string_view path, std::uint32_t offset,
-                      std::string_view headword) {
+                      std::string_view headword, const ResultHow* how) {
   out += "{\"path\":";
   AppendJsonString(out, Utf8Lossy(path));
   out += ",\"offset\":";
   AppendOffset(out, offset);
   out += ",\"headword\":";
   AppendJsonString(out, Cp932ToUtf8(headword));
+  if (how == nullptr) return;
+  out += ",\"place\":";
+  AppendJsonString(out, how->place);
+  if (how->form.empty()) return;
+  out += ",\"form\":";
+  AppendJsonString(out, Cp932ToUtf8(how->form));
+  out += ",\"rules\":";
+  AppendJsonString(out, Cp932ToUtf8(how->rules));
 }
 
 }  // namespace
@@ -89,11 +97,11 @@ ResultFormat ChooseResultFormat(bool json, bool out_is_terminal) {
 }
 
 std::string_view ResultPrinter::Line(std::string_view path, std::uint32_t offset,
-                                     std::string_view headword) {
+                                     std::string_view headword, const ResultHow* how) {
   line_.clear();
   path = OsTextAsUtf8(path, path_utf8_);
   if (format_ == ResultFormat::kJson) {
-    AppendJsonResult(line_, path, offset, headword);
+    AppendJsonResult(line_, path, offset, headword, how);
     line_ += "}\n";
     return line_;
   }
@@ -111,11 +119,12 @@ std::string_view ResultPrinter::Line(std::string_view path, std::uint32_t offset
 }
 
 std::string_view ResultPrinter::Entry(std::string_view path, std::uint32_t offset,
-                                      std::string_view headword, std::string_view entry_text) {
+                                      std::string_view headword, std::string_view entry_text,
+                                      const ResultHow* how) {
   line_.clear();
   path = OsTextAsUtf8(path, path_utf8_);
   if (format_ == ResultFormat::kJson) {
-    AppendJsonResult(line_, path, offset, headword);
+    AppendJsonResult(line_, path, offset, headword, how);
     line_ += ",\"entry\":[";
     bool first = true;
     ForEachLine(entry_text, [&](std::string_view line, std::size_t) {

@@ -10,6 +10,9 @@
 //              name or a headword cannot drive the terminal.
 //   kJson      {"path":...,"offset":...,"headword":...}, one object a line;
 //              a path that is not UTF-8 has its ill-formed parts replaced.
+//              With readings or dictionary forms on, "place" follows (head,
+//              reading, body or link), and for a result found through a
+//              dictionary form "form" and "rules" (UTF-8).
 //
 // With the whole entry (-p), each result is a block instead: a PATH:OFFSET
 // line, then the entry's lines as a viewer shows them, converted to UTF-8
@@ -48,6 +51,14 @@ struct ResultStyle {
   const MatchRules* rules = nullptr;
 };
 
+// How a result matched, for the JSON form of a run with readings or
+// dictionary forms on.
+struct ResultHow {
+  std::string_view place;  // "head", "reading", "body" or "link"
+  std::string_view form;   // code page 932; empty: found through the term
+  std::string_view rules;  // code page 932, the form's chain of rules
+};
+
 // --json wins; otherwise what goes to a terminal is made safe to show.
 [[nodiscard]] ResultFormat ChooseResultFormat(bool json, bool out_is_terminal);
 
@@ -57,15 +68,17 @@ class ResultPrinter {
       : format_(format), style_(style) {}
 
   // One result's line with its line feed. `path` is OS bytes, `headword`
-  // code page 932. The view is valid until the next call.
+  // code page 932; `how`, when given, goes into the JSON form. The view is
+  // valid until the next call.
   [[nodiscard]] std::string_view Line(std::string_view path, std::uint32_t offset,
-                                      std::string_view headword);
+                                      std::string_view headword, const ResultHow* how = nullptr);
 
   // One result with its entry: `entry_text` as ViewerEntry::text holds it
   // (code page 932, each line followed by CR LF). The block ends with a line
   // feed; the empty line that parts it from the one before comes first.
   [[nodiscard]] std::string_view Entry(std::string_view path, std::uint32_t offset,
-                                       std::string_view headword, std::string_view entry_text);
+                                       std::string_view headword, std::string_view entry_text,
+                                       const ResultHow* how = nullptr);
 
  private:
   ResultFormat format_;

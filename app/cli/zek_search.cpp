@@ -11,6 +11,7 @@
 #include "app/cli/text_output.h"
 #include "core/dictionary/dic_file.h"
 #include "core/dictionary/dic_table.h"
+#include "core/search/deinflect.h"
 #include "core/search/messages.h"
 #include "core/search/run_knobs.h"
 #include "core/search/search_host.h"
@@ -26,8 +27,9 @@ namespace zek::cli {
 namespace {
 
 constexpr char kUsageLine[] =
-    "usage: zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [-j N] [--links-only] [-p | -c] "
-    "[--json] [--color=WHEN] [--stats] [--] TERM | --help | --version";
+    "usage: zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [-r] [--deinflect] [-j N] "
+    "[--links-only] [-p | -c] [--json] [--color=WHEN] [--stats] [--] TERM | "
+    "--deinflections TERM | --help | --version";
 constexpr std::size_t kMaxDicDirBytes = kPathCapacity - 1;  // 259
 constexpr std::size_t kMaxDicExtBytes = kExtCapacity - 1;   // 8
 constexpr int kMaxThreadsOption = 64;
@@ -54,11 +56,14 @@ enum class ResultOutput { kLine, kEntry, kCountOnly };
 // The CLI's SearchHost: results to stdout, the rest to stderr.
 class CliHost final : public SearchHost {
  public:
+  // `forms`, when given (--json with -r or --deinflect), lets each JSON row
+  // tell how it matched.
   CliHost(const Environment& env, const DicTable& table, bool json, ResultOutput output,
-          ResultStyle style)
+          ResultStyle style, const std::vector<DictionaryForm>* forms)
       : env_(env),
         table_(table),
         output_(output),
+        forms_(forms),
         printer_(ChooseResultFormat(json, env.out_is_terminal), style),
         progress_(*env.err, env.terminal_columns) {}
 
@@ -77,7 +82,7 @@ class CliHost final : public SearchHost {
     if (env_.err_is_terminal) progress_.Show(ProgressText(progress).text());
   }
   void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset,
-                 FoundBy) override {
+                 FoundBy found) override {
     if (output_failed_) return;
     if (output_ == ResultOutput::kCountOnly) {
       ++results_;
@@ -85,9 +90,13 @@ class CliHost final : public SearchHost {
     }
     const char* path_bytes = row < table_.rows.size() ? table_.rows[row].path : "";
     const std::string_view path(path_bytes, strnlen(path_bytes, kPathCapacity));
-    std::string_view line = output_ == ResultOutput::kEntry
-                                ? printer_.Entry(path, offset, headword, EntryText(row, offset))
-                                : printer_.Line(path, offset, headword);
+    ResultHow how;
+    if (forms_ != nullptr) how = HowOf(found);
+    const ResultHow* how_given = forms_ != nullptr ? &how : nullptr;
+    std::string_view line =
+        output_ == ResultOutput::kEntry
+            ? printer_.Entry(path, offset, headword, EntryText(row, offset), how_given)
+            : printer_.Line(path, offset, headword, how_given);
 
     // Results on the terminal the progress line is on go above it.
     bool shared_terminal = env_.out_is_terminal && progress_.visible();
@@ -131,9 +140,22 @@ class CliHost final : public SearchHost {
     return ReadViewerEntry(*entry_file_).text;
   }
 
+  ResultHow HowOf(FoundBy found) const {
+    static constexpr std::string_view kPlaces[] = {"head", "reading", "body", "link"};
+    ResultHow how;
+    how.place = kPlaces[static_cast<std::size_t>(found.place)];
+    if (found.form >= 0 && static_cast<std::size_t>(found.form) < forms_->size()) {
+      const DictionaryForm& form = (*forms_)[static_cast<std::size_t>(found.form)];
+      how.form = form.form;
+      how.rules = form.rules;
+    }
+    return how;
+  }
+
   const Environment& env_;
   const DicTable& table_;
   const ResultOutput output_;
+  const std::vector<DictionaryForm>* forms_;
   ResultPrinter printer_;
   std::optional<std::uint32_t> entry_row_;
   DicFilePtr entry_file_;
@@ -181,6 +203,30 @@ int PrintAndExit(const Environment& env, std::string_view text) {
   if (FinishOutput(env, &broken_pipe) || broken_pipe) return 0;
   ReportOutputFailure(env);
   return kExitError;
+}
+
+std::vector<DictionaryForm> FormsOf(const Environment& env, std::string_view term) {
+  return env.deinflect ? env.deinflect(term) : Deinflect(term);
+}
+
+// --deinflections: the term's dictionary forms, FORM<TAB>RULES a line in
+// UTF-8, made safe to show on a terminal as headwords are. 0 when there is
+// one, 1 when there is none.
+int PrintDeinflections(const Environment& env, std::string_view term) {
+  const std::vector<DictionaryForm> forms = FormsOf(env, term);
+  std::string text;
+  for (const DictionaryForm& f : forms) {
+    std::string line = Cp932ToUtf8(f.form) + "\t" + Cp932ToUtf8(f.rules);
+    text += env.out_is_terminal ? ReplaceControls(line) : line;
+    text += '\n';
+  }
+  env.out->write(text.data(), static_cast<std::streamsize>(text.size()));
+  bool broken_pipe;
+  if (!FinishOutput(env, &broken_pipe) && !broken_pipe) {
+    ReportOutputFailure(env);
+    return kExitError;
+  }
+  return forms.empty() ? kExitNothingFound : kExitFound;
 }
 
 // The exit status of a run that has ended; reports what stdout refused.
@@ -257,6 +303,12 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
           return fail("option --threads needs a count");
         }
         if (!take_threads(value)) return fail(bad_threads);
+      } else if (arg == "--readings") {
+        options.readings = true;
+      } else if (arg == "--deinflect") {
+        options.deinflect = true;
+      } else if (arg == "--deinflections") {
+        options.deinflections = true;
       } else if (arg == "--links-only") {
         options.links_only = true;
       } else if (arg == "--print-entry") {
@@ -301,6 +353,8 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
         options.lnk = true;
       } else if (letter == 'f') {
         options.fzy = true;
+      } else if (letter == 'r') {
+        options.readings = true;
       } else if (letter == 'j') {
         std::optional<std::string_view> value = value_after(j);
         if (!value) return fail("option -j needs a count");
@@ -421,6 +475,17 @@ std::string HelpText() {
       "  -l         also match the targets of link lines (\xE2\x98\x85 \xE2\x97\x86 \xE2\x86\x92)\n"
       "  -f         fuzzy: full and half width, hiragana and katakana, letter case\n"
       "             and the dashes compare equal\n"
+      "  -r, --readings\n"
+      "             also match the reading of a headword (and, with -l, of a link\n"
+      "             target): the text in \" (...)\" after it; \xE3\x81\x98\xE3\x81\x97\xE3\x82\x87 finds\n"
+      "             \xE8\xBE\x9E\xE6\x9B\xB8 (\xE3\x81\x98\xE3\x81\x97\xE3\x82\x87)\n"
+      "  --deinflect\n"
+      "             also list the entries whose whole headword (or, with -r, reading)\n"
+      "             is a dictionary form TERM may be inflected from:\n"
+      "             \xE9\xA3\x9F\xE3\x81\xB9\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F finds \xE9\xA3\x9F\xE3\x81\xB9\xE3\x82\x8B\n"
+      "  --deinflections\n"
+      "             print the dictionary forms TERM may come from, one a line as\n"
+      "             FORM<TAB>RULES, and search nothing\n"
       "  -j N, --threads N\n"
       "             scan with N threads (1 to 64; default: the processors this\n"
       "             process may use, at most 8); -j 1 scans on one thread\n"
@@ -433,7 +498,9 @@ std::string HelpText() {
       "  -c, --count\n"
       "             print only the number of entries found\n"
       "  --json     one JSON object per line, with the keys path, offset, headword\n"
-      "             (and entry, its lines, with -p)\n"
+      "             (and entry, its lines, with -p); with -r or --deinflect also\n"
+      "             place (head, reading, body or link), and form and rules for an\n"
+      "             entry found through a dictionary form\n"
       "  --color=WHEN\n"
       "             colour the path and what matched: auto (the default: on a\n"
       "             terminal, unless NO_COLOR is set), always or never\n"
@@ -476,6 +543,8 @@ int ZekSearchMain(const std::vector<std::string_view>& args, const Environment& 
     return kExitError;
   }
 
+  if (options.deinflections) return PrintDeinflections(env, term.cp932);
+
   SearchJob job;
   CopyBounded(job.SearchTerm, sizeof job.SearchTerm, term.cp932);
   if (!options.dic_dir || !options.dic_ext) {
@@ -487,7 +556,10 @@ int ZekSearchMain(const std::vector<std::string_view>& args, const Environment& 
   settings.Txt = options.txt ? 1 : 0;
   settings.Lnk = options.lnk ? 1 : 0;
   settings.Fzy = options.fzy ? 1 : 0;
+  settings.Yom = options.readings ? 1 : 0;
+  settings.Dfl = options.deinflect ? 1 : 0;
   job.links_only = options.links_only;
+  if (options.deinflect) job.forms = FormsOf(env, term.cp932);
 
   const MatchRules rules = MatchRulesOf(job);
   ResultStyle style;
@@ -498,7 +570,8 @@ int ZekSearchMain(const std::vector<std::string_view>& args, const Environment& 
                               : options.print_entry ? ResultOutput::kEntry
                                                     : ResultOutput::kLine;
   DicTable table;
-  CliHost host(env, table, options.json, output, style);
+  const bool tell_how = options.json && (options.readings || options.deinflect);
+  CliHost host(env, table, options.json, output, style, tell_how ? &job.forms : nullptr);
   RunKnobs knobs;
   knobs.threads = options.threads;
   SearchRun(job, table, *env.fs, host, *env.run_flag, *env.executor, knobs);

@@ -1,7 +1,8 @@
 // zek-search: the command-line front-end on the search core.
 //
-//   zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [-j N] [--links-only] [-p | -c]
-//              [--json] [--color=WHEN] [--stats] [--] TERM
+//   zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [-r] [--deinflect] [-j N]
+//              [--links-only] [-p | -c] [--json] [--color=WHEN] [--stats] [--] TERM
+//   zek-search --deinflections TERM
 //
 // ZekSearchMain takes the arguments and an Environment (the streams, the
 // folder tree, the settings store, the stop flags), runs one search on the
@@ -11,7 +12,10 @@
 // Output, one line per result in result order: PATH<TAB>OFFSET<TAB>HEADWORD
 // (PATH as the DicTable row holds it, OFFSET the decimal offset of the entry's
 // headword line, HEADWORD converted from code page 932 to UTF-8); with --json
-// one object per line, {"path":...,"offset":...,"headword":...}. With -p each
+// one object per line, {"path":...,"offset":...,"headword":...} (with -r or
+// --deinflect also "place", and "form" and "rules" for a row found through a
+// dictionary form). --deinflections prints the term's dictionary forms,
+// FORM<TAB>RULES a line in UTF-8, and searches nothing. With -p each
 // result is its whole entry instead, with -c only their number is printed.
 // The forms are ResultPrinter's (result_printer.h), the progress on a
 // terminal ProgressLine's (progress_line.h); --stats ends stderr with the run
@@ -29,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/search/deinflect.h"
 #include "core/settings/settings.h"
 #include "core/version.h"
 
@@ -59,6 +64,9 @@ struct Options {
   bool txt = false;                        // -t
   bool lnk = false;                        // -l
   bool fzy = false;                        // -f
+  bool readings = false;                   // -r, --readings
+  bool deinflect = false;                  // --deinflect
+  bool deinflections = false;              // --deinflections: list the forms alone
   bool json = false;                       // --json
   bool links_only = false;                 // --links-only
   bool print_entry = false;                // -p, --print-entry
@@ -126,6 +134,9 @@ struct Environment {
   // The process's environment variables, for --color=auto (NO_COLOR, TERM);
   // empty: none is set.
   EnvironmentLookup environment;
+  // The dictionary forms of a term (code page 932) for --deinflect and
+  // --deinflections; empty: Deinflect (core/search/deinflect.h).
+  std::function<std::vector<DictionaryForm>(std::string_view term)> deinflect;
 };
 
 // Runs zek-search with `args` (after the program name). REQUIRES: out, err,

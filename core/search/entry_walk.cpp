@@ -12,7 +12,10 @@ namespace zek::detail {
 // after every call the walk makes (some 1.5% more instructions over a
 // body-text scan).
 
-// The plain walk: every delivery in turn, the rules in their order.
+// The plain walk: every delivery in turn, the rules in their order. kWide:
+// readings and dictionary forms are matched too (scan.h); the walks without
+// them are left as they were, so a search that uses neither pays nothing.
+template <bool kWide>
 struct LineWalk {
   static bool Run(EntryScan& s) {
     std::int64_t pos = 0;
@@ -27,9 +30,16 @@ struct LineWalk {
           s.state_ = EntryScan::State::kInEntry;
           s.closed_ = true;
           s.entry_offset_ = s.base_ + d.start;
-          if (s.key_.headwords && s.MayMatch(d.start + 1, d.text_end, hit) &&
-              s.Matches(s.headword_, true, s.HitIn(hit, d.start + 1))) {
-            s.out_.Result(s.headword_, s.entry_offset_);
+          if constexpr (kWide) {
+            FoundBy found;
+            if (s.key_.headwords && s.HeadMayMatch(d.start + 1, d.text_end) &&
+                s.MatchesWide(s.headword_, true, found)) {
+              s.out_.Result(s.headword_, s.entry_offset_, found);
+              s.state_ = EntryScan::State::kOutside;
+            }
+          } else if (s.key_.headwords && s.MayMatch(d.start + 1, d.text_end, hit) &&
+                     s.Matches(s.headword_, true, s.HitIn(hit, d.start + 1))) {
+            s.out_.Result(s.headword_, s.entry_offset_, FoundBy{});
             s.state_ = EntryScan::State::kOutside;
           }
           break;
@@ -39,9 +49,16 @@ struct LineWalk {
           break;
         case LineKind::kLink:
           if (s.state_ != EntryScan::State::kOutside && s.key_.lnk) {
-            if (s.MayMatch(d.start + kLinkTargetStart, d.text_end, hit) &&
-                s.Matches(LinkTargetOf(line), true, s.HitIn(hit, d.start + kLinkTargetStart))) {
-              s.EntryMatches();
+            if constexpr (kWide) {
+              FoundBy found;
+              if (s.MayMatch(d.start + kLinkTargetStart, d.text_end, hit) &&
+                  s.MatchesWide(LinkTargetOf(line), false, found)) {
+                s.EntryMatches(MatchPlace::kLink);
+              }
+            } else if (s.MayMatch(d.start + kLinkTargetStart, d.text_end, hit) &&
+                       s.Matches(LinkTargetOf(line), true,
+                                 s.HitIn(hit, d.start + kLinkTargetStart))) {
+              s.EntryMatches(MatchPlace::kLink);
             }
             break;
           }
@@ -50,7 +67,7 @@ struct LineWalk {
           if (s.state_ != EntryScan::State::kOutside && s.key_.txt &&
               s.MayMatch(d.start + static_cast<std::int64_t>(kBodyTextStart), d.text_end, hit) &&
               s.Matches(BodyTextOf(line), false)) {
-            s.EntryMatches();
+            s.EntryMatches(MatchPlace::kBody);
           }
           break;
       }
@@ -62,6 +79,7 @@ struct LineWalk {
 };
 
 // Headwords only: every headword delivery in turn, nothing else read.
+template <bool kWide>
 struct HeadwordWalk {
   static bool Run(EntryScan& s) {
     std::int64_t anchor = 0;
@@ -69,7 +87,12 @@ struct HeadwordWalk {
       Delivery d = NextDelivery(s.data_, s.size_, at);
       s.Progress(s.base_ + at);
       std::string_view headword = HeadwordOf(s.TextOf(d));
-      if (s.Matches(headword, true)) s.out_.Result(headword, s.base_ + at);
+      if constexpr (kWide) {
+        FoundBy found;
+        if (s.MatchesWide(headword, true, found)) s.out_.Result(headword, s.base_ + at, found);
+      } else if (s.Matches(headword, true)) {
+        s.out_.Result(headword, s.base_ + at, FoundBy{});
+      }
       if (s.Stopped()) return false;
       at = s.NextHeadword(d.next, anchor);
     }
@@ -80,6 +103,7 @@ struct HeadwordWalk {
 // Headwords only, with required bytes: only headwords that hold them can
 // match. Jump from one occurrence to the next and interleave the progress
 // steps, which fall on other headword lines, in file order.
+template <bool kWide>
 struct HeadwordNeedleWalk {
   static bool Run(EntryScan& s) {
     std::int64_t progress_anchor = 0;
@@ -111,7 +135,7 @@ struct HeadwordNeedleWalk {
     std::int64_t hit_anchor = 0;
     std::int64_t from = 0;
     while (from < s.size_) {
-      const char* hit = s.FindNeedle(from);
+      const char* hit = kWide ? s.FindHeadNeedle(from) : s.FindNeedle(from);
       if (hit == nullptr) break;
       std::int64_t start = DeliveryContaining(s.data_, hit_anchor, hit - s.data_);
       hit_anchor = start;
@@ -120,9 +144,12 @@ struct HeadwordNeedleWalk {
       // no unit of the text; the first in it would have been found first.
       if (s.data_[start] == '#' && hit - s.data_ < d.text_end) {
         std::string_view headword = HeadwordOf(s.TextOf(d));
-        if (s.Matches(headword, true, s.HitIn(hit - s.data_, start + 1))) {
+        FoundBy found;
+        const bool matches = kWide ? s.MatchesWide(headword, true, found)
+                                   : s.Matches(headword, true, s.HitIn(hit - s.data_, start + 1));
+        if (matches) {
           if (!progress_up_to(start)) return false;
-          s.out_.Result(headword, s.base_ + start);
+          s.out_.Result(headword, s.base_ + start, found);
         }
       }
       if (s.Stopped()) return false;
@@ -138,11 +165,18 @@ bool EntryScan::ScanWindow(const char* data, std::int64_t size, std::int64_t bas
   base_ = base;
   next_hit_ = kUnknown;
   bool finished;
-  if (!key_.txt && !key_.lnk && key_.method == ScanMethod::kAuto) {
-    finished = !needle_.empty() || key_.have_units ? HeadwordNeedleWalk::Run(*this)
-                                                   : HeadwordWalk::Run(*this);
+  if (key_.wide()) {
+    if (!key_.txt && !key_.lnk && key_.method == ScanMethod::kAuto) {
+      finished = HeadNeedleWalks() ? HeadwordNeedleWalk<true>::Run(*this)
+                                   : HeadwordWalk<true>::Run(*this);
+    } else {
+      finished = LineWalk<true>::Run(*this);
+    }
+  } else if (!key_.txt && !key_.lnk && key_.method == ScanMethod::kAuto) {
+    finished = !needle_.empty() || key_.have_units ? HeadwordNeedleWalk<false>::Run(*this)
+                                                   : HeadwordWalk<false>::Run(*this);
   } else {
-    finished = LineWalk::Run(*this);
+    finished = LineWalk<false>::Run(*this);
   }
   KeepHeadword();
   return finished;

@@ -38,6 +38,7 @@ class EntryScan {
         recorded_size_(recorded_size),
         search_key_(key.key()),
         needle_(NeedleOf(key)),
+        head_needle_(key.head_needle),
         state_(start == ScanStart::kFileStart ? State::kOutside : State::kPrefix) {}
 
   // Scans data[0, size), the bytes at file offset `base` (data[size] is zero).
@@ -55,8 +56,11 @@ class EntryScan {
   }
 
  private:
+  template <bool kWide>
   friend struct LineWalk;
+  template <bool kWide>
   friend struct HeadwordWalk;
+  template <bool kWide>
   friend struct HeadwordNeedleWalk;
 
   // kPrefix: a part of a file scanned apart from the bytes before it, before
@@ -171,12 +175,93 @@ class EntryScan {
     return FindTextIn(folded, search_key_) != std::string_view::npos;
   }
 
-  // A body or link line of the open entry matches.
-  void EntryMatches() {
+  // The wide walks' headword jumps: to the term's needle or units when no
+  // dictionary forms are matched, else to the bytes the term and the forms
+  // share (HeadNeedleWalks() says there are some).
+  bool HeadNeedleWalks() const {
+    return key_.forms.empty() ? !needle_.empty() || key_.have_units : !head_needle_.empty();
+  }
+  const char* FindHeadNeedle(std::int64_t from) const {
+    if (key_.forms.empty()) return FindNeedle(from);
+    return FindBytes(data_ + from, static_cast<std::size_t>(size_ - from), head_needle_.data(),
+                     head_needle_.size());
+  }
+
+  // Whether the headword line text [begin, end) of the window may match in
+  // a wide walk: the term's prefilter holds for its reading too; the forms
+  // need the shared bytes.
+  bool HeadMayMatch(std::int64_t begin, std::int64_t end) {
+    std::int64_t hit = kNoOffset;
+    if (key_.forms.empty()) return MayMatch(begin, end, hit);
+    if (head_needle_.empty()) return true;
+    return FindBytes(data_ + begin, static_cast<std::size_t>(end - begin), head_needle_.data(),
+                     head_needle_.size()) != nullptr;
+  }
+
+  // Whether the raw headword (`headword`) or link target matches with
+  // readings and dictionary forms: the term in its head, a form equal to
+  // its head, then the same for its reading. `found` receives how.
+  bool MatchesWide(std::string_view raw, bool headword, FoundBy& found) {
+    const bool forms = headword && !key_.forms.empty();
+    const bool term = !(key_.has_high_byte && IsAscii(raw)) && PassesByteFilter(raw);
+    if (!term && !forms) return false;
+    std::string_view folded = raw;
+    if (key_.fzy) folded = std::string_view(folded_, FoldSpan(folded_, raw));
+    std::string_view head = folded;
+    std::string_view reading;
+    bool has_reading = false;
+    if (FindTextIn(raw, " (") != std::string_view::npos) {
+      // The raw " (" folds to " (", so the folded text holds one; the first
+      // may be a pair the folding made before it.
+      const std::size_t cut = FindTextIn(folded, " (");
+      if (cut != std::string_view::npos) {
+        head = folded.substr(0, cut);
+        reading = folded.substr(cut + 2);
+        if (!reading.empty() && reading.back() == ')') reading.remove_suffix(1);
+        has_reading = key_.readings;
+      }
+    }
+    const MatchPlace place = headword ? MatchPlace::kHead : MatchPlace::kLink;
+    if (term && FindTextIn(head, search_key_) != std::string_view::npos) {
+      found = {-1, place};
+      return true;
+    }
+    if (forms && EqualsForm(head, found)) {
+      found.place = MatchPlace::kHead;
+      return true;
+    }
+    if (!has_reading) return false;
+    const MatchPlace reading_place = headword ? MatchPlace::kReading : MatchPlace::kLink;
+    if (term && FindTextIn(reading, search_key_) != std::string_view::npos) {
+      found = {-1, reading_place};
+      return true;
+    }
+    if (forms && EqualsForm(reading, found)) {
+      found.place = MatchPlace::kReading;
+      return true;
+    }
+    return false;
+  }
+
+  // Whether `text` is one of the dictionary forms; `found.form` receives its
+  // index.
+  bool EqualsForm(std::string_view text, FoundBy& found) const {
+    if (text.empty()) return false;
+    for (const FormKey& f : key_.forms) {
+      if (text == f.text) {
+        found.form = f.index;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // A body or link line (`place`) of the open entry matches.
+  void EntryMatches(MatchPlace place) {
     if (state_ == State::kPrefix) {
-      out_.CarriedResult();
+      out_.CarriedResult(place);
     } else {
-      out_.Result(headword_, entry_offset_);
+      out_.Result(headword_, entry_offset_, FoundBy{-1, place});
     }
     state_ = State::kOutside;
   }
@@ -211,6 +296,7 @@ class EntryScan {
   std::uint32_t recorded_size_;
   std::string_view search_key_;
   std::string_view needle_;
+  std::string_view head_needle_;
   std::int64_t last_percentage_ = -1;
   State state_;
   bool closed_ = false;  // a headword or other line was seen

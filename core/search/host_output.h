@@ -36,7 +36,7 @@ class HostOutput final : public ScanOutput {
   std::int32_t files_begun() const { return files_begun_; }
 
   void Progress(std::int64_t percentage) override;
-  void Result(std::string_view headword, std::int64_t entry_offset) override;
+  void Result(std::string_view headword, std::int64_t entry_offset, FoundBy found) override;
 
  private:
   SearchHost& host_;

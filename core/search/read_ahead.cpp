@@ -27,7 +27,9 @@ namespace {
 struct ScanEvent {
   enum class Kind : std::uint8_t { kProgress, kResult, kCarriedResult };
   Kind kind = Kind::kProgress;
-  bool test_after = false;       // the plain run tests RunFlag after this call
+  bool test_after = false;  // the plain run tests RunFlag after this call
+  MatchPlace place = MatchPlace::kHead;  // kResult, kCarriedResult
+  std::int32_t form = -1;                // kResult: FoundBy::form
   std::uint32_t offset = 0;      // kResult: the entry's headword line
   std::int64_t percentage = 0;   // kProgress
   std::uint32_t text_begin = 0;  // kResult: the headword, in the batch's text
@@ -321,18 +323,21 @@ class PartOutput final : public ScanOutput {
     e.percentage = percentage;
     Add(e);
   }
-  void Result(std::string_view headword, std::int64_t entry_offset) override {
+  void Result(std::string_view headword, std::int64_t entry_offset, FoundBy found) override {
     ScanEvent e;
     e.kind = ScanEvent::Kind::kResult;
+    e.place = found.place;
+    e.form = found.form;
     e.offset = static_cast<std::uint32_t>(entry_offset);
     e.text_begin = static_cast<std::uint32_t>(batch_->text.size());
     e.text_size = static_cast<std::uint32_t>(headword.size());
     batch_->text.append(headword);
     Add(e);
   }
-  void CarriedResult() override {
+  void CarriedResult(MatchPlace place) override {
     ScanEvent e;
     e.kind = ScanEvent::Kind::kCarriedResult;
+    e.place = place;
     Add(e);
   }
 
@@ -472,12 +477,13 @@ bool ScanWithReadAhead(const ScanKey& key, const DicTable& table, FileSystem& fs
             }
             break;
           case ScanEvent::Kind::kResult:
-            out.Result(std::string_view(batch->text.data() + e.text_begin, e.text_size), e.offset);
+            out.Result(std::string_view(batch->text.data() + e.text_begin, e.text_size), e.offset,
+                       FoundBy{e.form, e.place});
             called = true;
             break;
           case ScanEvent::Kind::kCarriedResult:
             if (open) {
-              out.Result(headword, entry_offset);
+              out.Result(headword, entry_offset, FoundBy{-1, e.place});
               open = false;
               called = true;
             }

@@ -6,6 +6,11 @@
 //   headword      always; the " (reading)" suffix is cut before matching
 //   link target   when Lnk is 1 (lines marked ★ ◆ → at bytes 8-9), suffix cut
 //   body text     when Txt is 1 (from byte 8), link lines too when Lnk is not 1
+// With Yom on, a headword or link target also matches when its reading (the
+// folded text after its first " (", less one final ")") holds the term; a
+// match never spans head and reading. With Dfl on, a headword also matches
+// when its whole head (or reading, with Yom) equals one of the dictionary
+// forms; body and link lines use the term alone.
 // With Fzy on, the term and every compared text are folded first (FoldText).
 // A links-only run (SearchJob::links_only) matches link targets alone: no
 // headword and no body text, whatever Txt and Lnk hold.
@@ -28,6 +33,7 @@
 #include <vector>
 
 #include "core/search/scan_key.h"
+#include "core/search/search_host.h"
 
 namespace zek {
 
@@ -40,13 +46,14 @@ class ScanOutput {
  public:
   // A progress step: the percentage differs from the one shown last.
   virtual void Progress(std::int64_t percentage) = 0;
-  // A matching entry: its raw headword and the offset of its headword line.
-  virtual void Result(std::string_view headword, std::int64_t entry_offset) = 0;
-  // A scan begun with ScanStart::kInside: a body or link line before the
-  // part's first headword or other line matches, so the entry that the bytes
-  // before left open, if one is, has its result here. Only such a scan calls
-  // it, before any other call.
-  virtual void CarriedResult() {}
+  // A matching entry: its raw headword, the offset of its headword line and
+  // how it matched.
+  virtual void Result(std::string_view headword, std::int64_t entry_offset, FoundBy found) = 0;
+  // A scan begun with ScanStart::kInside: a body or link line (`place`)
+  // before the part's first headword or other line matches, so the entry
+  // that the bytes before left open, if one is, has its result here. Only
+  // such a scan calls it, before any other call.
+  virtual void CarriedResult(MatchPlace /*place*/) {}
 
   // The test of RunFlag after every line (and every headword the scan
   // visits): true ends the scan. It comes with every line, so it stays a

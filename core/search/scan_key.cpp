@@ -181,13 +181,50 @@ bool MakeUnitNeedles(std::string_view key, NeedleSet& units, std::uint64_t& shar
   return best_cost != UINT64_MAX;
 }
 
+// The longest run of bytes that both `a` and `b` hold.
+std::string_view LongestShared(std::string_view a, std::string_view b) {
+  std::size_t best = 0, best_len = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    for (std::size_t j = 0; j < b.size(); ++j) {
+      std::size_t n = 0;
+      while (i + n < a.size() && j + n < b.size() && a[i + n] == b[j + n]) ++n;
+      if (n > best_len) {
+        best = i;
+        best_len = n;
+      }
+    }
+  }
+  return a.substr(best, best_len);
+}
+
+// The forms folded as the term is, each once (an empty one never: it would
+// equal every empty head).
+std::vector<FormKey> FoldForms(const std::vector<DictionaryForm>& forms, bool fzy) {
+  std::vector<FormKey> folded;
+  char raw[kLineCapacity];
+  char out[kLineCapacity];
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    const std::string_view form = forms[i].form;
+    CopyBounded(raw, sizeof raw, form.substr(0, form.find('\0')));
+    FoldText(out, raw, fzy);
+    std::string text(out);
+    if (text.empty()) continue;
+    bool seen = false;
+    for (const FormKey& f : folded) seen = seen || f.text == text;
+    if (!seen) folded.push_back({std::move(text), static_cast<std::int32_t>(i)});
+  }
+  return folded;
+}
+
 }  // namespace
 
 namespace detail {
 
 ScanKey MakeScanKey(std::string_view term, const Settings& settings, ScanMethod method,
-                    bool links_only) {
+                    bool links_only, const std::vector<DictionaryForm>& forms) {
   ScanKey key;
+  key.readings = settings.Yom == 1 && !links_only;
+  if (settings.Dfl == 1 && !links_only) key.forms = FoldForms(forms, settings.Fzy != 0);
   key.txt = settings.Txt == 1 && !links_only;
   key.lnk = settings.Lnk == 1 || links_only;
   key.headwords = !links_only;
@@ -203,6 +240,14 @@ ScanKey MakeScanKey(std::string_view term, const Settings& settings, ScanMethod 
   const std::string_view needle = RequiredBytes(key.key(), key.fzy);
   key.needle_begin = static_cast<std::size_t>(needle.data() - key.folded);
   key.needle_size = needle.size();
+  if (!key.forms.empty()) {
+    std::string_view shared = needle;
+    for (const FormKey& f : key.forms) {
+      if (shared.empty()) break;
+      shared = LongestShared(shared, RequiredBytes(f.text, key.fzy));
+    }
+    key.head_needle.assign(shared);
+  }
   if (key.fzy && needle.empty()) {
     std::uint64_t share = 0;
     key.have_units = MakeUnitNeedles(key.key(), key.units, share) &&
@@ -228,8 +273,9 @@ std::string_view NeedleOf(const ScanKey& key) {
 
 }  // namespace detail
 
-ScanKey MakeScanKey(std::string_view term, const Settings& settings, bool links_only) {
-  return detail::MakeScanKey(term, settings, ScanMethod::kAuto, links_only);
+ScanKey MakeScanKey(std::string_view term, const Settings& settings, bool links_only,
+                    const std::vector<DictionaryForm>& forms) {
+  return detail::MakeScanKey(term, settings, ScanMethod::kAuto, links_only, forms);
 }
 
 }  // namespace zek

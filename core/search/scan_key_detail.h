@@ -11,8 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/search/deinflect.h"
 #include "core/settings/settings.h"
 #include "core/text/bytes.h"
 
@@ -50,12 +53,17 @@ struct ScanKeyPrefilter {
   // and then only the table is used.
   int filter_count = 0;
   std::array<unsigned char, kMaxVectorFilter> filter_bytes{};
+  // With dictionary forms: bytes that every headword matching the term or
+  // equal to one of the forms holds as they stand (a part of the needle
+  // and of each form's required bytes); empty when they share none, and
+  // with kLineByLine.
+  std::string head_needle;
 };
 
 // MakeScanKey (scan_key.h) with the walk chosen: kLineByLine leaves every
 // prefilter out.
 ScanKey MakeScanKey(std::string_view term, const Settings& settings, ScanMethod method,
-                    bool links_only = false);
+                    bool links_only = false, const std::vector<DictionaryForm>& forms = {});
 
 // The needle's bytes within the key; empty when there is none.
 std::string_view NeedleOf(const ScanKey& key);

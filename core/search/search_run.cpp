@@ -105,7 +105,7 @@ void SearchRun(const SearchJob& job, DicTable& table, FileSystem& fs, SearchHost
   const Settings& settings = job.settings;
   const ScanKey key = detail::MakeScanKey(
       std::string_view(job.SearchTerm, strnlen(job.SearchTerm, kTermCapacity - 1)), settings,
-      knobs.scan_method, job.links_only);
+      knobs.scan_method, job.links_only, job.forms);
 
   RebuildResult rebuilt = RebuildDicTable(
       table, std::string_view(settings.DicDir, strnlen(settings.DicDir, kPathCapacity - 1)),

@@ -296,8 +296,9 @@ TEST_F(ZekSearchBinaryTest, UsageHelpAndVersion) {
   Outcome help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with(
-      "usage: zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [-j N] [--links-only] [-p | -c] "
-      "[--json] [--color=WHEN] [--stats] [--] TERM | --help | --version\n"));
+      "usage: zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [-r] [--deinflect] [-j N] "
+      "[--links-only] [-p | -c] [--json] [--color=WHEN] [--stats] [--] TERM | "
+      "--deinflections TERM | --help | --version\n"));
   Outcome version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "zek-search " ZEK_VERSION "\n");

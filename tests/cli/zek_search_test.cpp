@@ -28,7 +28,8 @@ using namespace std::string_view_literals;
 
 std::string Flags(const Options& o) {
   return std::string(o.txt ? "t" : "") + (o.lnk ? "l" : "") + (o.fzy ? "f" : "") +
-         (o.json ? "j" : "");
+         (o.json ? "j" : "") + (o.readings ? "r" : "") + (o.deinflect ? "D" : "") +
+         (o.deinflections ? "L" : "");
 }
 
 const std::string k259(259, 'd');
@@ -38,7 +39,7 @@ struct AcceptedCase {
   const char* name;
   std::vector<std::string_view> args;
   std::string term;
-  std::string flags;          // t, l, f, j for --json
+  std::string flags;  // t, l, f, j for --json, r, D for --deinflect, L for --deinflections
   std::string dic_dir = "-";  // "-": not given
   std::string dic_ext = "-";
 };
@@ -47,6 +48,9 @@ const AcceptedCase kAccepted[] = {
     {"TermOnly", {"x"}, "x", ""},
     {"EveryFlag", {"-t", "-l", "-f", "--json", "x"}, "x", "tlfj"},
     {"BundledFlags", {"-ft", "x"}, "x", "tf"},
+    {"ReadingsAndForms", {"-fr", "--deinflect", "x"}, "x", "frD"},
+    {"ReadingsLong", {"--readings", "x"}, "x", "r"},
+    {"FormsListed", {"--deinflections", "x"}, "x", "L"},
     {"FolderAndExtension", {"-d", "/a b", "-e", ".TXT", "x"}, "x", "", "/a b", ".TXT"},
     {"AttachedValues", {"-d/a", "-e.t", "x"}, "x", "", "/a", ".t"},
     {"FlagThenAttachedValue", {"-td/a", "x"}, "x", "t", "/a"},
@@ -344,6 +348,7 @@ class ZekSearchRunTest : public ::testing::Test {
       ++store_reads_;
       return stored_;
     };
+    env.deinflect = deinflect_;
     if (!variables_.empty()) {
       env.environment = [this](const char* name) -> std::optional<std::string> {
         auto found = variables_.find(name);
@@ -375,6 +380,7 @@ class ZekSearchRunTest : public ::testing::Test {
   int store_reads_ = 0;
   std::ostream* out_stream_ = nullptr;
   std::map<std::string, std::string> variables_;  // the environment, when not empty
+  std::function<std::vector<DictionaryForm>(std::string_view)> deinflect_;
 };
 
 TEST_F(ZekSearchRunTest, ResultsInTableOrderWithRowPaths) {
@@ -483,6 +489,58 @@ TEST_F(ZekSearchRunTest, JsonLines) {
             "\"headword\":\"a\\\"b\\\\c\\td\\u0001 カナ\"}\n");
 }
 
+// -r and --deinflect: the JSON rows say where they matched and, through a
+// dictionary form, which form and rules; the plain lines stay as they are.
+TEST_F(ZekSearchRunTest, ReadingsAndDictionaryFormsInTheRows) {
+  fs_.AddFile("/dic/r.DIC",
+              "#\x8E\xAB\x8F\x91 (\x82\xB6\x82\xB5\x82\xE5)\n"  // 辞書 (じしょ)
+              "#\x90\x48\x82\xD7\x82\xE9 (\x82\xBD\x82\xD7\x82\xE9)\n"  // 食べる (たべる)
+              "#\x90\x48\x82\xD7\x95\xA8\n");  // 食べ物
+  std::vector<std::string> asked;
+  deinflect_ = [&asked](std::string_view term) {
+    asked.emplace_back(term);
+    return std::vector<DictionaryForm>{{"\x90\x48\x82\xD7\x82\xE9", "\x82\xDC\x82\xB7\x81\x45\x82\xBD"}};
+  };
+  EXPECT_EQ(Run({"-d", "/dic", "じしょ"}).status, kExitNothingFound);
+  EXPECT_EQ(Run({"-r", "-d", "/dic", "じしょ"}).out, "/dic/r.DIC\t0\t辞書 (じしょ)\n");
+  EXPECT_EQ(Run({"--json", "-r", "-d", "/dic", "じしょ"}).out,
+            "{\"path\":\"/dic/r.DIC\",\"offset\":0,\"headword\":\"辞書 (じしょ)\","
+            "\"place\":\"reading\"}\n");
+  EXPECT_TRUE(asked.empty());  // only --deinflect asks for forms
+  RunResult forms = Run({"--json", "--deinflect", "-d", "/dic", "食べました"});
+  EXPECT_EQ(forms.status, kExitFound);
+  EXPECT_EQ(forms.out,
+            "{\"path\":\"/dic/r.DIC\",\"offset\":15,\"headword\":\"食べる (たべる)\","
+            "\"place\":\"head\",\"form\":\"食べる\",\"rules\":\"ます・た\"}\n");
+  EXPECT_EQ(asked, std::vector<std::string>{"\x90\x48\x82\xD7\x82\xDC\x82\xB5\x82\xBD"});
+  // The term itself is matched as ever: 食べ lists 食べ物 too, found by its
+  // head, and 食べる through its form.
+  deinflect_ = [](std::string_view) {
+    return std::vector<DictionaryForm>{{"\x90\x48\x82\xD7\x82\xE9", "x"}};
+  };
+  EXPECT_EQ(Run({"--deinflect", "-d", "/dic", "食べ"}).out,
+            "/dic/r.DIC\t15\t食べる (たべる)\n/dic/r.DIC\t32\t食べ物\n");
+}
+
+// --deinflections: FORM<TAB>RULES a line in UTF-8, no search (no folder is
+// read, so no dictionary is missing), 1 when there is no form.
+TEST_F(ZekSearchRunTest, DeinflectionsListsTheFormsAndSearchesNothing) {
+  deinflect_ = [](std::string_view term) {
+    if (term != "\x8D\x82\x82\xAD\x82\xC8\x82\xA2") return std::vector<DictionaryForm>{};
+    return std::vector<DictionaryForm>{{"\x8D\x82\x82\xA2", "\x82\xC8\x82\xA2"},      // 高い ない
+                                       {"\x8D\x82\x82\xAD", "\x82\xC8\x82\xA2\x81\x45\x82\xA9"}};
+  };
+  RunResult r = Run({"--deinflections", "高くない"});
+  EXPECT_EQ(r.status, kExitFound);
+  EXPECT_EQ(r.out, "高い\tない\n高く\tない・か\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(store_reads_, 0);
+  RunResult none = Run({"--deinflections", "x"});
+  EXPECT_EQ(none.status, kExitNothingFound);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "");
+}
+
 TEST_F(ZekSearchRunTest, RawBytesUnlessOnATerminal) {
   fs_.AddFile("/dic/\x1B[1m.DIC", "#x\x1B]0;t\x07\ty\x7F\n");
   RunResult raw = Run({"-d", "/dic", "x"});
@@ -549,8 +607,9 @@ TEST_F(ZekSearchRunTest, UsageErrors) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
             "zek-search: unknown option \"-q\"\n"
-            "usage: zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [-j N] [--links-only] [-p | -c] "
-            "[--json] [--color=WHEN] [--stats] [--] TERM | --help | --version\n");
+            "usage: zek-search [-d DIR] [-e EXT] [-t] [-l] [-f] [-r] [--deinflect] [-j N] "
+            "[--links-only] [-p | -c] [--json] [--color=WHEN] [--stats] [--] TERM | "
+            "--deinflections TERM | --help | --version\n");
 }
 
 TEST_F(ZekSearchRunTest, HelpAndVersion) {

@@ -10,6 +10,13 @@ std::vector<std::string> RecordingHost::Results() const {
   return out;
 }
 
+std::string RecordingHost::FoundText(FoundBy found) {
+  static const char* const kPlaces[] = {" head", " reading", " body", " link"};
+  std::string text = kPlaces[static_cast<int>(found.place)];
+  if (found.form >= 0) text += " form " + std::to_string(found.form);
+  return text;
+}
+
 std::vector<std::string> RecordingHost::Statuses() const {
   std::vector<std::string> out;
   for (const std::string& c : calls) {

@@ -25,12 +25,20 @@ class RecordingHost : public WindowSearchHost {
   }
   void Repaint() override { Record("repaint"); }
   void AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset,
-                 FoundBy) override {
-    Record("result " + std::string(headword) + " " + std::to_string(row) + " " +
-           std::to_string(offset));
+                 FoundBy found) override {
+    std::string call = "result " + std::string(headword) + " " + std::to_string(row) + " " +
+                       std::to_string(offset);
+    if (record_found) call += FoundText(found);
+    Record(std::move(call));
   }
   void ShowIdleText() override { Record("idle"); }
 
+  // " head", " reading", " body" or " link", then " form N" for a result
+  // found through SearchJob::forms[N].
+  static std::string FoundText(FoundBy found);
+
+  // Each result line also says how it matched (FoundText).
+  bool record_found = false;
   // Called after every recorded call, e.g. to request a stop at a given point.
   std::function<void(const std::string&)> on_call;
   std::vector<std::string> calls;

@@ -19,6 +19,13 @@ struct ReferenceOptions {
   bool fzy = false;
   // Link targets alone: no headword, no body text, whatever txt and lnk say.
   bool links_only = false;
+  // Yom: a headword's (and, with lnk, a link target's) reading matches too.
+  bool readings = false;
+  // Dfl with these dictionary forms (raw): a whole head (or reading) equal
+  // to one, folded as the term is, matches too.
+  std::vector<std::string> forms;
+  // Each result also says how it matched, as RecordingHost::record_found.
+  bool found = false;
   std::string path = "/d/x.DIC";
   std::uint32_t row = 0;
   std::uint32_t recorded_size = 0;

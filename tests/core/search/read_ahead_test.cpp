@@ -50,8 +50,10 @@ class ThreadedReadAheadTest : public ::testing::Test {
     SearchJob job;
     std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "%s", term.c_str());
     job.settings = testing::SettingsOf(m);
+    for (const std::string& f : forms) job.forms.push_back({f, ""});
     std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
     RecordingHost host;
+    host.record_found = m.found;
     std::atomic<std::int32_t> run_flag{0};
     host.on_call = [&](const std::string&) {
       const int n = static_cast<int>(host.calls.size());
@@ -67,6 +69,7 @@ class ThreadedReadAheadTest : public ::testing::Test {
 
   FakeFileSystem fs;
   TestExecutor executor;
+  std::vector<std::string> forms;  // the jobs' dictionary forms
 };
 
 TEST_F(ThreadedReadAheadTest, MakesThePlainRunsCallsWhereverAStopFalls) {
@@ -162,6 +165,44 @@ TEST_F(ThreadedReadAheadTest, SeveralThreadsAndPartsMakeThePlainRunsCalls) {
   }
 }
 
+// Readings and dictionary forms through parts of a few bytes: a reading or
+// a body line's match carried across a seam keeps its place, and a form
+// its index.
+TEST_F(ThreadedReadAheadTest, ReadingsAndFormsThroughPartsMakeThePlainRunsCalls) {
+  std::mt19937 rng(21);
+  const std::string terms[] = {"key", "ke", "y)", "\x88\x9F", "\x82\xAB"};
+  const std::vector<Mode> modes = testing::WideModes();
+  const std::int64_t parts[] = {3, 40, 1030};
+  for (int round = 0; round < 40; ++round) {
+    fs = FakeFileSystem();
+    const int files = 1 + static_cast<int>(rng() % 3);
+    for (int f = 0; f < files; ++f) {
+      std::string bytes;
+      for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k) {
+        bytes += testing::RandomWideDictionary(rng);
+      }
+      fs.AddFile("/d/" + std::to_string(f) + ".DIC", bytes);
+    }
+    forms = testing::RandomForms(rng);
+    const std::string& term = terms[rng() % std::size(terms)];
+    const Mode& m = modes[rng() % modes.size()];
+    RunKnobs knobs;
+    knobs.scan_method = m.method;
+    knobs.read_ahead = ReadAhead::kAlways;
+    knobs.threads = 1 + static_cast<int>(rng() % 3);
+    knobs.window_bytes = 1 + rng() % 50;
+    knobs.part_bytes = parts[rng() % std::size(parts)];
+    const std::vector<std::string> plain = Run(ReadAhead::kNever, m, term, -1);
+    SCOPED_TRACE(::testing::Message() << "round " << round << " [" << Describe(m) << "] term "
+                                      << term << " part " << knobs.part_bytes);
+    ASSERT_EQ(Run(knobs, m, term, -1), plain);
+    if (plain.empty()) continue;
+    const int stop = 1 + static_cast<int>(rng() % plain.size());
+    ASSERT_EQ(Run(knobs, m, term, stop), Run(ReadAhead::kNever, m, term, stop))
+        << "stop at call " << stop;
+  }
+}
+
 TEST_F(ThreadedReadAheadTest, ManyPartsOfOneLargeFileOnEveryThread) {
   // One file of many entries in parts of 4 KiB; entries with long bodies
   // cross the seams. More calls than a part may hold queued.
@@ -250,8 +291,10 @@ TEST_F(ThreadedReadAheadTest, TakesItsThreadsFromTheExecutor) {
     SearchJob job;
     std::snprintf(job.SearchTerm, sizeof job.SearchTerm, "key");
     job.settings = testing::SettingsOf(m);
+    for (const std::string& f : forms) job.forms.push_back({f, ""});
     std::snprintf(job.settings.DicDir, sizeof job.settings.DicDir, "/d");
     RecordingHost host;
+    host.record_found = m.found;
     std::atomic<std::int32_t> run_flag{0};
     DicTable table;
     RunKnobs knobs;

@@ -4,11 +4,14 @@
 
 #include <atomic>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/dictionary/dic_file.h"
 #include "core/dictionary/file_system.h"
+#include "core/search/find_text.h"
 #include "core/search/fold_text.h"
 #include "core/search/host_output.h"
 #include "core/text/bytes.h"
@@ -40,13 +43,23 @@ DicFile FileOf(const std::string& bytes, std::string& block) {
   return file;
 }
 
+// Dictionary forms with no rules, as Deinflect would give them.
+std::vector<DictionaryForm> FormsOf(const std::vector<std::string>& forms) {
+  std::vector<DictionaryForm> out;
+  for (const std::string& f : forms) out.push_back({f, ""});
+  return out;
+}
+
 // The calls ScanDictionary makes for one file, as the recording host writes them.
 std::vector<std::string> Scan(const std::string& bytes, const std::string& term, const Mode& m,
-                              std::uint32_t recorded_size, int stop_after_calls = -1) {
+                              std::uint32_t recorded_size, int stop_after_calls = -1,
+                              const std::vector<std::string>& forms = {}) {
   std::string block;
   DicFile file = FileOf(bytes, block);
-  const ScanKey key = MakeScanKey(term, testing::SettingsOf(m), m.method, m.links_only);
+  const ScanKey key =
+      MakeScanKey(term, testing::SettingsOf(m), m.method, m.links_only, FormsOf(forms));
   RecordingHost host;
+  host.record_found = m.found;
   std::atomic<std::int32_t> run_flag{1};
   host.on_call = [&](const std::string&) {
     if (stop_after_calls >= 0 && static_cast<int>(host.calls.size()) >= stop_after_calls) {
@@ -76,10 +89,12 @@ class StringFile final : public ReadableFile {
 // `window` bytes.
 std::vector<std::string> ScanStreamed(const std::string& bytes, const std::string& term,
                                       const Mode& m, std::uint32_t recorded_size,
-                                      int stop_after_calls, std::size_t window) {
+                                      int stop_after_calls, std::size_t window,
+                                      const std::vector<std::string>& forms = {}) {
   StringFile file(bytes);
-  const ScanKey key = MakeScanKey(term, testing::SettingsOf(m), m.method);
+  const ScanKey key = MakeScanKey(term, testing::SettingsOf(m), m.method, false, FormsOf(forms));
   RecordingHost host;
+  host.record_found = m.found;
   std::atomic<std::int32_t> run_flag{1};
   host.on_call = [&](const std::string&) {
     if (stop_after_calls >= 0 && static_cast<int>(host.calls.size()) >= stop_after_calls) {
@@ -95,7 +110,8 @@ std::vector<std::string> ScanStreamed(const std::string& bytes, const std::strin
 }
 
 std::vector<std::string> Reference(const std::string& bytes, const std::string& term, const Mode& m,
-                                   std::uint32_t recorded_size, int stop_after_calls = -1) {
+                                   std::uint32_t recorded_size, int stop_after_calls = -1,
+                                   const std::vector<std::string>& forms = {}) {
   std::string block;
   DicFile file = FileOf(bytes, block);
   testing::ReferenceOptions o;
@@ -103,6 +119,9 @@ std::vector<std::string> Reference(const std::string& bytes, const std::string& 
   o.lnk = m.lnk;
   o.fzy = m.fzy;
   o.links_only = m.links_only;
+  o.readings = m.yom;
+  if (m.dfl) o.forms = forms;
+  o.found = m.found;
   o.recorded_size = recorded_size;
   o.stop_after_calls = stop_after_calls;
   return testing::ReferenceScan(file, term, o);
@@ -426,6 +445,185 @@ TEST(ScanDictionaryTest, MatchRulesInEveryMode) {
       EXPECT_EQ(got, want) << c.name << " [" << Describe(m) << "]";
       EXPECT_EQ(Scan(c.file, c.term, m, 100), Reference(c.file, c.term, m, 100))
           << c.name << " [" << Describe(m) << "]";
+    }
+  }
+}
+
+// Each case: a file, a term, its dictionary forms, the options it needs,
+// and the results expected (headword, row, offset, how) in every mode that
+// has those options.
+struct WideCase {
+  const char* name;
+  std::string file;
+  std::string term;
+  std::vector<std::string> forms;
+  bool txt, lnk, fzy, yom, dfl;
+  std::vector<std::string> results;
+};
+
+TEST(ScanDictionaryTest, ReadingsAndDictionaryFormsInEveryMode) {
+  const std::string jisho = "\x8E\xAB\x8F\x91 (\x82\xB6\x82\xB5\x82\xE5)";      // 辞書 (じしょ)
+  const std::string gakkou = "\x8A\x77\x8D\x5A (\x82\xAA\x82\xC1\x82\xB1\x82\xA4)";  // 学校 (がっこう)
+  const std::string miru = "\x8C\xA9\x82\xE9 (\x82\xDD\x82\xE9)";                  // 見る (みる)
+  const std::string mita = "\x82\xDD\x82\xBD";                                      // みた
+  const std::string miru_kana = "\x82\xDD\x82\xE9";                                 // みる
+  const std::string link_line = kBody + kStar + "target (note)";
+  const WideCase cases[] = {
+      {"a reading", "#" + jisho + "\n", "\x82\xB6\x82\xB5", {}, false, false, false, true, false,
+       {jisho + " 0 0 reading"}},
+      {"the head before the reading", "#abc (abc)\n", "b", {}, false, false, false, true, false,
+       {"abc (abc) 0 0 head"}},
+      {"never across head and reading", "#abc (def)\n", "c (d", {}, false, false, false, true,
+       false, {}},
+      {"the final parenthesis is no part of the reading", "#abc (def)\n", "ef)", {}, false, false,
+       false, true, false, {}},
+      {"a reading without its closing parenthesis", "#abc (def\n", "def", {}, false, false, false,
+       true, false, {"abc (def 0 0 reading"}},
+      {"\" (\" inside the reading", "#a (b (c))\n", "b (c)", {}, false, false, false, true, false,
+       {"a (b (c)) 0 0 reading"}},
+      {"only one final parenthesis goes", "#a (b (c))\n", "c))", {}, false, false, false, true,
+       false, {}},
+      {"an empty reading", "#a ()\n", ")", {}, false, false, false, true, false, {}},
+      {"the folded pair before the real one begins the reading",
+       "#x\x81\x40\x81\x69y\x81\x6A (z)\n", "y) (z", {}, false, false, true, true, false,
+       {"x\x81\x40\x81\x69y\x81\x6A (z) 0 0 reading"}},
+      {"a folded pair alone makes no reading", "#ab\x81\x40\x81\x69" "cd\x81\x6A\n", "cd)", {},
+       false, false, true, true, false, {"ab\x81\x40\x81\x69" "cd\x81\x6A 0 0 head"}},
+      {"a half-width reading for a fuzzy term", "#" + gakkou + "\n", "\xB6\xDE\xAF\xBA\xB3", {},
+       false, false, true, true, false, {gakkou + " 0 0 reading"}},
+      {"a link target's reading", "#h\n" + link_line + "\n", "note", {}, false, true, false, true,
+       false, {"h 0 0 link"}},
+      {"a body line as it was", "#h\n" + kBody + "x (key)\n", "key", {}, true, false, false, true,
+       false, {"h 0 0 body"}},
+      {"a whole head equal to a form", "#miru\n#miruku\n#kamiru\n", "mita", {"zz", "miru"}, false,
+       false, false, false, true, {"miru 0 0 head form 1"}},
+      {"the head before its reading", "#miru (miru)\n", "mita", {"miru"}, false, false, false,
+       false, true, {"miru (miru) 0 0 head form 0"}},
+      {"a form's head: only the headword that is the form", "#su\n#suru\n#su (x)\n", "shita",
+       {"su"}, false, false, false, false, true, {"su 0 0 head form 0", "su (x) 0 10 head form 0"}},
+      {"a reading equal to a form", "#" + miru + "\n", mita, {miru_kana}, false, false, false, true,
+       true, {miru + " 0 0 reading form 0"}},
+      {"no reading without Yom", "#" + miru + "\n", mita, {miru_kana}, false, false, false, false,
+       true, {}},
+      {"a form folded as the term", "#\x83\x7E\x83\x8B\n", mita, {miru_kana}, false, false, true,
+       false, true, {"\x83\x7E\x83\x8B 0 0 head form 0"}},
+      {"the term before a form", "#miru (mita)\n", "mita", {"miru"}, false, false, false, true, true,
+       {"miru (mita) 0 0 head form 0"}},
+      {"the term in the head first", "#mita (miru)\n", "mita", {"miru"}, false, false, false, true,
+       true, {"mita (miru) 0 0 head"}},
+      {"body and links use the term alone",
+       "#h\n" + kBody + kStar + "miru\n" + kBody + "miru\n", "mita", {"miru"}, true, true, false,
+       true, true, {}},
+      {"one result per entry", "#miru\n" + kBody + "mita\n", "mita", {"miru"}, true, false, false,
+       false, true, {"miru 0 0 head form 0"}},
+      {"an empty form matches nothing", "#\n# (x)\n", "a", {""}, false, false, false, true, true,
+       {}},
+  };
+  for (const WideCase& c : cases) {
+    for (Mode m : AllModes()) {
+      if (m.txt != c.txt || m.lnk != c.lnk || m.fzy != c.fzy) continue;
+      m.yom = c.yom;
+      m.dfl = c.dfl;
+      m.found = true;
+      EXPECT_EQ(ResultsOf(Scan(c.file, c.term, m, 100, -1, c.forms)), c.results)
+          << c.name << " [" << Describe(m) << "]";
+      EXPECT_EQ(Scan(c.file, c.term, m, 100, -1, c.forms),
+                Reference(c.file, c.term, m, 100, -1, c.forms))
+          << c.name << " [" << Describe(m) << "]";
+    }
+  }
+}
+
+// Readings and dictionary forms over random files, in every mode and
+// links-only, whole and through windows of every size: the scan's calls
+// are the reference walk's.
+TEST(ScanDictionaryTest, ReadingsAndFormsAgreeWithTheReferenceWalk) {
+  std::mt19937 rng(2121);
+  const std::string terms[] = {"key", "ke", "k", "e", "y)", "(", " (", "y (k", "KEY",
+                               "\x88\x9F", "\x82\xAB", "\xB7", "\x82\xA9\x82\xAB"};
+  const std::size_t windows[] = {1, 2, 3, 7, 1023, 1024, 4096};
+  std::vector<Mode> modes = testing::WideModes();
+  for (const Mode& m : testing::WideModes(true)) modes.push_back(m);
+  for (int round = 0; round < 250; ++round) {
+    const std::string file = testing::RandomWideDictionary(rng);
+    const std::string& term = terms[rng() % std::size(terms)];
+    const std::vector<std::string> forms = testing::RandomForms(rng);
+    const auto size = static_cast<std::uint32_t>(file.size());
+    const int stop = rng() % 5 == 0 ? static_cast<int>(1 + rng() % 12) : -1;
+    const std::size_t window = windows[rng() % std::size(windows)];
+    for (const Mode& m : modes) {
+      ASSERT_EQ(Scan(file, term, m, size, stop, forms), Reference(file, term, m, size, stop, forms))
+          << "round " << round << " [" << Describe(m) << "] term " << term;
+      if (m.links_only) continue;
+      ASSERT_EQ(ScanStreamed(file, term, m, size, stop, window, forms),
+                Reference(file, term, m, size, stop, forms))
+          << "round " << round << " [" << Describe(m) << "] term " << term << " window "
+          << window;
+    }
+  }
+}
+
+// The headword of a "HEADWORD ROW OFFSET ..." result line.
+std::string HeadwordOfResult(const std::string& result, bool found) {
+  std::size_t end = result.size();
+  for (int fields = found ? 3 : 2; fields > 0; --fields) end = result.rfind(' ', end - 1);
+  return result.substr(0, end);
+}
+
+// A search with dictionary forms lists exactly the plain search's entries
+// and, for each form, the entries whose whole head (or reading, with Yom)
+// equals it: those the plain search for the form lists whose head (or
+// reading) is the form once folded.
+TEST(ScanDictionaryTest, FormsAddExactlyTheEntriesWhoseHeadIsAForm) {
+  std::mt19937 rng(77);
+  const std::string terms[] = {"key", "ke", "y", "\x88\x9F", "\x82\xAB\x82\xE9"};
+  auto offset_of = [](const std::string& r) {
+    std::istringstream in(r.substr(HeadwordOfResult(r, false).size()));
+    std::uint32_t row = 0, offset = 0;
+    in >> row >> offset;
+    return offset;
+  };
+  for (int round = 0; round < 200; ++round) {
+    const std::string file = testing::RandomWideDictionary(rng);
+    const std::string& term = terms[rng() % std::size(terms)];
+    const std::vector<std::string> forms = testing::RandomForms(rng);
+    const auto size = static_cast<std::uint32_t>(file.size());
+    for (Mode m : AllModes()) {
+      m.yom = rng() % 2 == 0;
+      Mode with_forms = m;
+      with_forms.dfl = true;
+      std::set<std::uint32_t> want;
+      for (const std::string& r : ResultsOf(Scan(file, term, m, size))) want.insert(offset_of(r));
+      Mode heads = m;
+      heads.txt = heads.lnk = false;
+      for (const std::string& form : forms) {
+        char raw[kLineCapacity];
+        char folded_form[kLineCapacity];
+        CopyBounded(raw, sizeof raw, form);
+        FoldText(folded_form, raw, m.fzy);
+        for (const std::string& r : ResultsOf(Scan(file, form, heads, size))) {
+          const std::string headword = HeadwordOfResult(r, false);
+          char folded[kLineCapacity];
+          FoldText(folded, headword.c_str(), m.fzy);
+          std::string_view head = folded;
+          std::string_view reading;
+          if (FindTextIn(headword, " (") != std::string_view::npos) {
+            const std::size_t cut = FindTextIn(head, " (");
+            reading = head.substr(cut + 2);
+            if (!reading.empty() && reading.back() == ')') reading.remove_suffix(1);
+            head = head.substr(0, cut);
+          }
+          if (head == folded_form || (m.yom && reading == folded_form)) {
+            want.insert(offset_of(r));
+          }
+        }
+      }
+      std::set<std::uint32_t> got;
+      for (const std::string& r : ResultsOf(Scan(file, term, with_forms, size, -1, forms))) {
+        EXPECT_TRUE(got.insert(offset_of(r)).second) << "one result per entry: " << r;
+      }
+      ASSERT_EQ(got, want) << "round " << round << " [" << Describe(with_forms) << "] term "
+                           << term;
     }
   }
 }
