@@ -81,14 +81,15 @@ TEST_F(SettingsDialogTest, ReadingsAndFormsBoxesUnderFuzzyAndTheirStore) {
     EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_FORMS_CHECK)), Sjis("活用形も検索"));
     EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_READINGS_CHECK), BST_CHECKED);
     EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_FORMS_CHECK), BST_UNCHECKED);
+    // The template's x, y, w and h: the dialog maps each on its own.
     const struct {
       int id;
-      RECT units;  // left, top, right, bottom
+      RECT units;
     } places[] = {
-        {IDC_FOLDER_BOX, {73, 7, 186, 21}},    {IDC_ROW_LIMIT_BOX, {172, 23, 186, 37}},
-        {IDC_FUZZY_CHECK, {23, 56, 86, 66}},   {IDC_READINGS_CHECK, {23, 68, 86, 78}},
-        {IDC_FORMS_CHECK, {23, 80, 86, 90}},   {IDC_FONT_BUTTON, {200, 7, 250, 21}},
-        {IDC_CFG_OK, {200, 42, 250, 56}},      {IDC_CFG_CANCEL, {200, 58, 250, 72}},
+        {IDC_FOLDER_BOX, {73, 7, 113, 14}},   {IDC_ROW_LIMIT_BOX, {172, 23, 14, 14}},
+        {IDC_FUZZY_CHECK, {23, 56, 63, 10}},  {IDC_READINGS_CHECK, {23, 68, 63, 10}},
+        {IDC_FORMS_CHECK, {23, 80, 63, 10}},  {IDC_FONT_BUTTON, {200, 7, 50, 14}},
+        {IDC_CFG_OK, {200, 42, 50, 14}},      {IDC_CFG_CANCEL, {200, 58, 50, 14}},
     };
     for (const auto& p : places) {
       RECT want = p.units;
@@ -98,8 +99,8 @@ TEST_F(SettingsDialogTest, ReadingsAndFormsBoxesUnderFuzzyAndTheirStore) {
       MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&got), 2);
       EXPECT_EQ(got.left, want.left) << p.id;
       EXPECT_EQ(got.top, want.top) << p.id;
-      EXPECT_EQ(got.right, want.right) << p.id;
-      EXPECT_EQ(got.bottom, want.bottom) << p.id;
+      EXPECT_EQ(got.right - got.left, want.right) << p.id;
+      EXPECT_EQ(got.bottom - got.top, want.bottom) << p.id;
     }
     HWND fuzzy = GetDlgItem(dialog, IDC_FUZZY_CHECK);
     HWND readings = GetNextDlgTabItem(dialog, fuzzy, FALSE);

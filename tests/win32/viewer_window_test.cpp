@@ -2,6 +2,13 @@
 // and place a viewer is made with, WM_SIZING's snapping, link commands that
 // start a search, the close command, the marks of what the run matched and
 // the search for what links to an entry.
+
+// The system headers need <windows.h> before them.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -475,6 +482,73 @@ TEST_F(ViewerMarksTest, MarksWhatTheRunMatchedUnderItsRules) {
     std::vector<MarkRange> got;
     program->RunOnUi([&] { got = MarksOf(GetDlgItem(viewer, IDC_VIEWER_TEXT)); });
     EXPECT_EQ(got, want) << c.name;
+  }
+}
+
+// Readings and dictionary forms: the viewer marks the reading the term
+// matched, or the head or reading a form equalled; the list's info tip of a
+// row found through a form names it after what the tip held, and the
+// status line's summary names the forms that found rows.
+TEST_F(ViewerMarksTest, ReadingsAndFormsShowWhereAndWhy) {
+  dics_.Add("t.DIC", "#食べる (たべる)\n        食べた\n");
+  struct Case {
+    const char* name;
+    std::int32_t Fzy, Yom, Dfl;
+    const char* term;
+    std::vector<const wchar_t*> marked;  // on the headword line, in order
+    const wchar_t* why;                  // empty: no form found the row
+  } cases[] = {
+      {"the term in head and reading", 1, 1, 0, "ｶﾞｯｺｳ", {L"ガッコウ", L"がっこう"}, L""},
+      {"a form equal to the head", 0, 0, 1, "食べた", {L"食べる"}, L"食べる ← 食べた (た)"},
+      {"a form equal to the reading", 0, 1, 1, "たべた", {L"たべる"}, L"たべる ← たべた (た)"},
+  };
+  for (const Case& c : cases) {
+    Settings settings;
+    settings.Fzy = c.Fzy;
+    settings.Yom = c.Yom;
+    settings.Dfl = c.Dfl;
+    std::unique_ptr<ProgramDriver> program;
+    HWND viewer = OpenFirstWith(program, settings, c.term);
+    ASSERT_NE(viewer, nullptr) << c.name;
+    ASSERT_EQ(program->RowCount(), 1) << c.name;
+    const std::wstring text = BoxText(viewer);
+    const std::wstring headword_line = text.substr(0, text.find(L"\r\n"));
+    std::vector<MarkRange> want;
+    for (const wchar_t* word : c.marked) {
+      const std::size_t at = headword_line.find(word);
+      ASSERT_NE(at, std::wstring::npos) << c.name;
+      want.push_back({at, at + std::wcslen(word)});
+    }
+    std::vector<MarkRange> got;
+    program->RunOnUi([&] { got = MarksOf(GetDlgItem(viewer, IDC_VIEWER_TEXT)); });
+    EXPECT_EQ(got, want) << c.name;
+
+    // The info tip as the list asks for it: empty, or holding the label the
+    // list cut.
+    std::string why(64, '\0');
+    why.resize(static_cast<std::size_t>(WideCharToMultiByte(
+        932, 0, c.why, -1, why.data(), static_cast<int>(why.size()), nullptr, nullptr) - 1));
+    constexpr int kTipBytes = 1024;  // what the list view's buffer holds
+    for (const std::string held : {"", "label"}) {
+      char buffer[kTipBytes] = "";
+      std::memcpy(buffer, held.c_str(), held.size() + 1);
+      NMLVGETINFOTIPA tip{};
+      tip.hdr.hwndFrom = program->item(IDC_RESULT_LIST);
+      tip.hdr.idFrom = IDC_RESULT_LIST;
+      tip.hdr.code = LVN_GETINFOTIPA;
+      tip.pszText = buffer;
+      tip.cchTextMax = kTipBytes;
+      tip.iItem = 0;
+      SendMessageA(program->main(), WM_NOTIFY, IDC_RESULT_LIST, reinterpret_cast<LPARAM>(&tip));
+      const std::string want_tip = why.empty() ? held : held.empty() ? why : held + "\r\n" + why;
+      EXPECT_EQ(std::string(buffer), want_tip) << c.name;
+    }
+
+    const std::wstring summary = StatusPart(program->item(IDC_STATUS_LINE), 1);
+    const std::wstring end = *c.why == L'\0' ? L"秒" : L"秒 \u00B7 " + std::wstring(c.why);
+    EXPECT_TRUE(summary.size() >= end.size() &&
+                summary.compare(summary.size() - end.size(), end.size(), end) == 0)
+        << c.name;
   }
 }
 
