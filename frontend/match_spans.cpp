@@ -14,6 +14,7 @@ namespace zek {
 namespace {
 
 constexpr std::string_view kSuffixStart = " (";
+const std::vector<DictionaryForm> kNoForms;
 constexpr std::string_view kLineBreak = "\r\n";
 // What one DicReadLine delivery holds, and so what one line of the run is.
 constexpr std::size_t kPieceBytes = kLineCapacity - 1;
@@ -96,6 +97,42 @@ class MappedText {
   std::size_t size_ = 0;
 };
 
+// The spans of a headword or link target: the key in its head, and with
+// readings on in its reading, never across the two; a head or reading that
+// equals one of `forms`, whole.
+std::vector<MatchSpan> HeadAndReadingSpans(std::string_view headword, const MatchRules& rules,
+                                           const std::vector<std::string>& forms) {
+  std::vector<MatchSpan> spans;
+  if (headword.empty()) return spans;
+  const MappedText mapped(headword, rules.fuzzy);
+  const std::optional<std::size_t> cut = mapped.SuffixCut();
+  const std::size_t head_end = cut ? *cut : mapped.size();
+  // The reading: after the " (", less one final ")".
+  std::size_t reading_begin = head_end;
+  std::size_t reading_end = head_end;
+  if (cut && rules.readings) {
+    reading_begin = *cut + kSuffixStart.size();
+    reading_end = mapped.size();
+    if (reading_end > reading_begin && mapped.view()[reading_end - 1] == ')') --reading_end;
+  }
+  std::vector<MatchSpan> found;
+  if (!rules.key.empty()) {
+    mapped.AddKeySpans(found, rules.key, 0, head_end);
+    mapped.AddKeySpans(found, rules.key, reading_begin, reading_end);
+  }
+  const std::string_view head = mapped.view().substr(0, head_end);
+  const std::string_view reading = mapped.view().substr(reading_begin, reading_end - reading_begin);
+  for (const std::string& form : forms) {
+    if (form.empty()) continue;
+    if (head == form) found.push_back(mapped.Source(0, head_end));
+    if (reading == form) found.push_back(mapped.Source(reading_begin, reading_end));
+  }
+  std::sort(found.begin(), found.end(),
+            [](const MatchSpan& a, const MatchSpan& b) { return a.begin < b.begin; });
+  for (const MatchSpan& span : found) AddSpan(spans, span);
+  return spans;
+}
+
 // The spans of one line the run examines, as offsets into the line.
 void LineSpans(std::string_view line, const MatchRules& rules, bool& in_entry,
                std::vector<MatchSpan>& out) {
@@ -111,8 +148,9 @@ void LineSpans(std::string_view line, const MatchRules& rules, bool& in_entry,
     case LineKind::kLink:
       if (!in_entry) return;
       if (rules.link_targets) {
-        AddShifted(out, TextMatchSpans(LinkTargetOf(line), rules.key, rules.fuzzy, true),
-                   kLinkTargetStart);
+        // A target is matched by the term alone, its reading too with
+        // readings on; never by a dictionary form.
+        AddShifted(out, HeadAndReadingSpans(LinkTargetOf(line), rules, {}), kLinkTargetStart);
         return;
       }
       [[fallthrough]];
@@ -144,7 +182,7 @@ MatchRules MatchRulesOf(const SearchJob& job) {
     rules.link_targets = job.settings.Lnk == 1;
     rules.body_text = job.settings.Txt == 1;
     rules.readings = job.settings.Yom == 1;
-    for (const DictionaryForm& form : job.forms) {
+    for (const DictionaryForm& form : job.settings.Dfl == 1 ? job.forms : kNoForms) {
       // A form is at most a term's length: it fits the term's buffer.
       CopyBounded(term, sizeof term, form.form);
       FoldText(folded, term, rules.fuzzy);
@@ -168,35 +206,8 @@ std::vector<MatchSpan> TextMatchSpans(std::string_view text, std::string_view ke
 }
 
 std::vector<MatchSpan> HeadwordMatchSpans(std::string_view headword, const MatchRules& rules) {
-  std::vector<MatchSpan> spans;
-  if (!rules.headwords || headword.empty()) return spans;
-  const MappedText mapped(headword, rules.fuzzy);
-  const std::optional<std::size_t> cut = mapped.SuffixCut();
-  const std::size_t head_end = cut ? *cut : mapped.size();
-  // The reading: after the " (", less one final ")".
-  std::size_t reading_begin = head_end;
-  std::size_t reading_end = head_end;
-  if (cut && rules.readings) {
-    reading_begin = *cut + kSuffixStart.size();
-    reading_end = mapped.size();
-    if (reading_end > reading_begin && mapped.view()[reading_end - 1] == ')') --reading_end;
-  }
-  std::vector<MatchSpan> found;
-  if (!rules.key.empty()) {
-    mapped.AddKeySpans(found, rules.key, 0, head_end);
-    mapped.AddKeySpans(found, rules.key, reading_begin, reading_end);
-  }
-  const std::string_view head = mapped.view().substr(0, head_end);
-  const std::string_view reading = mapped.view().substr(reading_begin, reading_end - reading_begin);
-  for (const std::string& form : rules.forms) {
-    if (form.empty()) continue;
-    if (head == form) found.push_back(mapped.Source(0, head_end));
-    if (reading == form) found.push_back(mapped.Source(reading_begin, reading_end));
-  }
-  std::sort(found.begin(), found.end(),
-            [](const MatchSpan& a, const MatchSpan& b) { return a.begin < b.begin; });
-  for (const MatchSpan& span : found) AddSpan(spans, span);
-  return spans;
+  if (!rules.headwords) return {};
+  return HeadAndReadingSpans(headword, rules, rules.forms);
 }
 
 std::vector<MatchSpan> EntryMatchSpans(std::string_view entry_text, const MatchRules& rules) {

@@ -9,9 +9,9 @@
 // unit of two bytes, so a match of its ｶ covers both; ア folds to one byte,
 // and a match of it covers the two bytes of ア.
 //
-// With readings on, the headword's reading (what follows its first " (",
-// less one final ")") is matched too, apart from the head: a match never
-// spans the two. With dictionary forms, a head (or, with readings on, a
+// With readings on, the reading of a headword or matched link target (what
+// follows its first " (", less one final ")") is matched too, apart from the
+// head: a match never spans the two. With dictionary forms, a head (or, with readings on, a
 // reading) that equals one of the job's forms whole is marked whole.
 //
 // Unlike the run, which stops at the first match of an entry, every match is
@@ -48,7 +48,8 @@ struct MatchRules {
   bool body_text = false;     // Txt is 1 (never in a links-only run); link lines too
                               // when link targets are not matched
   bool readings = false;      // Yom is 1 (never in a links-only run)
-  // The job's dictionary forms as the run compares them: folded when fuzzy.
+  // The job's dictionary forms (with Dfl 1) as the run compares them: folded
+  // when fuzzy.
   std::vector<std::string> forms;
 };
 

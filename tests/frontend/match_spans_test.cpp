@@ -249,15 +249,20 @@ TEST(HeadwordMatchSpansTest, ReadingsAndDictionaryForms) {
   }
 }
 
-// A viewer marks the reading on the headword line only: body lines and link
-// targets are matched by the term alone.
-TEST(EntryMatchSpansTest, ReadingsAndFormsOnTheHeadwordLineOnly) {
-  const std::string text = "#key (kana)\r\n" + kBody + "kana\r\n" + kBody + kStar + "kana\r\n";
-  SearchJob job = ReadingsJob("ka", 0, 1, {"kana"});
+// A link target's reading is marked like a headword's, but by the term
+// alone: no dictionary form marks a target.
+TEST(EntryMatchSpansTest, ReadingsOfLinkTargetsAndFormsOnTheHeadwordLineOnly) {
+  const std::string text = "#key (kana)\r\n" + kBody + "kana\r\n" + kBody + kStar +
+                           "kana (kana)\r\n";
+  SearchJob job = ReadingsJob("an", 0, 1, {"kana"});
   job.settings.Txt = 0;
   job.settings.Lnk = 1;
   EXPECT_EQ(Marked(text, EntryMatchSpans(text, MatchRulesOf(job))),
-            "#key ([kana])\r\n" + kBody + "kana\r\n" + kBody + kStar + "[ka]na\r\n");
+            "#key ([kana])\r\n" + kBody + "kana\r\n" + kBody + kStar + "k[an]a (k[an]a)\r\n");
+  // Forms need Dfl 1.
+  job.settings.Dfl = 0;
+  EXPECT_EQ(Marked(text, EntryMatchSpans(text, MatchRulesOf(job))),
+            "#key (k[an]a)\r\n" + kBody + "kana\r\n" + kBody + kStar + "k[an]a (k[an]a)\r\n");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // zek_qt_screenshots FOLDER SAMPLES: runs the desktop program's windows on
 // the sample dictionaries, searches, opens a viewer, searches again fuzzily
-// for the status line's summary and a viewer's marks, opens the settings
-// dialog, and saves screenshots of the screen (and of the main window alone)
+// for the status line's summary and a viewer's marks, then by a reading for
+// a viewer marking it, opens the settings dialog, and saves screenshots of the screen (and of the main window alone)
 // into FOLDER. Run it on a virtual
 // display with a window manager: tests/qt/with-display.sh.
 #include <QApplication>
@@ -72,6 +72,18 @@ bool SaveWindow(const QWidget* window, const QString& folder, const QString& nam
 // is not matched).
 constexpr char kMarkedTerm[] = "ｶﾅ";
 constexpr char kMarkedEntry[] = "かな漢字変換 (かなかんじへんかん)";
+// The reading's screenshot: a word typed as it is read, found by the
+// reading of its headword alone.
+constexpr char kReadingTerm[] = "じしょ";
+constexpr char kReadingEntry[] = "辞書 (じしょ)";
+
+// The row of the listed headword `utf8`, or -1.
+int RowOf(const zek::qt::MainWindow& window, const char* utf8) {
+  for (int r = 0; r < window.result_model()->rowCount(); ++r) {
+    if (window.result_model()->Headword(r) == QString::fromUtf8(utf8)) return r;
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -125,10 +137,7 @@ int main(int argc, char** argv) {
   }
   Wait(300);
   SaveWindow(&window, folder, QStringLiteral("status-summary.png"));
-  int marked_row = -1;
-  for (int r = 0; r < window.result_model()->rowCount(); ++r) {
-    if (window.result_model()->Headword(r) == QString::fromUtf8(kMarkedEntry)) marked_row = r;
-  }
+  const int marked_row = RowOf(window, kMarkedEntry);
   if (marked_row < 0) {
     std::fprintf(stderr, "%s not listed\n", kMarkedEntry);
     return 1;
@@ -136,6 +145,26 @@ int main(int argc, char** argv) {
   window.OpenRow(marked_row);
   Wait(1000);
   Save(folder, QStringLiteral("viewer-marks.png"));
+  window.SweepViewers(zek::qt::MainWindow::SweepAction::kClose);
+
+  // Readings on, exactly, headwords alone: the viewer marks the reading.
+  state.settings.Fzy = 0;
+  state.settings.Yom = 1;
+  window.findChild<QCheckBox*>(QStringLiteral("102"))->setChecked(false);
+  term->setText(QString::fromUtf8(kReadingTerm));
+  window.findChild<QPushButton*>(QStringLiteral("104"))->click();
+  if (!WaitFor([&] { return !window.WorkerExists() && window.result_model()->rowCount() > 0; })) {
+    std::fprintf(stderr, "no results\n");
+    return 1;
+  }
+  const int reading_row = RowOf(window, kReadingEntry);
+  if (reading_row < 0) {
+    std::fprintf(stderr, "%s not listed\n", kReadingEntry);
+    return 1;
+  }
+  window.OpenRow(reading_row);
+  Wait(1000);
+  Save(folder, QStringLiteral("viewer-reading.png"));
   window.SweepViewers(zek::qt::MainWindow::SweepAction::kClose);
 
   QTimer::singleShot(1000, [&] {
