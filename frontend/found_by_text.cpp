@@ -8,8 +8,8 @@
 namespace zek {
 namespace {
 
-constexpr std::string_view kFrom = " \x81\xA9 ";    // " ← "
-constexpr std::string_view kBetween = "\x81\x41";   // "、"
+constexpr std::string_view kFrom = " \x81\xA9 ";        // " ← "
+constexpr std::string_view kBetween = "\x81\x41";       // "、"
 constexpr std::string_view kMore = "\x82\xD9\x82\xA9";  // "ほか"
 constexpr std::string_view kPieces = "\x82\xC2";        // "つ"
 

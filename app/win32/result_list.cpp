@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "app/win32/texts.h"
-#include "frontend/found_by_text.h"
 #include "core/text/sjis.h"
+#include "frontend/found_by_text.h"
 #include "frontend/ui_arithmetic.h"
 #include "platform/collation.h"
 #include "platform/thread_executor.h"

@@ -15,7 +15,7 @@ namespace {
 const std::string kTabemashita = "\x90\x48\x82\xD7\x82\xDC\x82\xB5\x82\xBD";  // 食べました
 const std::string kTaberu = "\x90\x48\x82\xD7\x82\xE9";                       // 食べる
 const std::string kTabe = "\x90\x48\x82\xD7";                                 // 食べ
-const std::string kMasuTa = "\x82\xDC\x82\xB7\x81\x45\x82\xBD";              // ます・た
+const std::string kMasuTa = "\x82\xDC\x82\xB7\x81\x45\x82\xBD";               // ます・た
 const std::string kFrom = " \x81\xA9 ";                                       // " ← "
 const std::string kAnd = "\x81\x41";                                          // "、"
 
@@ -35,7 +35,9 @@ TEST(FoundByTextTest, NamesTheFormTheTermAndTheRulesOfARowFoundThroughAForm) {
     FoundBy found;
     std::string text;
   } cases[] = {
-      {"the form in the head", {0, MatchPlace::kHead}, kTaberu + kFrom + kTabemashita + " (" + kMasuTa + ")"},
+      {"the form in the head",
+       {0, MatchPlace::kHead},
+       kTaberu + kFrom + kTabemashita + " (" + kMasuTa + ")"},
       {"the form in the reading", {1, MatchPlace::kReading}, kTabe + kFrom + kTabemashita + " (x)"},
       {"the term itself", {-1, MatchPlace::kHead}, ""},
       {"the term in the reading", {-1, MatchPlace::kReading}, ""},
@@ -64,7 +66,10 @@ TEST(FoundByTextTest, TheSummaryNamesTheFormsThatFoundRowsInTheJobsOrder) {
       {"two, joined", 0b11, first + kAnd + second},
       {"three", 0b10011, first + kAnd + second + kAnd + "f4" + f},
       // ほか2つ: two more than the summary names.
-      {"five: three named, the rest counted", 0b111101, first + kAnd + "f2" + f + kAnd + "f3" + f + kAnd + "\x82\xD9\x82\xA9" "2\x82\xC2"},
+      {"five: three named, the rest counted", 0b111101,
+       first + kAnd + "f2" + f + kAnd + "f3" + f + kAnd +
+           "\x82\xD9\x82\xA9"
+           "2\x82\xC2"},
       {"bits past the job's forms", std::uint64_t{1} << 40, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(FormsFoundText(job, c.found), c.text) << c.name;

@@ -252,8 +252,8 @@ TEST(HeadwordMatchSpansTest, ReadingsAndDictionaryForms) {
 // A link target's reading is marked like a headword's, but by the term
 // alone: no dictionary form marks a target.
 TEST(EntryMatchSpansTest, ReadingsOfLinkTargetsAndFormsOnTheHeadwordLineOnly) {
-  const std::string text = "#key (kana)\r\n" + kBody + "kana\r\n" + kBody + kStar +
-                           "kana (kana)\r\n";
+  const std::string text =
+      "#key (kana)\r\n" + kBody + "kana\r\n" + kBody + kStar + "kana (kana)\r\n";
   SearchJob job = ReadingsJob("an", 0, 1, {"kana"});
   job.settings.Txt = 0;
   job.settings.Lnk = 1;

@@ -1,9 +1,9 @@
 // zek_qt_screenshots FOLDER SAMPLES: runs the desktop program's windows on
 // the sample dictionaries, searches, opens a viewer, searches again fuzzily
 // for the status line's summary and a viewer's marks, then by a reading for
-// a viewer marking it, opens the settings dialog, and saves screenshots of the screen (and of the main window alone)
-// into FOLDER. Run it on a virtual
-// display with a window manager: tests/qt/with-display.sh.
+// a viewer marking it, opens the settings dialog, and saves screenshots of the screen (and of the
+// main window alone) into FOLDER. Run it on a virtual display with a window manager:
+// tests/qt/with-display.sh.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>

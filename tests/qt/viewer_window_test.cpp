@@ -468,9 +468,8 @@ class ViewerWindowTest : public MainWindowFixture {
     QTest::addColumn<QString>("why");  // the tooltip's second line and the summary's end
     const std::string school = Headword("学校 (がっこう)") + Body("がっこう") + "\n";
     const std::string eat = Headword("食べる (たべる)") + Body("食べた") + "\n";
-    QTest::newRow("the term in the reading, fuzzy")
-        << school << U("ｶﾞｯｺｳ") << true << true << false << QStringList{U("0:5 がっこう")}
-        << QString();
+    QTest::newRow("the term in the reading, fuzzy") << school << U("ｶﾞｯｺｳ") << true << true << false
+                                                    << QStringList{U("0:5 がっこう")} << QString();
     QTest::newRow("a form equal to the head")
         << eat << U("食べた") << false << false << true << QStringList{U("0:1 食べる")}
         << U("食べる ← 食べた (た)");

@@ -86,10 +86,10 @@ TEST_F(SettingsDialogTest, ReadingsAndFormsBoxesUnderFuzzyAndTheirStore) {
       int id;
       RECT units;
     } places[] = {
-        {IDC_FOLDER_BOX, {73, 7, 113, 14}},   {IDC_ROW_LIMIT_BOX, {172, 23, 14, 14}},
-        {IDC_FUZZY_CHECK, {23, 56, 63, 10}},  {IDC_READINGS_CHECK, {23, 68, 63, 10}},
-        {IDC_FORMS_CHECK, {23, 80, 63, 10}},  {IDC_FONT_BUTTON, {200, 7, 50, 14}},
-        {IDC_CFG_OK, {200, 42, 50, 14}},      {IDC_CFG_CANCEL, {200, 58, 50, 14}},
+        {IDC_FOLDER_BOX, {73, 7, 113, 14}},  {IDC_ROW_LIMIT_BOX, {172, 23, 14, 14}},
+        {IDC_FUZZY_CHECK, {23, 56, 63, 10}}, {IDC_READINGS_CHECK, {23, 68, 63, 10}},
+        {IDC_FORMS_CHECK, {23, 80, 63, 10}}, {IDC_FONT_BUTTON, {200, 7, 50, 14}},
+        {IDC_CFG_OK, {200, 42, 50, 14}},     {IDC_CFG_CANCEL, {200, 58, 50, 14}},
     };
     for (const auto& p : places) {
       RECT want = p.units;

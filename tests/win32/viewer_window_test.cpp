@@ -526,8 +526,10 @@ TEST_F(ViewerMarksTest, ReadingsAndFormsShowWhereAndWhy) {
     // The info tip as the list asks for it: empty, or holding the label the
     // list cut.
     std::string why(64, '\0');
-    why.resize(static_cast<std::size_t>(WideCharToMultiByte(
-        932, 0, c.why, -1, why.data(), static_cast<int>(why.size()), nullptr, nullptr) - 1));
+    why.resize(static_cast<std::size_t>(WideCharToMultiByte(932, 0, c.why, -1, why.data(),
+                                                            static_cast<int>(why.size()), nullptr,
+                                                            nullptr) -
+                                        1));
     constexpr int kTipBytes = 1024;  // what the list view's buffer holds
     for (const std::string held : {"", "label"}) {
       char buffer[kTipBytes] = "";
