@@ -77,12 +77,34 @@ constexpr char kMarkedEntry[] = "かな漢字変換 (かなかんじへんかん
 constexpr char kReadingTerm[] = "じしょ";
 constexpr char kReadingEntry[] = "辞書 (じしょ)";
 
-// The row of the listed headword `utf8`, or -1.
-int RowOf(const zek::qt::MainWindow& window, const char* utf8) {
-  for (int r = 0; r < window.result_model()->rowCount(); ++r) {
-    if (window.result_model()->Headword(r) == QString::fromUtf8(utf8)) return r;
+// Searches `term` with the boxes as they stand; false when nothing was found.
+bool Search(zek::qt::MainWindow& window, const char* term) {
+  window.findChild<zek::qt::CodePageEdit*>(QStringLiteral("101"))->setText(QString::fromUtf8(term));
+  window.findChild<QPushButton*>(QStringLiteral("104"))->click();
+  if (WaitFor([&] { return !window.WorkerExists() && window.result_model()->rowCount() > 0; })) {
+    return true;
   }
-  return -1;
+  std::fprintf(stderr, "no results\n");
+  return false;
+}
+
+// Opens the listed headword `utf8` and saves the screen as `name`; false
+// when it is not listed.
+bool SaveViewerOf(zek::qt::MainWindow& window, const char* utf8, const QString& folder,
+                  const QString& name) {
+  int row = -1;
+  for (int r = 0; r < window.result_model()->rowCount(); ++r) {
+    if (window.result_model()->Headword(r) == QString::fromUtf8(utf8)) row = r;
+  }
+  if (row < 0) {
+    std::fprintf(stderr, "%s not listed\n", utf8);
+    return false;
+  }
+  window.OpenRow(row);
+  Wait(1000);
+  Save(folder, name);
+  window.SweepViewers(zek::qt::MainWindow::SweepAction::kClose);
+  return true;
 }
 
 }  // namespace
@@ -108,13 +130,7 @@ int main(int argc, char** argv) {
   Wait(800);
   Save(folder, QStringLiteral("main-window.png"));
 
-  auto* term = window.findChild<zek::qt::CodePageEdit*>(QStringLiteral("101"));
-  term->setText(QString::fromUtf8("辞書"));
-  window.findChild<QPushButton*>(QStringLiteral("104"))->click();
-  if (!WaitFor([&] { return !window.WorkerExists() && window.result_model()->rowCount() > 0; })) {
-    std::fprintf(stderr, "no results\n");
-    return 1;
-  }
+  if (!Search(window, "辞書")) return 1;
   Wait(300);
   Save(folder, QStringLiteral("search.png"));
 
@@ -129,43 +145,17 @@ int main(int argc, char** argv) {
   window.resize(window.width() * 3 / 2, window.height());
   state.settings.Fzy = 1;
   window.findChild<QCheckBox*>(QStringLiteral("102"))->setChecked(true);
-  term->setText(QString::fromUtf8(kMarkedTerm));
-  window.findChild<QPushButton*>(QStringLiteral("104"))->click();
-  if (!WaitFor([&] { return !window.WorkerExists() && window.result_model()->rowCount() > 0; })) {
-    std::fprintf(stderr, "no results\n");
-    return 1;
-  }
+  if (!Search(window, kMarkedTerm)) return 1;
   Wait(300);
   SaveWindow(&window, folder, QStringLiteral("status-summary.png"));
-  const int marked_row = RowOf(window, kMarkedEntry);
-  if (marked_row < 0) {
-    std::fprintf(stderr, "%s not listed\n", kMarkedEntry);
-    return 1;
-  }
-  window.OpenRow(marked_row);
-  Wait(1000);
-  Save(folder, QStringLiteral("viewer-marks.png"));
-  window.SweepViewers(zek::qt::MainWindow::SweepAction::kClose);
+  if (!SaveViewerOf(window, kMarkedEntry, folder, QStringLiteral("viewer-marks.png"))) return 1;
 
   // Readings on, exactly, headwords alone: the viewer marks the reading.
   state.settings.Fzy = 0;
   state.settings.Yom = 1;
   window.findChild<QCheckBox*>(QStringLiteral("102"))->setChecked(false);
-  term->setText(QString::fromUtf8(kReadingTerm));
-  window.findChild<QPushButton*>(QStringLiteral("104"))->click();
-  if (!WaitFor([&] { return !window.WorkerExists() && window.result_model()->rowCount() > 0; })) {
-    std::fprintf(stderr, "no results\n");
-    return 1;
-  }
-  const int reading_row = RowOf(window, kReadingEntry);
-  if (reading_row < 0) {
-    std::fprintf(stderr, "%s not listed\n", kReadingEntry);
-    return 1;
-  }
-  window.OpenRow(reading_row);
-  Wait(1000);
-  Save(folder, QStringLiteral("viewer-reading.png"));
-  window.SweepViewers(zek::qt::MainWindow::SweepAction::kClose);
+  if (!Search(window, kReadingTerm)) return 1;
+  if (!SaveViewerOf(window, kReadingEntry, folder, QStringLiteral("viewer-reading.png"))) return 1;
 
   QTimer::singleShot(1000, [&] {
     Save(folder, QStringLiteral("settings.png"));
