@@ -80,6 +80,9 @@ SearchOutcome SearchSession::RequestSearch(
 
   SearchInputs inputs = read_inputs();
   if (inputs.term.empty()) return SearchOutcome::kEmptyTerm;
+  // The last run's job lasts until `prepare` has emptied the list that
+  // still reads it.
+  const std::shared_ptr<const SearchJob> last_job = std::move(run_job_);
   run_job_ = std::make_shared<const SearchJob>(MakeSearchJob(inputs));
   std::shared_ptr<SearchHost> host = prepare();
 
