@@ -5,14 +5,15 @@
 
 namespace zek {
 
-bool FoundRowQueue::Add(std::string_view headword, std::uint32_t row, std::uint32_t offset) {
+bool FoundRowQueue::Add(std::string_view headword, std::uint32_t row, std::uint32_t offset,
+                        FoundBy found) {
   MutexLock lock(&mu_);
   if (closed_) return false;
   if (queued_.empty() || queued_.back().size() == kBatchRows) {
     queued_.emplace_back();
     queued_.back().reserve(kBatchRows);
   }
-  queued_.back().push_back({std::string(headword), row, offset});
+  queued_.back().push_back({std::string(headword), row, offset, found});
   return ++queued_rows_ >= kMaxQueuedRows;
 }
 

@@ -46,7 +46,7 @@ class FoundRowQueue {
 
   // Queues the row; true when the queue is full and the worker should hand
   // the rows over now and wait. After Close nothing is queued.
-  bool Add(std::string_view headword, std::uint32_t row, std::uint32_t offset);
+  bool Add(std::string_view headword, std::uint32_t row, std::uint32_t offset, FoundBy found = {});
   // The rows queued so far, in order, in batches of at most kBatchRows (so
   // the queue grows without moving what it holds); empty after Close.
   std::vector<std::vector<FoundRow>> Take();

@@ -1,6 +1,8 @@
 #include "frontend/match_spans.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "core/dictionary/dic_format.h"
 #include "core/search/find_text.h"
@@ -12,6 +14,7 @@ namespace zek {
 namespace {
 
 constexpr std::string_view kSuffixStart = " (";
+const std::vector<DictionaryForm> kNoForms;
 constexpr std::string_view kLineBreak = "\r\n";
 // What one DicReadLine delivery holds, and so what one line of the run is.
 constexpr std::size_t kPieceBytes = kLineCapacity - 1;
@@ -35,6 +38,101 @@ void AddShifted(std::vector<MatchSpan>& spans, const std::vector<MatchSpan>& fou
   for (const MatchSpan& s : found) AddSpan(spans, {s.begin + shift, s.end + shift});
 }
 
+// A text as a run compares it (folded when fuzzy), with where each folded
+// byte came from.
+class MappedText {
+ public:
+  MappedText(std::string_view text, bool fuzzy)
+      : text_(text), folded_(text.size(), '\0'), source_of_(text.size()) {
+    if (fuzzy) {
+      size_ = FoldSpanMapped(folded_.data(), source_of_.data(), text);
+    } else {
+      folded_.assign(text);
+      for (std::size_t k = 0; k < text.size(); ++k) source_of_[k] = k;
+      size_ = text.size();
+    }
+  }
+
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return std::string_view(folded_.data(), size_); }
+
+  // Where the run cuts a headword or link target: the first folded " (",
+  // when the text itself holds one.
+  std::optional<std::size_t> SuffixCut() const {
+    if (FindTextIn(text_, kSuffixStart) == std::string_view::npos) return std::nullopt;
+    const std::size_t cut = FindTextIn(view(), kSuffixStart);
+    if (cut == std::string_view::npos) return std::nullopt;
+    return cut;
+  }
+
+  // The source bytes of folded bytes [first, end), whole units at both ends.
+  MatchSpan Source(std::size_t first, std::size_t end) const {
+    // The span ends where the unit after the one that wrote end - 1 begins.
+    const std::size_t last = end - 1;
+    std::size_t next = end;
+    while (next < size_ && source_of_[next] == source_of_[last]) ++next;
+    return {source_of_[first], next < size_ ? source_of_[next] : text_.size()};
+  }
+
+  // Every match of `key` inside folded bytes [begin, end).
+  void AddKeySpans(std::vector<MatchSpan>& spans, std::string_view key, std::size_t begin,
+                   std::size_t end) const {
+    if (key.empty() || end <= begin) return;
+    const std::string_view range = view().substr(begin, end - begin);
+    std::size_t from = 0;  // always where a character of the folded text begins
+    while (from < range.size()) {
+      const std::size_t hit = FindTextIn(range.substr(from), key);
+      if (hit == std::string_view::npos) break;
+      const std::size_t first = begin + from + hit;
+      AddSpan(spans, Source(first, first + key.size()));
+      // Matches may overlap: look again one character on.
+      from += hit + StepAt(range, from + hit);
+    }
+  }
+
+ private:
+  std::string_view text_;
+  std::string folded_;
+  std::vector<std::size_t> source_of_;
+  std::size_t size_ = 0;
+};
+
+// The spans of a headword or link target: the key in its head, and with
+// readings on in its reading, never across the two; a head or reading that
+// equals one of `forms`, whole.
+std::vector<MatchSpan> HeadAndReadingSpans(std::string_view headword, const MatchRules& rules,
+                                           const std::vector<std::string>& forms) {
+  std::vector<MatchSpan> spans;
+  if (headword.empty()) return spans;
+  const MappedText mapped(headword, rules.fuzzy);
+  const std::optional<std::size_t> cut = mapped.SuffixCut();
+  const std::size_t head_end = cut ? *cut : mapped.size();
+  // The reading: after the " (", less one final ")".
+  std::size_t reading_begin = head_end;
+  std::size_t reading_end = head_end;
+  if (cut && rules.readings) {
+    reading_begin = *cut + kSuffixStart.size();
+    reading_end = mapped.size();
+    if (reading_end > reading_begin && mapped.view()[reading_end - 1] == ')') --reading_end;
+  }
+  std::vector<MatchSpan> found;
+  if (!rules.key.empty()) {
+    mapped.AddKeySpans(found, rules.key, 0, head_end);
+    mapped.AddKeySpans(found, rules.key, reading_begin, reading_end);
+  }
+  const std::string_view head = mapped.view().substr(0, head_end);
+  const std::string_view reading = mapped.view().substr(reading_begin, reading_end - reading_begin);
+  for (const std::string& form : forms) {
+    if (form.empty()) continue;
+    if (head == form) found.push_back(mapped.Source(0, head_end));
+    if (reading == form) found.push_back(mapped.Source(reading_begin, reading_end));
+  }
+  std::sort(found.begin(), found.end(),
+            [](const MatchSpan& a, const MatchSpan& b) { return a.begin < b.begin; });
+  for (const MatchSpan& span : found) AddSpan(spans, span);
+  return spans;
+}
+
 // The spans of one line the run examines, as offsets into the line.
 void LineSpans(std::string_view line, const MatchRules& rules, bool& in_entry,
                std::vector<MatchSpan>& out) {
@@ -50,8 +148,9 @@ void LineSpans(std::string_view line, const MatchRules& rules, bool& in_entry,
     case LineKind::kLink:
       if (!in_entry) return;
       if (rules.link_targets) {
-        AddShifted(out, TextMatchSpans(LinkTargetOf(line), rules.key, rules.fuzzy, true),
-                   kLinkTargetStart);
+        // A target is matched by the term alone, its reading too with
+        // readings on; never by a dictionary form.
+        AddShifted(out, HeadAndReadingSpans(LinkTargetOf(line), rules, {}), kLinkTargetStart);
         return;
       }
       [[fallthrough]];
@@ -82,6 +181,13 @@ MatchRules MatchRulesOf(const SearchJob& job) {
   } else {
     rules.link_targets = job.settings.Lnk == 1;
     rules.body_text = job.settings.Txt == 1;
+    rules.readings = job.settings.Yom == 1;
+    for (const DictionaryForm& form : job.settings.Dfl == 1 ? job.forms : kNoForms) {
+      // A form is at most a term's length: it fits the term's buffer.
+      CopyBounded(term, sizeof term, form.form);
+      FoldText(folded, term, rules.fuzzy);
+      rules.forms.emplace_back(folded);
+    }
   }
   return rules;
 }
@@ -90,43 +196,18 @@ std::vector<MatchSpan> TextMatchSpans(std::string_view text, std::string_view ke
                                       bool cut_suffix) {
   std::vector<MatchSpan> spans;
   if (key.empty() || text.empty()) return spans;
-
-  // source_of[k]: where the unit that gave folded byte k begins in `text`.
-  std::string folded(text.size(), '\0');
-  std::vector<std::size_t> source_of(text.size());
-  std::size_t folded_size;
-  if (fuzzy) {
-    folded_size = FoldSpanMapped(folded.data(), source_of.data(), text);
-  } else {
-    folded.assign(text);
-    for (std::size_t k = 0; k < text.size(); ++k) source_of[k] = k;
-    folded_size = text.size();
+  const MappedText mapped(text, fuzzy);
+  std::size_t end = mapped.size();
+  if (cut_suffix) {
+    if (std::optional<std::size_t> cut = mapped.SuffixCut()) end = *cut;
   }
-  std::string_view view(folded.data(), folded_size);
-  if (cut_suffix && FindTextIn(text, kSuffixStart) != std::string_view::npos) {
-    std::size_t cut = FindTextIn(view, kSuffixStart);
-    if (cut != std::string_view::npos) view = view.substr(0, cut);
-  }
-
-  std::size_t from = 0;  // always where a character of the folded text begins
-  while (from < view.size()) {
-    std::size_t hit = FindTextIn(view.substr(from), key);
-    if (hit == std::string_view::npos) break;
-    const std::size_t first = from + hit;
-    const std::size_t last = first + key.size() - 1;
-    // The span ends where the unit after the one that wrote `last` begins.
-    std::size_t next = last + 1;
-    while (next < folded_size && source_of[next] == source_of[last]) ++next;
-    AddSpan(spans, {source_of[first], next < folded_size ? source_of[next] : text.size()});
-    // Matches may overlap: look again one character on.
-    from = first + StepAt(view, first);
-  }
+  mapped.AddKeySpans(spans, key, 0, end);
   return spans;
 }
 
 std::vector<MatchSpan> HeadwordMatchSpans(std::string_view headword, const MatchRules& rules) {
   if (!rules.headwords) return {};
-  return TextMatchSpans(headword, rules.key, rules.fuzzy, true);
+  return HeadAndReadingSpans(headword, rules, rules.forms);
 }
 
 std::vector<MatchSpan> EntryMatchSpans(std::string_view entry_text, const MatchRules& rules) {

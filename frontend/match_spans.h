@@ -9,6 +9,11 @@
 // unit of two bytes, so a match of its ｶ covers both; ア folds to one byte,
 // and a match of it covers the two bytes of ア.
 //
+// With readings on, the reading of a headword or matched link target (what
+// follows its first " (", less one final ")") is matched too, apart from the
+// head: a match never spans the two. With dictionary forms, a head (or, with readings on, a
+// reading) that equals one of the job's forms whole is marked whole.
+//
 // Unlike the run, which stops at the first match of an entry, every match is
 // given, in every line the run would have examined: the headword line and the
 // body lines after it, up to the first line of another kind. Matches that
@@ -42,6 +47,10 @@ struct MatchRules {
   bool link_targets = false;  // Lnk is 1, or a links-only run
   bool body_text = false;     // Txt is 1 (never in a links-only run); link lines too
                               // when link targets are not matched
+  bool readings = false;      // Yom is 1 (never in a links-only run)
+  // The job's dictionary forms (with Dfl 1) as the run compares them: folded
+  // when fuzzy.
+  std::vector<std::string> forms;
 };
 
 MatchRules MatchRulesOf(const SearchJob& job);
@@ -53,7 +62,9 @@ MatchRules MatchRulesOf(const SearchJob& job);
 std::vector<MatchSpan> TextMatchSpans(std::string_view text, std::string_view key, bool fuzzy,
                                       bool cut_suffix);
 
-// The spans in a headword as the result list shows it (suffix included).
+// The spans in a headword as the result list shows it (suffix included):
+// the key in its head, and in its reading with readings on; a head or
+// reading that equals a form, whole.
 std::vector<MatchSpan> HeadwordMatchSpans(std::string_view headword, const MatchRules& rules);
 
 // The spans in a viewer's text (ViewerEntry::text: each line followed by CR

@@ -4,9 +4,22 @@
 #include <cstring>
 
 #include "core/dictionary/dic_table.h"
+#include "core/search/deinflect.h"
 #include "frontend/result_rows.h"
 
 namespace zek {
+namespace {
+
+// What a row cost before it said how it was found.
+struct RowWithoutFoundBy {
+  std::string_view headword;
+  std::uint32_t dic_row;
+  EntryLocator locator;
+};
+static_assert(sizeof(ResultRow) == sizeof(RowWithoutFoundBy));
+static_assert(kMaxDictionaryForms <= 64, "FormsFound has a bit per form");
+
+}  // namespace
 
 void ResultStore::ResetForSearch() {
   // First: the sorter's threads may still read the texts freed below.
@@ -22,6 +35,7 @@ void ResultStore::ResetForSearch() {
   text_block_left_ = 0;
   text_block_next_ = nullptr;
   path_bytes_.clear();
+  forms_found_ = 0;
 }
 
 void ResultStore::Append(std::vector<std::vector<FoundRow>>&& batches, const DicTable& table) {
@@ -33,7 +47,12 @@ void ResultStore::Append(std::vector<std::vector<FoundRow>>&& batches, const Dic
         path_bytes_.emplace_back(table.rows[path_bytes_.size()].path);
       }
       if (!view_.empty()) view_.push_back(static_cast<std::uint32_t>(rows_.size()));
-      rows_.push_back({StoreText(r.headword), r.row, MakeEntryLocator(r.row, r.offset)});
+      // A form index the row cannot hold is no form of the job's.
+      const bool by_form = r.found.form >= 0 && r.found.form < 64;
+      if (by_form) forms_found_ |= std::uint64_t{1} << r.found.form;
+      rows_.push_back({StoreText(r.headword), r.row,
+                       static_cast<std::int8_t>(by_form ? r.found.form : -1), r.found.place,
+                       MakeEntryLocator(r.row, r.offset)});
     }
   }
   if (feeding_) FeedSorter();

@@ -25,9 +25,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/dictionary/dic_format.h"
+#include "core/search/search_host.h"
 #include "core/text/collator.h"
 #include "frontend/block_list.h"
 #include "frontend/result_sorter.h"
@@ -38,14 +40,24 @@ struct DicTable;
 
 // One match as the worker reports it.
 struct FoundRow {
+  FoundRow() = default;
+  FoundRow(std::string headword_, std::uint32_t row_, std::uint32_t offset_, FoundBy found_ = {})
+      : headword(std::move(headword_)), row(row_), offset(offset_), found(found_) {}
+
   std::string headword;   // code page 932, whole
   std::uint32_t row = 0;  // DicTable row
   std::uint32_t offset = 0;
+  FoundBy found;
 };
 
 struct ResultRow {
   std::string_view headword;  // code page 932, whole, suffix included (in the store's text blocks)
   std::uint32_t dic_row = 0;  // DicTable row, for the path column
+  // How the run found it (FoundBy, narrowed: a job has at most
+  // kMaxDictionaryForms forms). They sit in what the locator's alignment
+  // would leave empty, so a row costs no more than without them.
+  std::int8_t form = -1;
+  MatchPlace place = MatchPlace::kHead;
   EntryLocator locator = 0;
 };
 
@@ -78,6 +90,13 @@ class ResultStore {
   std::string_view PathOfDicRow(std::size_t dic_row) const { return path_bytes_[dic_row]; }
   // A row's path, empty when its DicTable row is unknown.
   std::string_view Path(std::size_t row) const;
+  // How the row shown at place `row` was found.
+  FoundBy Found(std::size_t row) const {
+    const ResultRow& r = Row(row);
+    return {r.form, r.place};
+  }
+  // Bit i set: a row of this search was found through the job's form i.
+  std::uint64_t FormsFound() const { return forms_found_; }
 
   // The text a row is compared and opened by: at most kListTextBytes of the
   // headword (code page 932) or of the path, cut at a character.
@@ -122,6 +141,7 @@ class ResultStore {
   char* text_block_next_ = nullptr;
   std::vector<std::string> path_bytes_;  // by DicTable row
   std::array<std::int32_t, 2> sort_dir_{0, 0};
+  std::uint64_t forms_found_ = 0;
   // Declared last: its threads read the text blocks above until it is gone.
   std::unique_ptr<ResultSorter> sorter_;
   // The sorter gets a search's rows from its first sort request on: its

@@ -28,7 +28,7 @@ std::string GroupedDigits(std::uint64_t value) {
   return out;
 }
 
-std::string RunSummaryText(const RunSummary& summary) {
+std::string RunSummaryText(const RunSummary& summary, std::string_view forms_found) {
   std::string text;
   if (summary.links_only) {
     text += kLinksBack;
@@ -48,6 +48,10 @@ std::string RunSummaryText(const RunSummary& summary) {
   text += static_cast<char>('0' + cents / 10);
   text += static_cast<char>('0' + cents % 10);
   text += kSeconds;
+  if (!forms_found.empty()) {
+    text += kSeparator;
+    text += forms_found;
+  }
   return text;
 }
 

@@ -6,12 +6,16 @@
 //   no files   "0件 · 0/0ファイル · 0.00秒"
 //   links back "リンク元 · 12件 · 125/125ファイル · 0.14秒"
 //
+//   by forms   "3件 · 125/125ファイル · 0.16秒 · 食べる ← 食べました (ます・た)"
+//
 // The entries listed, then the files scanned of DicCount, then the time in
 // seconds rounded to the nearest hundredth (half up). Counts take a comma
 // every three digits. A run that looked for what links to its term says so
 // first (its list holds the entries that link there, not the term's own),
 // then a stopped run says so. Files that could not be read show as
-// the difference of a finished run's two file counts. The separators are
+// the difference of a finished run's two file counts. A run that found
+// entries through the term's dictionary forms names them last
+// (FormsFoundText, frontend/found_by_text.h). The separators are
 // U+00B7 with a space either side, which code page 932 cannot hold, so the
 // text is UTF-8.
 //
@@ -21,13 +25,15 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zek {
 
 struct RunSummary;
 
-// The text for `summary`, UTF-8.
-std::string RunSummaryText(const RunSummary& summary);
+// The text for `summary`, UTF-8; `forms_found`, the forms that found
+// entries in UTF-8, last when not empty.
+std::string RunSummaryText(const RunSummary& summary, std::string_view forms_found = {});
 
 // `value` in decimal with a comma every three digits: 3662 gives "3,662".
 std::string GroupedDigits(std::uint64_t value);

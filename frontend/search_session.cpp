@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/base/executor.h"
+#include "core/search/deinflect.h"
 #include "core/search/search_host.h"
 #include "core/text/sjis.h"
 
@@ -16,16 +17,29 @@ void TakeCheckBoxes(Settings& settings, CheckBoxes boxes) {
   settings.Lnk = boxes.lnk ? 1 : 0;
 }
 
+DialogCheckBoxes DialogCheckBoxesOf(const Settings& settings) {
+  return {settings.Fzy != 0, settings.Yom == 1, settings.Dfl == 1};
+}
+
+void TakeDialogCheckBoxes(Settings& settings, DialogCheckBoxes boxes) {
+  settings.Fzy = boxes.fuzzy ? 1 : 0;
+  settings.Yom = boxes.readings ? 1 : 0;
+  settings.Dfl = boxes.forms ? 1 : 0;
+}
+
 SearchJob MakeSearchJob(const SearchInputs& inputs) {
   SearchJob job;
   CopyBounded(job.SearchTerm, sizeof job.SearchTerm, inputs.term);
   job.settings = inputs.settings;
   job.links_only = inputs.links_only;
+  if (job.settings.Dfl == 1 && !job.links_only) job.forms = Deinflect(job.SearchTerm);
   return job;
 }
 
+const SearchJob SearchSession::kNoJob{};
+
 struct SearchSession::Worker {
-  SearchJob job;
+  std::shared_ptr<const SearchJob> job;
   std::unique_ptr<Executor::Thread> thread;  // destroyed first: waits for the run
 };
 
@@ -66,10 +80,14 @@ SearchOutcome SearchSession::RequestSearch(
 
   SearchInputs inputs = read_inputs();
   if (inputs.term.empty()) return SearchOutcome::kEmptyTerm;
+  // The last run's job lasts until `prepare` has emptied the list that
+  // still reads it.
+  const std::shared_ptr<const SearchJob> last_job = std::move(run_job_);
+  run_job_ = std::make_shared<const SearchJob>(MakeSearchJob(inputs));
   std::shared_ptr<SearchHost> host = prepare();
 
   auto worker = std::make_unique<Worker>();
-  worker->job = MakeSearchJob(inputs);
+  worker->job = run_job_;
   Worker* w = worker.get();
   SearchHost* h = host.get();
   {
@@ -77,7 +95,7 @@ SearchOutcome SearchSession::RequestSearch(
     worker_running_ = true;
   }
   worker->thread = executor_.Start([this, w, h] {
-    SearchRun(w->job, table_, fs_, *h, RunFlag_, executor_);
+    SearchRun(*w->job, table_, fs_, *h, RunFlag_, executor_);
     // The worker's very last step: from here it touches nothing.
     MutexLock lock(&mu_);
     worker_running_ = false;

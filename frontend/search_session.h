@@ -84,9 +84,23 @@ struct CheckBoxes {
 CheckBoxes CheckBoxesOf(const Settings& settings);
 void TakeCheckBoxes(Settings& settings, CheckBoxes boxes);
 
+// The settings dialog's three check boxes, for Fzy, Yom and Dfl: Fzy ticks
+// its box when it is not 0 (any non-zero value folds), Yom and Dfl only when
+// they are 1; each box goes back as 1 or 0 when the dialog is confirmed.
+struct DialogCheckBoxes {
+  bool fuzzy = false;
+  bool readings = false;
+  bool forms = false;
+};
+DialogCheckBoxes DialogCheckBoxesOf(const Settings& settings);
+void TakeDialogCheckBoxes(Settings& settings, DialogCheckBoxes boxes);
+
 // The job a run of `inputs` is given: the term cut to the job's capacity at
-// a character, the settings and the mode. A window works out from it what
-// the run matched (MatchRulesOf, frontend/match_spans.h).
+// a character, the settings and the mode, and with Dfl 1 the cut term's
+// dictionary forms (none for a links-only run, which matches link targets by
+// the term alone). A window works out from it what the run matched
+// (MatchRulesOf, frontend/match_spans.h) and how each row was found
+// (frontend/found_by_text.h).
 SearchJob MakeSearchJob(const SearchInputs& inputs);
 
 enum class SearchOutcome {
@@ -110,8 +124,9 @@ class SearchSession {
 
   // The Search command. A stop request while a worker exists or RunFlag is
   // 1. Otherwise collects the last worker's thread, calls `read_inputs`, and
-  // with a term calls `prepare` (the window empties its result list there
-  // and makes the host for this run) and starts the worker.
+  // with a term makes the run's job (RunJob from then on), calls `prepare`
+  // (the window empties its result list there and makes the host for this
+  // run) and starts the worker.
   // `began_during_search`: the command's gesture (a button's press) began
   // while SearchUnderWay() was true; then it is a stop request whatever the
   // state now.
@@ -146,7 +161,13 @@ class SearchSession {
 
   std::atomic<std::int32_t>& RunFlag() { return RunFlag_; }
 
+  // The job of the last search started (an empty job before the first),
+  // kept after its worker has ended: the list's rows are that run's, and
+  // their marks, tooltips and summary are read from it. UI thread.
+  const SearchJob& RunJob() const { return run_job_ ? *run_job_ : kNoJob; }
+
  private:
+  static const SearchJob kNoJob;
   struct Worker;
   void JoinFinishedWorker();
 
@@ -157,6 +178,8 @@ class SearchSession {
   std::unique_ptr<Worker> worker_;    // UI thread
   bool links_back_ = false;           // UI thread
   std::shared_ptr<SearchHost> host_;  // UI thread; kept while worker_ may use it
+  // UI thread; the worker reads the same job, neither writes it.
+  std::shared_ptr<const SearchJob> run_job_;
   mutable Mutex mu_;
   CondVar idle_{&mu_};
   // Set when a worker starts, cleared by the worker as its very last step.

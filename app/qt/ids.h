@@ -26,6 +26,8 @@ enum Id : int {
   kRowLimitBox = 115,
   kFuzzyCheck = 116,
   kFontButton = 117,
+  kReadingsCheck = 118,
+  kFormsCheck = 119,
   // A viewer's text box.
   kViewerTextBox = 121,
   // The main window's menu additions.

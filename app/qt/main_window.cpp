@@ -36,6 +36,7 @@
 #include "core/search/messages.h"
 #include "core/search/search_run.h"
 #include "frontend/entry_text.h"
+#include "frontend/found_by_text.h"
 #include "frontend/run_summary_text.h"
 #include "platform/cp932.h"
 
@@ -239,8 +240,8 @@ void MainWindow::RunSearchCommand(bool began_during_search, bool links_only) {
         return inputs;
       },
       [&] {
-        model_->ResetForSearch();
-        list_rules_ = MatchRulesOf(MakeSearchJob(inputs));
+        model_->ResetForSearch(&state_.session.RunJob());
+        list_rules_ = MatchRulesOf(state_.session.RunJob());
         state_.history.Add(inputs.term);
         run_summary_->clear();
         LayOutStatusLine();
@@ -420,8 +421,12 @@ void MainWindow::AddResults(std::vector<std::vector<FoundRow>>&& batches) {
 
 void MainWindow::ShowIdleText() { status_text_->setText(Utf8(kIdleTextUtf8)); }
 
-void MainWindow::ShowRunSummary(const QString& text) {
-  run_summary_->setText(text);
+void MainWindow::ShowRunSummary(const RunSummary& summary) {
+  // The run's rows are all in the list by now: the forms they were found
+  // by are known.
+  const std::string forms =
+      Cp932ToUtf8(FormsFoundText(state_.session.RunJob(), model_->store().FormsFound()));
+  run_summary_->setText(QString::fromStdString(RunSummaryText(summary, forms)));
   LayOutStatusLine();
 }
 

@@ -134,7 +134,7 @@ class MainWindow final : public QDialog, private SearchUi {
   void RepaintNow() override;
   void AddResults(std::vector<std::vector<FoundRow>>&& batches) override;
   void ShowIdleText() override;
-  void ShowRunSummary(const QString& text) override;
+  void ShowRunSummary(const RunSummary& summary) override;
 
   // The Search command, for a run of either mode.
   void RunSearchCommand(bool began_during_search, bool links_only);

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "app/qt/texts.h"
+#include "frontend/found_by_text.h"
 #include "platform/collation.h"
 #include "platform/cp932.h"
 #include "platform/thread_executor.h"
@@ -40,7 +41,8 @@ int ResultModel::columnCount(const QModelIndex& parent) const { return parent.is
 QVariant ResultModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= static_cast<int>(store_.size())) return {};
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
-  return index.column() == kWordColumn ? Headword(index.row()) : Path(index.row());
+  if (index.column() != kWordColumn) return Path(index.row());
+  return role == Qt::ToolTipRole ? WordToolTip(index.row()) : Headword(index.row());
 }
 
 QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -52,6 +54,14 @@ QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int r
 
 QString ResultModel::Headword(int row) const { return DecodeCp932(Row(row).headword); }
 
+QString ResultModel::WordToolTip(int row) const {
+  QString tip = Headword(row);
+  if (job_ == nullptr) return tip;
+  const std::string why = FoundByText(*job_, store_.Found(static_cast<std::size_t>(row)));
+  if (!why.empty()) tip += QLatin1Char('\n') + DecodeCp932(why);
+  return tip;
+}
+
 QString ResultModel::Path(int row) const {
   std::uint32_t dic_row = Row(row).dic_row;
   return dic_row < paths_.size() ? paths_[dic_row] : QString();
@@ -62,8 +72,9 @@ QString ResultModel::ListText(int row, int column) const {
   return column == kWordColumn ? DecodeCp932(text) : FromUtf8(text);
 }
 
-void ResultModel::ResetForSearch() {
+void ResultModel::ResetForSearch(const SearchJob* job) {
   beginResetModel();
+  job_ = job;
   store_.ResetForSearch();
   paths_.clear();
   endResetModel();

@@ -17,6 +17,10 @@
 
 #include "frontend/result_store.h"
 
+namespace zek {
+struct SearchJob;
+}
+
 namespace zek::qt {
 
 using zek::FoundRow;
@@ -37,7 +41,9 @@ class ResultModel final : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   // The reset when a search starts: SortDir to 0 and 0, then every row out.
-  void ResetForSearch();
+  // `job`, when given, is the run's from now on (it outlives the rows): a
+  // row found through one of its forms says so in its tooltip.
+  void ResetForSearch(const SearchJob* job = nullptr);
   // Appends rows at the end, their paths taken from `table`; batches in
   // their order, in one step.
   void Append(std::vector<FoundRow>&& rows, const DicTable& table);
@@ -61,6 +67,9 @@ class ResultModel final : public QAbstractTableModel {
   // The whole texts shown.
   QString Headword(int row) const;
   QString Path(int row) const;
+  // The word column's tooltip: the headword, and on a line of its own how
+  // the row was found when it was through a dictionary form (FoundByText).
+  QString WordToolTip(int row) const;
 
  private:
   // The tests compare the rows as the store holds them.
@@ -70,6 +79,7 @@ class ResultModel final : public QAbstractTableModel {
   void TakeFinishedSorts();
 
   ResultStore store_{NameEncoding::kUtf8};
+  const SearchJob* job_ = nullptr;
   std::vector<QString> paths_;  // by DicTable row, as shown
 };
 

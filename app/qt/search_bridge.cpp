@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "core/base/mutex.h"
-#include "frontend/run_summary_text.h"
 #include "platform/thread_executor.h"
 
 namespace zek::qt {
@@ -223,13 +222,12 @@ void SearchBridge::ShowIdleText() {
 }
 
 void SearchBridge::ShowRunSummary(const RunSummary& summary) {
-  QString text = QString::fromStdString(RunSummaryText(summary));
-  RunOnUi([text](SearchUi& ui) { ui.ShowRunSummary(text); });
+  RunOnUi([summary](SearchUi& ui) { ui.ShowRunSummary(summary); });
 }
 
 void SearchBridge::AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset,
-                             FoundBy) {
-  if (shared_->rows.Add(headword, row, offset)) RunOnUi([](SearchUi&) {});
+                             FoundBy found) {
+  if (shared_->rows.Add(headword, row, offset, found)) RunOnUi([](SearchUi&) {});
 }
 
 }  // namespace zek::qt

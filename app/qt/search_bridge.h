@@ -48,8 +48,9 @@ class SearchUi {
   // Rows in the order found, in batches.
   virtual void AddResults(std::vector<std::vector<FoundRow>>&& batches) = 0;
   virtual void ShowIdleText() = 0;
-  // What the run did, worded (RunSummaryText); after the run's end sequence.
-  virtual void ShowRunSummary(const QString& text) = 0;
+  // What the run did, after the run's end sequence and its last rows: the
+  // window words it (RunSummaryText), with the forms its rows were found by.
+  virtual void ShowRunSummary(const RunSummary& summary) = 0;
 };
 
 class SearchBridge final : public WindowSearchHost {

@@ -19,13 +19,15 @@
 #include "core/settings/settings.h"
 #include "core/text/utf8.h"
 #include "frontend/dialog_units.h"
+#include "frontend/search_session.h"
 #include "frontend/ui_arithmetic.h"
 
 namespace zek::qt {
 namespace {
 
 constexpr int kClientWidth = 255;
-constexpr int kClientHeight = 79;
+// 79 before the rows of check boxes 118 and 119 under 116, 12 units each.
+constexpr int kClientHeight = 103;
 
 QString Utf8(const char* s) { return QString::fromUtf8(s); }
 
@@ -84,6 +86,14 @@ SettingsDialog::SettingsDialog(Settings& settings, QWidget* owner)
   fuzzy_check_->setObjectName(IdName(kFuzzyCheck));
   fuzzy_check_->setGeometry(dlu.Rect(23, 56, 63, 10));
 
+  readings_check_ = new QCheckBox(Utf8(texts::kReadingsCheck), this);
+  readings_check_->setObjectName(IdName(kReadingsCheck));
+  readings_check_->setGeometry(dlu.Rect(23, 68, 63, 10));
+
+  forms_check_ = new QCheckBox(Utf8(texts::kFormsCheck), this);
+  forms_check_->setObjectName(IdName(kFormsCheck));
+  forms_check_->setGeometry(dlu.Rect(23, 80, 63, 10));
+
   auto* font_button = new QPushButton(Utf8(texts::kFontButton), this);
   font_button->setObjectName(IdName(kFontButton));
   font_button->setGeometry(dlu.Rect(200, 7, 50, 14));
@@ -100,10 +110,10 @@ SettingsDialog::SettingsDialog(Settings& settings, QWidget* owner)
   cancel->setGeometry(dlu.Rect(200, 58, 50, 14));
   connect(cancel, &QPushButton::clicked, this, &SettingsDialog::reject);
 
-  // The group box frames check box 116 from behind; it takes no focus and
-  // no clicks meant for the check box.
+  // The group box frames check boxes 116, 118 and 119 from behind; it takes
+  // no focus and no clicks meant for them.
   auto* group = new QGroupBox(Utf8(texts::kOptionsGroup), this);
-  group->setGeometry(dlu.Rect(13, 44, 174, 28));
+  group->setGeometry(dlu.Rect(13, 44, 174, 52));
   group->setFocusPolicy(Qt::NoFocus);
   group->lower();
 
@@ -111,7 +121,10 @@ SettingsDialog::SettingsDialog(Settings& settings, QWidget* owner)
   folder_box_->SetBytes(FieldText(settings_.DicDir, kPathCapacity));
   ext_box_->SetBytes(FieldText(settings_.DicExt, kExtCapacity));
   row_limit_box_->SetBytes(FormatRowLimit(settings_.MxL));
-  fuzzy_check_->setChecked(settings_.Fzy != 0);
+  const DialogCheckBoxes boxes = DialogCheckBoxesOf(settings_);
+  fuzzy_check_->setChecked(boxes.fuzzy);
+  readings_check_->setChecked(boxes.readings);
+  forms_check_->setChecked(boxes.forms);
   folder_box_->setFocus(Qt::OtherFocusReason);
 
   // At the owner's client origin, not centred.
@@ -124,7 +137,8 @@ void SettingsDialog::Ok() {
   StoreText(settings_.DicDir, kPathCapacity, folder_box_->Bytes());
   StoreText(settings_.DicExt, kExtCapacity, ext_box_->Bytes());
   std::string row_limit = row_limit_box_->Bytes(kRowLimitTextBytes);
-  settings_.Fzy = fuzzy_check_->isChecked() ? 1 : 0;
+  TakeDialogCheckBoxes(settings_, {fuzzy_check_->isChecked(), readings_check_->isChecked(),
+                                   forms_check_->isChecked()});
   settings_.MxL = ParseRowLimit(row_limit);
   done(0);
 }

@@ -1,8 +1,8 @@
-// SettingsDialog: "ZEKCFG", where the user changes DicDir, DicExt, MxL and
-// Fzy (stored only when the dialog is confirmed) and the viewer font FntFace
-// and FntSize (stored as soon as the font chooser is confirmed).
+// SettingsDialog: "ZEKCFG", where the user changes DicDir, DicExt, MxL,
+// Fzy, Yom and Dfl (stored only when the dialog is confirmed) and the viewer
+// font FntFace and FntSize (stored as soon as the font chooser is confirmed).
 //
-// OK, Enter and the title bar's close store the four boxes; CANCEL and
+// OK, Enter and the title bar's close store the boxes; CANCEL and
 // Escape drop them. The dialog is modal to the main window only (run it with
 // RunOwnedModal), so viewers stay usable while it is open; a search started
 // meanwhile works on its own copy of the settings. UI thread only.
@@ -29,7 +29,7 @@ class SettingsDialog final : public QDialog {
   SettingsDialog(Settings& settings, QWidget* owner);
   ~SettingsDialog() override;
 
-  // Command 110: the four boxes stored, the dialog ended.
+  // Command 110: the boxes stored, the dialog ended.
   void Ok();
   // Commands 111 and 2: the dialog ended, nothing stored.
   void reject() override;
@@ -47,6 +47,8 @@ class SettingsDialog final : public QDialog {
   CodePageEdit* ext_box_ = nullptr;
   CodePageEdit* row_limit_box_ = nullptr;
   QCheckBox* fuzzy_check_ = nullptr;
+  QCheckBox* readings_check_ = nullptr;
+  QCheckBox* forms_check_ = nullptr;
 };
 
 }  // namespace zek::qt

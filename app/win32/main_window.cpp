@@ -13,12 +13,15 @@
 #include "app/win32/settings_dialog.h"
 #include "app/win32/texts.h"
 #include "app/win32/viewer_window.h"
+#include "app/win32/wide_text.h"
 #include "app/win32/window_host.h"
 #include "core/search/messages.h"
 #include "core/search/search_run.h"
 #include "core/text/sjis.h"
 #include "frontend/entry_text.h"
+#include "frontend/found_by_text.h"
 #include "frontend/run_summary_text.h"
+#include "platform/cp932.h"
 #include "platform/term_history_file.h"
 
 namespace zek::win32 {
@@ -207,7 +210,7 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       UpdateWindow(status_line_);
       return TRUE;
     case kRunSummaryMessage:
-      ShowRunSummary(reinterpret_cast<const wchar_t*>(lparam));
+      ShowRunSummary(*reinterpret_cast<const RunSummary*>(lparam));
       return TRUE;
     case kSortFinishedMessage:
       list_.TakeFinishedSorts();
@@ -237,7 +240,7 @@ void MainWindow::SearchCommand(bool links_only, bool began_during_search) {
         list_.ResetForSearch();
         // The rows from now on are this run's: viewers opened from them mark
         // what it matches, as its worker's job will hold it.
-        list_rules_ = MatchRulesOf(MakeSearchJob(inputs));
+        list_rules_ = MatchRulesOf(state_.session.RunJob());
         ClearRunSummary();
         if (host_) host_->Close();
         host_ = std::make_shared<WindowHost>(window_, search_button_, status_line_);
@@ -253,9 +256,12 @@ void MainWindow::SearchCommand(bool links_only, bool began_during_search) {
   }
 }
 
-void MainWindow::ShowRunSummary(const wchar_t* text) {
-  if (text == nullptr) return;
-  summary_ = text;
+void MainWindow::ShowRunSummary(const RunSummary& summary) {
+  const std::string forms =
+      Cp932ToUtf8(FormsFoundText(state_.session.RunJob(), list_.store().FormsFound()));
+  // Its separators have no code page 932 form: the status line takes it as
+  // UTF-16.
+  summary_ = WideFromUtf8(RunSummaryText(summary, forms));
   LayOutStatusLine();
 }
 
@@ -415,6 +421,10 @@ INT_PTR MainWindow::Notify(const NMHDR& header) {
   switch (header.code) {
     case LVN_GETDISPINFOA:
       list_.FillDisplayInfo(*reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(&header)));
+      break;
+    case LVN_GETINFOTIPA:
+      list_.FillInfoTip(*reinterpret_cast<NMLVGETINFOTIPA*>(const_cast<NMHDR*>(&header)),
+                        state_.session.RunJob());
       break;
     case LVN_COLUMNCLICK:
       TakeRows();  // a sort orders every row found so far

@@ -80,9 +80,10 @@ class MainWindow {
   // line, or their whole entries, an empty line between two.
   void CopyRows(bool whole_entries);
 
-  // The status line's second part: what the last run did (UTF-16), or
-  // nothing, when the line has one part again.
-  void ShowRunSummary(const wchar_t* text);
+  // The status line's second part: what the last run did (RunSummaryText,
+  // with the forms its rows were found by), or nothing, when the line has
+  // one part again.
+  void ShowRunSummary(const RunSummary& summary);
   void ClearRunSummary();
   // The parts for summary_ that do not cover each other
   // (ChooseStatusLineParts): side by side, or the summary's alone.

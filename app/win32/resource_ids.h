@@ -26,6 +26,8 @@
 #define IDC_ROW_LIMIT_BOX 115
 #define IDC_FUZZY_CHECK 116
 #define IDC_FONT_BUTTON 117
+#define IDC_READINGS_CHECK 118
+#define IDC_FORMS_CHECK 119
 
 /* A viewer's text box, and its window-menu command after the link
    commands 500-531: a search for what links to the entry. */

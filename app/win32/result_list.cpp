@@ -5,6 +5,7 @@
 
 #include "app/win32/texts.h"
 #include "core/text/sjis.h"
+#include "frontend/found_by_text.h"
 #include "frontend/ui_arithmetic.h"
 #include "platform/collation.h"
 #include "platform/thread_executor.h"
@@ -56,6 +57,8 @@ void ResultList::Attach(HWND list, UINT sorted_message) {
   const std::int32_t w = client.right - client.left;
   InsertColumn(list_, ResultStore::kWordColumn, texts::kWordColumn, WordColumnWidth(w));
   InsertColumn(list_, ResultStore::kFileColumn, texts::kFileColumn, FileColumnWidth(w));
+  // Hovering a row asks for its tip (LVN_GETINFOTIP): how it was found.
+  SendMessageA(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP, LVS_EX_INFOTIP);
 }
 
 void ResultList::Detach() { sorted_window_.store(nullptr, std::memory_order_release); }
@@ -86,6 +89,22 @@ void ResultList::FillDisplayInfo(NMLVDISPINFOA& info) const {
   text = CutAtCharacter(text, static_cast<std::size_t>(item.cchTextMax) - 1);
   std::memcpy(item.pszText, text.data(), text.size());
   item.pszText[text.size()] = '\0';
+}
+
+void ResultList::FillInfoTip(NMLVGETINFOTIPA& tip, const SearchJob& job) const {
+  if (tip.pszText == nullptr || tip.cchTextMax <= 0 || tip.iItem < 0 ||
+      static_cast<std::size_t>(tip.iItem) >= store_.size()) {
+    return;
+  }
+  const std::string why = FoundByText(job, store_.Found(static_cast<std::size_t>(tip.iItem)));
+  if (why.empty()) return;
+  const auto room = static_cast<std::size_t>(tip.cchTextMax) - 1;
+  std::string text(tip.pszText, strnlen(tip.pszText, room));
+  if (!text.empty()) text += "\r\n";
+  text += why;
+  const std::string_view cut = CutAtCharacter(text, room);
+  std::memcpy(tip.pszText, cut.data(), cut.size());
+  tip.pszText[cut.size()] = '\0';
 }
 
 void ResultList::HeaderClicked(int column) {

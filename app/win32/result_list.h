@@ -30,6 +30,10 @@
 
 #include "frontend/result_store.h"
 
+namespace zek {
+struct SearchJob;
+}
+
 namespace zek::win32 {
 
 class ResultList {
@@ -56,6 +60,11 @@ class ResultList {
   // LVN_GETDISPINFOA: the text of a row's column, cut at a character to the
   // control's buffer.
   void FillDisplayInfo(NMLVDISPINFOA& info) const;
+  // LVN_GETINFOTIPA: a row found through one of `job`'s dictionary forms
+  // says so (FoundByText) after what the tip holds already (the whole label,
+  // when the list cut it), on a line of its own; other rows keep the tip as
+  // it is. Cut at a character to the control's buffer.
+  void FillInfoTip(NMLVGETINFOTIPA& tip, const SearchJob& job) const;
   // LVN_COLUMNCLICK: turns the column's SortDir and asks for the sort of
   // the rows listed now, off the UI thread; they keep their places until it
   // has finished. Clicks in a row sort in turn, each on the order the one

@@ -11,6 +11,7 @@
 #include "core/settings/settings.h"
 #include "core/text/sjis.h"
 #include "frontend/dialog_units.h"
+#include "frontend/search_session.h"
 #include "frontend/ui_arithmetic.h"
 
 namespace zek::win32 {
@@ -22,7 +23,10 @@ void Open(HWND dialog, const Settings& settings) {
   SetDlgItemTextA(dialog, IDC_FOLDER_BOX, settings.DicDir);
   SetDlgItemTextA(dialog, IDC_EXT_BOX, settings.DicExt);
   SetDlgItemTextA(dialog, IDC_ROW_LIMIT_BOX, FormatRowLimit(settings.MxL).c_str());
-  CheckDlgButton(dialog, IDC_FUZZY_CHECK, settings.Fzy != 0 ? BST_CHECKED : BST_UNCHECKED);
+  const DialogCheckBoxes boxes = DialogCheckBoxesOf(settings);
+  CheckDlgButton(dialog, IDC_FUZZY_CHECK, boxes.fuzzy ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(dialog, IDC_READINGS_CHECK, boxes.readings ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(dialog, IDC_FORMS_CHECK, boxes.forms ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void Ok(HWND dialog, Settings& settings) {
@@ -30,7 +34,9 @@ void Ok(HWND dialog, Settings& settings) {
   GetDlgItemTextA(dialog, IDC_EXT_BOX, settings.DicExt, sizeof settings.DicExt);
   char row_limit[kRowLimitTextBytes + 1] = "";
   GetDlgItemTextA(dialog, IDC_ROW_LIMIT_BOX, row_limit, sizeof row_limit);
-  settings.Fzy = IsDlgButtonChecked(dialog, IDC_FUZZY_CHECK) == BST_CHECKED ? 1 : 0;
+  TakeDialogCheckBoxes(settings, {IsDlgButtonChecked(dialog, IDC_FUZZY_CHECK) == BST_CHECKED,
+                                  IsDlgButtonChecked(dialog, IDC_READINGS_CHECK) == BST_CHECKED,
+                                  IsDlgButtonChecked(dialog, IDC_FORMS_CHECK) == BST_CHECKED});
   settings.MxL = ParseRowLimit(row_limit);
   EndDialog(dialog, 0);
 }

@@ -1,7 +1,7 @@
 // The settings dialog "ZEKCFG": the dictionary folder (with the folder
-// chooser), the extension, the viewer row limit and fuzzy matching, stored on
-// OK (or the title bar's close); the viewer font, stored as soon as the font
-// chooser is confirmed.
+// chooser), the extension, the viewer row limit, fuzzy matching, readings and
+// dictionary forms, stored on OK (or the title bar's close); the viewer font,
+// stored as soon as the font chooser is confirmed.
 //
 // UI thread only. Modal to the main window alone: viewers stay usable, and
 // a search a viewer starts meanwhile works on its own copy of the settings.

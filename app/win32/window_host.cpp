@@ -5,9 +5,7 @@
 #include <string>
 
 #include "app/win32/resource_ids.h"
-#include "app/win32/wide_text.h"
 #include "core/search/messages.h"
-#include "frontend/run_summary_text.h"
 
 namespace zek::win32 {
 
@@ -38,8 +36,8 @@ void WindowHost::SetStatusText(const ProgressText& text) {
 void WindowHost::Repaint() { Send(main_window_, kRepaintMessage, 0, 0, RowsFirst::kNo); }
 
 void WindowHost::AddResult(std::string_view headword, std::uint32_t row, std::uint32_t offset,
-                           FoundBy) {
-  if (rows_.Add(headword, row, offset)) SendNow(main_window_, kTakeRowsMessage, 0, 0);
+                           FoundBy found) {
+  if (rows_.Add(headword, row, offset, found)) SendNow(main_window_, kTakeRowsMessage, 0, 0);
 }
 
 void WindowHost::ShowIdleText() {
@@ -47,10 +45,8 @@ void WindowHost::ShowIdleText() {
 }
 
 void WindowHost::ShowRunSummary(const RunSummary& summary) {
-  // Its separators have no code page 932 form: the status line takes it as
-  // UTF-16.
-  const std::wstring text = WideFromUtf8(RunSummaryText(summary));
-  Send(main_window_, kRunSummaryMessage, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  // The rows go first: the window names the forms they were found by.
+  Send(main_window_, kRunSummaryMessage, 0, reinterpret_cast<LPARAM>(&summary));
 }
 
 std::vector<std::vector<FoundRow>> WindowHost::TakeRows() { return rows_.Take(); }

@@ -42,8 +42,8 @@ enum : UINT {
   kNoDictionaryMessage = WM_APP + 2,
   // The status line painted now.
   kRepaintMessage = WM_APP + 3,
-  // The run's summary (lparam: a terminated UTF-16 text) in the status
-  // line's second part.
+  // The run's summary (lparam: the RunSummary), worded by the main window
+  // with the forms its rows were found by, in the status line's second part.
   kRunSummaryMessage = WM_APP + 4,
   // A header click's sort has finished (ResultList::TakeFinishedSorts).
   // Posted from a sorter thread, which never waits for the window.

@@ -192,5 +192,78 @@ TEST(HeadwordMatchSpansTest, SuffixCutAndLinksOnly) {
   EXPECT_TRUE(HeadwordMatchSpans("key", MatchRulesOf(Job("key", 1, 1, 0, true))).empty());
 }
 
+SearchJob ReadingsJob(const std::string& term, int fzy, int yom,
+                      std::vector<std::string> forms = {}, bool links_only = false) {
+  SearchJob job = Job(term, 0, 0, fzy, links_only);
+  job.settings.Yom = yom;
+  job.settings.Dfl = forms.empty() ? 0 : 1;
+  for (std::string& f : forms) job.forms.push_back({std::move(f), "r"});
+  return job;
+}
+
+TEST(MatchRulesTest, ReadingsAndFoldedFormsComeFromTheJob) {
+  MatchRules rules = MatchRulesOf(ReadingsJob("k", 1, 1, {kGakkouHalfWidth, "ab"}));
+  EXPECT_TRUE(rules.readings);
+  EXPECT_EQ(rules.forms, (std::vector<std::string>{Key(kGakkouHalfWidth, true), "AB"}));
+  // Only 1 counts; a links-only run matches link targets by the term alone.
+  EXPECT_FALSE(MatchRulesOf(ReadingsJob("k", 0, 2)).readings);
+  MatchRules links = MatchRulesOf(ReadingsJob("k", 0, 1, {"ab"}, true));
+  EXPECT_FALSE(links.readings);
+  EXPECT_TRUE(links.forms.empty());
+}
+
+TEST(HeadwordMatchSpansTest, ReadingsAndDictionaryForms) {
+  const std::string gakkou = "\x8A\x77\x8D\x5A";  // 学校
+  const struct {
+    const char* name;
+    std::string headword;
+    SearchJob job;
+    std::string marked;
+  } cases[] = {
+      {"the term in the reading", "key (kana)", ReadingsJob("ka", 0, 1), "key ([ka]na)"},
+      {"and in the head", "kana (kana)", ReadingsJob("ka", 0, 1), "[ka]na ([ka]na)"},
+      {"readings off", "key (kana)", ReadingsJob("ka", 0, 0), "key (kana)"},
+      {"never across head and reading", "key (kana)", ReadingsJob("y (k", 0, 1), "key (kana)"},
+      {"the final ) is not the reading's", "key (kana)", ReadingsJob("a)", 0, 1), "key (kana)"},
+      {"no closing )", "key (kana", ReadingsJob("na", 0, 1), "key (ka[na]"},
+      {"a ( inside the reading", "key (a (b))", ReadingsJob("(b", 0, 1), "key (a [(b]))"},
+      {"no reading without ( ", "kana", ReadingsJob("ka", 0, 1), "[ka]na"},
+      {"fuzzy in the reading", gakkou + " (" + kGakkouHiragana + ")",
+       ReadingsJob(kGakkouHalfWidth, 1, 1), gakkou + " ([" + kGakkouHiragana + "])"},
+      {"a head equal to a form, whole", "key (kana)", ReadingsJob("zz", 0, 0, {"key"}),
+       "[key] (kana)"},
+      {"a head that only holds a form", "keys (kana)", ReadingsJob("zz", 0, 1, {"key"}),
+       "keys (kana)"},
+      {"a reading equal to a form", "key (kana)", ReadingsJob("zz", 0, 1, {"kana"}),
+       "key ([kana])"},
+      {"a reading equal to a form, readings off", "key (kana)", ReadingsJob("zz", 0, 0, {"kana"}),
+       "key (kana)"},
+      {"a form folded like the head", kGakkouHiragana + " (x)",
+       ReadingsJob("zz", 1, 0, {kGakkouKatakana}), "[" + kGakkouHiragana + "] (x)"},
+      {"the term and a form together", "key (kana)", ReadingsJob("ke", 0, 1, {"kana"}),
+       "[ke]y ([kana])"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Marked(c.headword, HeadwordMatchSpans(c.headword, MatchRulesOf(c.job))), c.marked)
+        << c.name;
+  }
+}
+
+// A link target's reading is marked like a headword's, but by the term
+// alone: no dictionary form marks a target.
+TEST(EntryMatchSpansTest, ReadingsOfLinkTargetsAndFormsOnTheHeadwordLineOnly) {
+  const std::string text =
+      "#key (kana)\r\n" + kBody + "kana\r\n" + kBody + kStar + "kana (kana)\r\n";
+  SearchJob job = ReadingsJob("an", 0, 1, {"kana"});
+  job.settings.Txt = 0;
+  job.settings.Lnk = 1;
+  EXPECT_EQ(Marked(text, EntryMatchSpans(text, MatchRulesOf(job))),
+            "#key ([kana])\r\n" + kBody + "kana\r\n" + kBody + kStar + "k[an]a (k[an]a)\r\n");
+  // Forms need Dfl 1.
+  job.settings.Dfl = 0;
+  EXPECT_EQ(Marked(text, EntryMatchSpans(text, MatchRulesOf(job))),
+            "#key (k[an]a)\r\n" + kBody + "kana\r\n" + kBody + kStar + "k[an]a (k[an]a)\r\n");
+}
+
 }  // namespace
 }  // namespace zek

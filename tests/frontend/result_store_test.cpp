@@ -8,9 +8,11 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/dictionary/dic_table.h"
+#include "frontend/found_row_queue.h"
 #include "frontend/result_rows.h"
 #include "tests/support/result_sort.h"
 
@@ -61,6 +63,37 @@ TEST(ResultStoreTest, AppendsInOrderWithPathsAndLocators) {
   store.ResetForSearch();
   EXPECT_EQ(store.size(), 0u);
   EXPECT_EQ(store.PathCount(), 0u);
+}
+
+// Each row keeps how it was found from the worker's queue on, also after a
+// sort; the store knows which forms found rows until the next search.
+TEST(ResultStoreTest, RowsKeepHowTheyWereFoundAndTheFormsThatFoundThem) {
+  DicTable table = TableOf({"/d/a.DIC"});
+  FoundRowQueue queue;
+  queue.Add("b", 0, 0, {3, MatchPlace::kReading});
+  queue.Add("a", 0, 1);
+  queue.Add("c", 0, 2, {-1, MatchPlace::kLink});
+  queue.Add("d", 0, 3, {0, MatchPlace::kHead});
+  ResultStore store(NameEncoding::kUtf8);
+  store.Append(queue.Take(), table);
+  auto found_of = [&store](std::size_t row) {
+    const FoundBy f = store.Found(row);
+    return std::pair(f.form, f.place);
+  };
+  EXPECT_EQ(found_of(0), std::pair(3, MatchPlace::kReading));
+  EXPECT_EQ(found_of(1), std::pair(-1, MatchPlace::kHead));
+  EXPECT_EQ(found_of(2), std::pair(-1, MatchPlace::kLink));
+  EXPECT_EQ(found_of(3), std::pair(0, MatchPlace::kHead));
+  EXPECT_EQ(store.FormsFound(), 0b1001u);
+
+  FirstByteCollator collator;
+  ApplySort(store, PlanSort(store, ResultStore::kWordColumn, collator));
+  ASSERT_EQ(Headwords(store), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(found_of(0), std::pair(-1, MatchPlace::kHead));
+  EXPECT_EQ(found_of(1), std::pair(3, MatchPlace::kReading));
+
+  store.ResetForSearch();
+  EXPECT_EQ(store.FormsFound(), 0u);
 }
 
 TEST(ResultStoreTest, SortIsStableTurnsByClickAndNewRowsGoToTheEnd) {

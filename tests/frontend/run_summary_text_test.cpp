@@ -64,6 +64,13 @@ TEST(RunSummaryTextTest, ALinksBackRunSaysSoFirst) {
             "リンク元 \u00B7 中止 \u00B7 2件 \u00B7 3/125ファイル \u00B7 0.02秒");
 }
 
+TEST(RunSummaryTextTest, TheFormsThatFoundEntriesComeLast) {
+  const RunSummary finished = Summary(3, 125, 125, microseconds(160000));
+  EXPECT_EQ(RunSummaryText(finished, "食べる ← 食べました (ます・た)"),
+            "3件 \u00B7 125/125ファイル \u00B7 0.16秒 \u00B7 食べる ← 食べました (ます・た)");
+  EXPECT_EQ(RunSummaryText(finished, ""), RunSummaryText(finished));
+}
+
 TEST(RunSummaryTextTest, StatusLinePartsNeverOverlap) {
   const struct {
     int line, text, summary;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/dictionary/dic_table.h"
+#include "core/search/deinflect.h"
 #include "tests/support/fake_file_system.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_executor.h"
@@ -211,6 +212,77 @@ TEST(CheckBoxesTest, SettingsTickOnlyAtOneAndBoxesGoBackAsOneOrZero) {
       EXPECT_EQ(settings.Lnk, lnk ? 1 : 0);
       EXPECT_EQ(settings.Fzy, 3);
     }
+  }
+}
+
+// Fzy ticks its box at any non-zero value, Yom and Dfl only at 1; every box
+// goes back as 1 or 0, and the other settings stay as they were.
+TEST(DialogCheckBoxesTest, SettingsTickTheirBoxesAndBoxesGoBackAsOneOrZero) {
+  for (std::int32_t value : {0, 1, 2, -1}) {
+    Settings settings;
+    settings.Fzy = value;
+    settings.Yom = value;
+    settings.Dfl = value == 1 ? 0 : 1;
+    const DialogCheckBoxes boxes = DialogCheckBoxesOf(settings);
+    EXPECT_EQ(boxes.fuzzy, value != 0) << value;
+    EXPECT_EQ(boxes.readings, value == 1) << value;
+    EXPECT_EQ(boxes.forms, value != 1) << value;
+  }
+  for (int bits = 0; bits < 8; ++bits) {
+    Settings settings;
+    settings.Fzy = settings.Yom = settings.Dfl = 5;
+    settings.Txt = 3;
+    TakeDialogCheckBoxes(settings, {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0});
+    EXPECT_EQ(settings.Fzy, bits & 1);
+    EXPECT_EQ(settings.Yom, (bits >> 1) & 1);
+    EXPECT_EQ(settings.Dfl, (bits >> 2) & 1);
+    EXPECT_EQ(settings.Txt, 3);
+  }
+}
+
+// The job carries the cut term's dictionary forms only with Dfl 1, and never
+// in a links-only run, which matches link targets by the term alone.
+TEST(MakeSearchJobTest, FormsOnlyWithDflOneAndNotForLinksBack) {
+  // 食べました after 71 bytes: the job holds 79, so 食べまし, and the forms
+  // are the cut term's.
+  const std::string term = std::string(71, 'a') + "\x90\x48\x82\xD7\x82\xDC\x82\xB5\x82\xBD";
+  const struct {
+    std::int32_t Dfl;
+    bool links_only;
+    bool forms;
+  } cases[] = {{0, false, false}, {1, false, true}, {2, false, false}, {1, true, false}};
+  for (const auto& c : cases) {
+    SearchInputs inputs{term, Settings{}, c.links_only};
+    inputs.settings.Dfl = c.Dfl;
+    const SearchJob job = MakeSearchJob(inputs);
+    ASSERT_EQ(std::string(job.SearchTerm), term.substr(0, 79));
+    const std::vector<DictionaryForm> expected =
+        c.forms ? Deinflect(job.SearchTerm) : std::vector<DictionaryForm>{};
+    ASSERT_EQ(job.forms.size(), expected.size()) << c.Dfl << c.links_only;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(job.forms[i].form, expected[i].form);
+      EXPECT_EQ(job.forms[i].rules, expected[i].rules);
+    }
+  }
+}
+
+// The window reads the run's job while it prepares for the run and after the
+// run has ended: the rows it lists are that run's.
+TEST_F(ThreadedSearchSessionTest, TheRunsJobIsKeptFromPrepareOnUntilTheNextSearch) {
+  EXPECT_STREQ(session_.RunJob().SearchTerm, "");
+  for (const char* term : {"apple", "grape"}) {
+    std::string seen;
+    auto host = std::make_shared<testing::RecordingHost>();
+    ASSERT_EQ(session_.RequestSearch([&] { return Inputs(term); },
+                                     [&] {
+                                       seen = session_.RunJob().SearchTerm;
+                                       return host;
+                                     }),
+              SearchOutcome::kStarted);
+    EXPECT_EQ(seen, term);
+    ASSERT_TRUE(session_.WaitForWorker(seconds(30)));
+    EXPECT_STREQ(session_.RunJob().SearchTerm, term);
+    EXPECT_EQ(host->Results().size(), 1u);
   }
 }
 

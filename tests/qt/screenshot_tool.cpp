@@ -1,9 +1,9 @@
 // zek_qt_screenshots FOLDER SAMPLES: runs the desktop program's windows on
 // the sample dictionaries, searches, opens a viewer, searches again fuzzily
-// for the status line's summary and a viewer's marks, opens the settings
-// dialog, and saves screenshots of the screen (and of the main window alone)
-// into FOLDER. Run it on a virtual
-// display with a window manager: tests/qt/with-display.sh.
+// for the status line's summary and a viewer's marks, then by a reading for
+// a viewer marking it, opens the settings dialog, and saves screenshots of the screen (and of the
+// main window alone) into FOLDER. Run it on a virtual display with a window manager:
+// tests/qt/with-display.sh.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -72,6 +72,40 @@ bool SaveWindow(const QWidget* window, const QString& folder, const QString& nam
 // is not matched).
 constexpr char kMarkedTerm[] = "ｶﾅ";
 constexpr char kMarkedEntry[] = "かな漢字変換 (かなかんじへんかん)";
+// The reading's screenshot: a word typed as it is read, found by the
+// reading of its headword alone.
+constexpr char kReadingTerm[] = "じしょ";
+constexpr char kReadingEntry[] = "辞書 (じしょ)";
+
+// Searches `term` with the boxes as they stand; false when nothing was found.
+bool Search(zek::qt::MainWindow& window, const char* term) {
+  window.findChild<zek::qt::CodePageEdit*>(QStringLiteral("101"))->setText(QString::fromUtf8(term));
+  window.findChild<QPushButton*>(QStringLiteral("104"))->click();
+  if (WaitFor([&] { return !window.WorkerExists() && window.result_model()->rowCount() > 0; })) {
+    return true;
+  }
+  std::fprintf(stderr, "no results\n");
+  return false;
+}
+
+// Opens the listed headword `utf8` and saves the screen as `name`; false
+// when it is not listed.
+bool SaveViewerOf(zek::qt::MainWindow& window, const char* utf8, const QString& folder,
+                  const QString& name) {
+  int row = -1;
+  for (int r = 0; r < window.result_model()->rowCount(); ++r) {
+    if (window.result_model()->Headword(r) == QString::fromUtf8(utf8)) row = r;
+  }
+  if (row < 0) {
+    std::fprintf(stderr, "%s not listed\n", utf8);
+    return false;
+  }
+  window.OpenRow(row);
+  Wait(1000);
+  Save(folder, name);
+  window.SweepViewers(zek::qt::MainWindow::SweepAction::kClose);
+  return true;
+}
 
 }  // namespace
 
@@ -96,13 +130,7 @@ int main(int argc, char** argv) {
   Wait(800);
   Save(folder, QStringLiteral("main-window.png"));
 
-  auto* term = window.findChild<zek::qt::CodePageEdit*>(QStringLiteral("101"));
-  term->setText(QString::fromUtf8("辞書"));
-  window.findChild<QPushButton*>(QStringLiteral("104"))->click();
-  if (!WaitFor([&] { return !window.WorkerExists() && window.result_model()->rowCount() > 0; })) {
-    std::fprintf(stderr, "no results\n");
-    return 1;
-  }
+  if (!Search(window, "辞書")) return 1;
   Wait(300);
   Save(folder, QStringLiteral("search.png"));
 
@@ -117,26 +145,17 @@ int main(int argc, char** argv) {
   window.resize(window.width() * 3 / 2, window.height());
   state.settings.Fzy = 1;
   window.findChild<QCheckBox*>(QStringLiteral("102"))->setChecked(true);
-  term->setText(QString::fromUtf8(kMarkedTerm));
-  window.findChild<QPushButton*>(QStringLiteral("104"))->click();
-  if (!WaitFor([&] { return !window.WorkerExists() && window.result_model()->rowCount() > 0; })) {
-    std::fprintf(stderr, "no results\n");
-    return 1;
-  }
+  if (!Search(window, kMarkedTerm)) return 1;
   Wait(300);
   SaveWindow(&window, folder, QStringLiteral("status-summary.png"));
-  int marked_row = -1;
-  for (int r = 0; r < window.result_model()->rowCount(); ++r) {
-    if (window.result_model()->Headword(r) == QString::fromUtf8(kMarkedEntry)) marked_row = r;
-  }
-  if (marked_row < 0) {
-    std::fprintf(stderr, "%s not listed\n", kMarkedEntry);
-    return 1;
-  }
-  window.OpenRow(marked_row);
-  Wait(1000);
-  Save(folder, QStringLiteral("viewer-marks.png"));
-  window.SweepViewers(zek::qt::MainWindow::SweepAction::kClose);
+  if (!SaveViewerOf(window, kMarkedEntry, folder, QStringLiteral("viewer-marks.png"))) return 1;
+
+  // Readings on, exactly, headwords alone: the viewer marks the reading.
+  state.settings.Fzy = 0;
+  state.settings.Yom = 1;
+  window.findChild<QCheckBox*>(QStringLiteral("102"))->setChecked(false);
+  if (!Search(window, kReadingTerm)) return 1;
+  if (!SaveViewerOf(window, kReadingEntry, folder, QStringLiteral("viewer-reading.png"))) return 1;
 
   QTimer::singleShot(1000, [&] {
     Save(folder, QStringLiteral("settings.png"));

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/run_summary_text.h"
 #include "tests/qt/qt_test_support.h"
 
 using namespace zek;
@@ -51,7 +52,9 @@ class SearchBridgeTest : public QObject {
       Note(QStringLiteral("rows ") + heads.join(u','));
     }
     void ShowIdleText() override { Note(QStringLiteral("idle")); }
-    void ShowRunSummary(const QString& t) override { Note(QStringLiteral("summary ") + t); }
+    void ShowRunSummary(const RunSummary& s) override {
+      Note(QStringLiteral("summary ") + QString::fromStdString(RunSummaryText(s)));
+    }
   };
 
  private slots:

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +20,7 @@
 #include "app/qt/viewer_window.h"
 #include "core/settings/settings.h"
 #include "tests/qt/main_window_fixture.h"
+#include "tests/support/memory_settings_store.h"
 
 using namespace zek;
 using namespace zek::qt;
@@ -37,7 +39,8 @@ class SettingsDialogTest : public MainWindowFixture {
       QVERIFY(dialog != nullptr);
       QCOMPARE(dialog->windowTitle(), U("ツヌギ単語検索ユーティリティの設定"));
       DialogLayout dlu(dialog->font());
-      QCOMPARE(dialog->size(), dlu.Size(255, 79));
+      // 79 units, and a row of 12 for each of check boxes 118 and 119.
+      QCOMPARE(dialog->size(), dlu.Size(255, 103));
       // The dialog's window at the owner's client origin.
       QCOMPARE(dialog->frameGeometry().topLeft(), window_->mapToGlobal(QPoint(0, 0)));
       QCOMPARE(Find<QLineEdit>(dialog, kFolderBox)->geometry(), dlu.Rect(73, 7, 113, 14));
@@ -68,6 +71,77 @@ class SettingsDialogTest : public MainWindowFixture {
     QCOMPARE(s.MxL, 7u);
     QCOMPARE(s.Fzy, 1);
     QVERIFY(!IsHeldBack(window_.get()));
+  }
+
+  void ReadingsAndFormsBoxesUnderFuzzy_data() {
+    QTest::addColumn<int>("fzy");
+    QTest::addColumn<int>("yom");
+    QTest::addColumn<int>("dfl");
+    QTest::addColumn<bool>("tick");  // tick every box before OK, or clear it
+    QTest::newRow("off, ticked") << 0 << 0 << 0 << true;
+    QTest::newRow("on, cleared") << 1 << 1 << 1 << false;
+    // Only 1 ticks 118 and 119; any non-zero Fzy ticks 116.
+    QTest::newRow("odd values, ticked") << 2 << 2 << 2 << true;
+  }
+
+  void ReadingsAndFormsBoxesUnderFuzzy() {
+    QFETCH(int, fzy);
+    QFETCH(int, yom);
+    QFETCH(int, dfl);
+    QFETCH(bool, tick);
+    Settings& s = fx_->state.settings;
+    s.Fzy = fzy;
+    s.Yom = yom;
+    s.Dfl = dfl;
+    Open();
+    WithSettingsDialog([&](SettingsDialog* dialog) {
+      QVERIFY(dialog != nullptr);
+      DialogLayout dlu(dialog->font());
+      auto* fuzzy = Find<QCheckBox>(dialog, kFuzzyCheck);
+      auto* readings = Find<QCheckBox>(dialog, kReadingsCheck);
+      auto* forms = Find<QCheckBox>(dialog, kFormsCheck);
+      QCOMPARE(readings->text(), U("読みも検索"));
+      QCOMPARE(forms->text(), U("活用形も検索"));
+      // One row apart, under 116; the others where they always were.
+      QCOMPARE(fuzzy->geometry(), dlu.Rect(23, 56, 63, 10));
+      QCOMPARE(readings->geometry(), dlu.Rect(23, 68, 63, 10));
+      QCOMPARE(forms->geometry(), dlu.Rect(23, 80, 63, 10));
+      QCOMPARE(Find<QPushButton>(dialog, kOkButton)->geometry(), dlu.Rect(200, 42, 50, 14));
+      QCOMPARE(Find<QPushButton>(dialog, kFontButton)->geometry(), dlu.Rect(200, 7, 50, 14));
+      // The group box holds all three, and the dialog holds the group box.
+      auto* group = dialog->findChild<QGroupBox*>();
+      QVERIFY(group != nullptr);
+      QCOMPARE(group->geometry(), dlu.Rect(13, 44, 174, 52));
+      QVERIFY(dialog->rect().contains(group->geometry()));
+      QCOMPARE(fuzzy->isChecked(), fzy != 0);
+      QCOMPARE(readings->isChecked(), yom == 1);
+      QCOMPARE(forms->isChecked(), dfl == 1);
+      // Tab goes 116, 118, 119, then the Font button.
+      QCOMPARE(fuzzy->nextInFocusChain(), readings);
+      QCOMPARE(readings->nextInFocusChain(), forms);
+      QCOMPARE(forms->nextInFocusChain(), Find<QPushButton>(dialog, kFontButton));
+      for (QCheckBox* box : {fuzzy, readings, forms}) box->setChecked(tick);
+      Find<QPushButton>(dialog, kOkButton)->click();
+    });
+    QCOMPARE(s.Fzy, tick ? 1 : 0);
+    QCOMPARE(s.Yom, tick ? 1 : 0);
+    QCOMPARE(s.Dfl, tick ? 1 : 0);
+    // CANCEL drops a change.
+    WithSettingsDialog([&](SettingsDialog* dialog) {
+      Find<QCheckBox>(dialog, kReadingsCheck)->setChecked(!tick);
+      Find<QPushButton>(dialog, kCancelButton)->click();
+    });
+    QCOMPARE(s.Yom, tick ? 1 : 0);
+    // The store keeps them: a saved and loaded record ticks the same boxes.
+    zek::testing::MemorySettingsStore store;
+    QCOMPARE(SettingsSave(s, store), 0);
+    s.Yom = s.Dfl = tick ? 0 : 1;
+    QCOMPARE(SettingsLoad(s, store, "/d"), 0);
+    WithSettingsDialog([&](SettingsDialog* dialog) {
+      QCOMPARE(Find<QCheckBox>(dialog, kReadingsCheck)->isChecked(), tick);
+      QCOMPARE(Find<QCheckBox>(dialog, kFormsCheck)->isChecked(), tick);
+      dialog->reject();
+    });
   }
 
   void SettingsDialogCancelEscapeAndClose_data() {

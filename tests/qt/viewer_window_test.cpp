@@ -454,6 +454,57 @@ class ViewerWindowTest : public MainWindowFixture {
              QString::fromStdString(Cp932ToUtf8(v->entry().text)).replace(U("\r\n"), U("\n")));
   }
 
+  // Readings and dictionary forms through the real window: the viewer marks
+  // the reading the term matched, or the head or reading a form equalled;
+  // a row found through a form names it in its tooltip, and the summary
+  // names the forms that found rows.
+  void ReadingsAndFormsShowWhereAndWhy_data() {
+    QTest::addColumn<std::string>("file");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<bool>("fuzzy");
+    QTest::addColumn<bool>("readings");
+    QTest::addColumn<bool>("forms");
+    QTest::addColumn<QStringList>("marks");
+    QTest::addColumn<QString>("why");  // the tooltip's second line and the summary's end
+    const std::string school = Headword("学校 (がっこう)") + Body("がっこう") + "\n";
+    const std::string eat = Headword("食べる (たべる)") + Body("食べた") + "\n";
+    QTest::newRow("the term in the reading, fuzzy") << school << U("ｶﾞｯｺｳ") << true << true << false
+                                                    << QStringList{U("0:5 がっこう")} << QString();
+    QTest::newRow("a form equal to the head")
+        << eat << U("食べた") << false << false << true << QStringList{U("0:1 食べる")}
+        << U("食べる ← 食べた (た)");
+    QTest::newRow("a form equal to the reading")
+        << eat << U("たべた") << false << true << true << QStringList{U("0:6 たべる")}
+        << U("たべる ← たべた (た)");
+  }
+
+  void ReadingsAndFormsShowWhereAndWhy() {
+    QFETCH(std::string, file);
+    QFETCH(QString, term);
+    QFETCH(bool, fuzzy);
+    QFETCH(bool, readings);
+    QFETCH(bool, forms);
+    QFETCH(QStringList, marks);
+    QFETCH(QString, why);
+    fx_->Write("a.DIC", file);
+    fx_->state.settings.Fzy = fuzzy ? 1 : 0;
+    fx_->state.settings.Yom = readings ? 1 : 0;
+    fx_->state.settings.Dfl = forms ? 1 : 0;
+    Open();
+    Find<QCheckBox>(window_.get(), kTxtCheck)->setChecked(false);
+    SearchFor(term.toUtf8().constData());
+    QCOMPARE(model()->rowCount(), 1);
+    const QString headword = model()->Headword(0);
+    QCOMPARE(model()->data(model()->index(0, ResultModel::kWordColumn), Qt::ToolTipRole).toString(),
+             why.isEmpty() ? headword : headword + U("\n") + why);
+    const QString summary = Find<QLabel>(window_.get(), kRunSummary)->text();
+    QVERIFY2(why.isEmpty() ? summary.endsWith(U("秒")) : summary.endsWith(U("秒 · ") + why),
+             qPrintable(summary));
+    ViewerWindow* v = OpenViewerOfRow(0);
+    QVERIFY(v != nullptr);
+    QCOMPARE(Marks(v), marks);
+  }
+
   // Readable on a light page, and under a palette whose text would not read
   // on that colour, the palette's own highlight colours.
   void MarkColoursFollowThePalette() {

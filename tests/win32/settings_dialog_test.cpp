@@ -8,6 +8,7 @@
 #include "app/win32/resource_ids.h"
 #include "app/win32/texts.h"
 #include "platform/default_file_system.h"
+#include "platform/win32/registry_settings.h"
 #include "tests/win32/program_driver.h"
 
 namespace zek::win32::testing {
@@ -50,7 +51,8 @@ TEST_F(SettingsDialogTest, OpensWithTheSettingsInItsBoxes) {
   EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_FUZZY_CHECK)), Sjis("あいまい検索"));
   EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_CFG_CANCEL)), "CANCEL");
 
-  RECT size{0, 0, 255, 79};
+  // 79 units, and a row of 12 for each of check boxes 118 and 119.
+  RECT size{0, 0, 255, 103};
   MapDialogRect(dialog, &size);
   RECT client{};
   GetClientRect(dialog, &client);
@@ -60,6 +62,81 @@ TEST_F(SettingsDialogTest, OpensWithTheSettingsInItsBoxes) {
   SendMessageA(dialog, WM_COMMAND, IDC_CFG_CANCEL, 0);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
   EXPECT_TRUE(IsWindowEnabled(program.main()));
+}
+
+// Check boxes 118 and 119 stand a row apart under 116, in the group box and
+// the Tab order after it; the other controls keep their places. Only 1 ticks
+// them; OK stores each as 1 or 0, and the registry keeps what was stored.
+TEST_F(SettingsDialogTest, ReadingsAndFormsBoxesUnderFuzzyAndTheirStore) {
+  const std::string key = "Software\\ZEK-tests\\settings-dialog";
+  RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
+  Settings settings;
+  settings.Yom = 1;
+  settings.Dfl = 2;
+  {
+    ProgramDriver program(gate_, settings);
+    HWND dialog = OpenDialog(program);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_READINGS_CHECK)), Sjis("読みも検索"));
+    EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_FORMS_CHECK)), Sjis("活用形も検索"));
+    EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_READINGS_CHECK), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_FORMS_CHECK), BST_UNCHECKED);
+    // The template's x, y, w and h: the dialog maps each on its own.
+    const struct {
+      int id;
+      RECT units;
+    } places[] = {
+        {IDC_FOLDER_BOX, {73, 7, 113, 14}},  {IDC_ROW_LIMIT_BOX, {172, 23, 14, 14}},
+        {IDC_FUZZY_CHECK, {23, 56, 63, 10}}, {IDC_READINGS_CHECK, {23, 68, 63, 10}},
+        {IDC_FORMS_CHECK, {23, 80, 63, 10}}, {IDC_FONT_BUTTON, {200, 7, 50, 14}},
+        {IDC_CFG_OK, {200, 42, 50, 14}},     {IDC_CFG_CANCEL, {200, 58, 50, 14}},
+    };
+    for (const auto& p : places) {
+      RECT want = p.units;
+      MapDialogRect(dialog, &want);
+      RECT got{};
+      GetWindowRect(GetDlgItem(dialog, p.id), &got);
+      MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&got), 2);
+      EXPECT_EQ(got.left, want.left) << p.id;
+      EXPECT_EQ(got.top, want.top) << p.id;
+      EXPECT_EQ(got.right - got.left, want.right) << p.id;
+      EXPECT_EQ(got.bottom - got.top, want.bottom) << p.id;
+    }
+    HWND fuzzy = GetDlgItem(dialog, IDC_FUZZY_CHECK);
+    HWND readings = GetNextDlgTabItem(dialog, fuzzy, FALSE);
+    EXPECT_EQ(readings, GetDlgItem(dialog, IDC_READINGS_CHECK));
+    HWND forms = GetNextDlgTabItem(dialog, readings, FALSE);
+    EXPECT_EQ(forms, GetDlgItem(dialog, IDC_FORMS_CHECK));
+    EXPECT_EQ(GetNextDlgTabItem(dialog, forms, FALSE), GetDlgItem(dialog, IDC_FONT_BUTTON));
+
+    CheckDlgButton(dialog, IDC_READINGS_CHECK, BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_FORMS_CHECK, BST_CHECKED);
+    SendMessageA(dialog, WM_COMMAND, IDC_CFG_OK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+    settings = program.SettingsNow();
+    EXPECT_EQ(settings.Yom, 0);
+    EXPECT_EQ(settings.Dfl, 1);
+  }
+  {
+    RegistrySettingsStore store(HKEY_CURRENT_USER, key);
+    ASSERT_EQ(SettingsSave(settings, store), 0);
+  }
+  Settings loaded;
+  loaded.Yom = loaded.Dfl = 7;
+  {
+    RegistrySettingsStore store(HKEY_CURRENT_USER, key);
+    ASSERT_EQ(SettingsLoad(loaded, store, "C:\\"), 0);
+  }
+  RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
+  EXPECT_EQ(loaded.Yom, 0);
+  EXPECT_EQ(loaded.Dfl, 1);
+  ProgramDriver program(gate_, loaded);
+  HWND dialog = OpenDialog(program);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_READINGS_CHECK), BST_UNCHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_FORMS_CHECK), BST_CHECKED);
+  SendMessageA(dialog, WM_COMMAND, IDC_CFG_CANCEL, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
 }
 
 TEST_F(SettingsDialogTest, OkStoresTheBoxesAndReadsTheRowLimit) {

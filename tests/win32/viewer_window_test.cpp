@@ -2,6 +2,13 @@
 // and place a viewer is made with, WM_SIZING's snapping, link commands that
 // start a search, the close command, the marks of what the run matched and
 // the search for what links to an entry.
+
+// The system headers need <windows.h> before them.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -420,6 +427,8 @@ std::wstring BoxText(HWND viewer) {
 class ViewerMarksTest : public ViewerWindowTest {
  protected:
   ViewerMarksTest() { dics_.Add("s.DIC", kSchool); }
+  // A verb for the dictionary forms' cases.
+  void AddVerb() { dics_.Add("t.DIC", "#食べる (たべる)\n        食べた\n"); }
 
   // The one viewer besides `old`.
   static HWND NewViewer(ProgramDriver& program, HWND old) {
@@ -439,6 +448,7 @@ class ViewerMarksTest : public ViewerWindowTest {
 };
 
 TEST_F(ViewerMarksTest, MarksWhatTheRunMatchedUnderItsRules) {
+  AddVerb();
   struct Case {
     const char* name;
     std::int32_t Txt, Lnk, Fzy;
@@ -446,6 +456,7 @@ TEST_F(ViewerMarksTest, MarksWhatTheRunMatchedUnderItsRules) {
     // The marked texts in order, each the first of its line (0: the
     // headword line) after the line's first 8 units.
     std::vector<std::pair<int, const wchar_t*>> marked;
+    std::int32_t Yom = 0, Dfl = 0;
   } cases[] = {
       // The headword alone, its reading left out.
       {"exact", 0, 0, 0, "ガッコウ", {{0, L"ガッコウ"}}},
@@ -454,12 +465,19 @@ TEST_F(ViewerMarksTest, MarksWhatTheRunMatchedUnderItsRules) {
       // Half-width voiced katakana fold to what they match, both bytes of ｶﾞ.
       {"fuzzy", 1, 0, 1, "ｶﾞｯｺｳ", {{0, L"ガッコウ"}, {1, L"がっこう"}, {2, L"ガッコウ"}}},
       {"fuzzy links", 0, 1, 1, "ｶﾞｯｺｳ", {{0, L"ガッコウ"}, {2, L"ガッコウ"}}},
+      // The reading too, apart from the head; a dictionary form marks the
+      // head or reading it equals, whole.
+      {"readings", 0, 0, 1, "ｶﾞｯｺｳ", {{0, L"ガッコウ"}, {0, L"がっこう"}}, 1, 0},
+      {"a form equal to the head", 0, 0, 0, "食べた", {{0, L"食べる"}}, 0, 1},
+      {"a form equal to the reading", 0, 0, 0, "たべた", {{0, L"たべる"}}, 1, 1},
   };
   for (const Case& c : cases) {
     Settings settings;
     settings.Txt = c.Txt;
     settings.Lnk = c.Lnk;
     settings.Fzy = c.Fzy;
+    settings.Yom = c.Yom;
+    settings.Dfl = c.Dfl;
     std::unique_ptr<ProgramDriver> program;
     HWND viewer = OpenFirstWith(program, settings, c.term);
     ASSERT_NE(viewer, nullptr) << c.name;
@@ -468,13 +486,67 @@ TEST_F(ViewerMarksTest, MarksWhatTheRunMatchedUnderItsRules) {
     for (const auto& [line, word] : c.marked) {
       std::size_t from = 0;
       for (int n = 0; n < line; ++n) from = text.find(L"\r\n", from) + 2;
-      const std::size_t at = text.find(word, line == 0 ? 0 : from + 8);
+      const std::size_t at =
+          text.find(word, line == 0 ? (want.empty() ? 0 : want.back().end) : from + 8);
       ASSERT_NE(at, std::wstring::npos) << c.name;
       want.push_back({at, at + std::wcslen(word)});
     }
     std::vector<MarkRange> got;
     program->RunOnUi([&] { got = MarksOf(GetDlgItem(viewer, IDC_VIEWER_TEXT)); });
     EXPECT_EQ(got, want) << c.name;
+  }
+}
+
+// A row found through a dictionary form names it in the list's info tip,
+// after what the tip held (the label the list cut, if it did), and the status
+// line's summary names the forms that found rows.
+TEST_F(ViewerMarksTest, InfoTipAndSummaryNameTheFormThatFoundARow) {
+  AddVerb();
+  struct Case {
+    std::int32_t Yom, Dfl;
+    const char* term;
+    const wchar_t* why;  // empty: no form found the row
+  } cases[] = {
+      {1, 0, "がっこう", L""},
+      {0, 1, "食べた", L"食べる ← 食べた (た)"},
+      {1, 1, "たべた", L"たべる ← たべた (た)"},
+  };
+  for (const Case& c : cases) {
+    Settings settings;
+    settings.Yom = c.Yom;
+    settings.Dfl = c.Dfl;
+    ProgramDriver program(gate_, [&] {
+      const Settings base = dics_.SearchSettings();
+      std::memcpy(settings.DicDir, base.DicDir, sizeof settings.DicDir);
+      return settings;
+    }());
+    ASSERT_TRUE(program.Search(Sjis(c.term)));
+    ASSERT_EQ(program.RowCount(), 1) << c.term;
+    std::string why(64, '\0');
+    why.resize(static_cast<std::size_t>(WideCharToMultiByte(932, 0, c.why, -1, why.data(),
+                                                            static_cast<int>(why.size()), nullptr,
+                                                            nullptr) -
+                                        1));
+    constexpr int kTipBytes = 1024;  // what the list view's buffer holds
+    for (const std::string held : {"", "label"}) {
+      char buffer[kTipBytes] = "";
+      std::memcpy(buffer, held.c_str(), held.size() + 1);
+      NMLVGETINFOTIPA tip{};
+      tip.hdr.hwndFrom = program.item(IDC_RESULT_LIST);
+      tip.hdr.idFrom = IDC_RESULT_LIST;
+      tip.hdr.code = LVN_GETINFOTIPA;
+      tip.pszText = buffer;
+      tip.cchTextMax = kTipBytes;
+      tip.iItem = 0;
+      SendMessageA(program.main(), WM_NOTIFY, IDC_RESULT_LIST, reinterpret_cast<LPARAM>(&tip));
+      const std::string want_tip = why.empty() ? held : held.empty() ? why : held + "\r\n" + why;
+      EXPECT_EQ(std::string(buffer), want_tip) << c.term;
+    }
+    const std::wstring summary = StatusPart(program.item(IDC_STATUS_LINE), 1);
+    const std::wstring end = *c.why == L'\0' ? L"秒" : L"秒 \u00B7 " + std::wstring(c.why);
+    EXPECT_TRUE(summary.size() >= end.size() &&
+                summary.compare(summary.size() - end.size(), end.size(), end) == 0)
+        << c.term;
   }
 }
 
