@@ -12,7 +12,9 @@ namespace zek::qt {
 
 struct ProgramState;
 
-// Runs the whole program. Command-line arguments are not looked at.
+// Runs the whole program: TERM, --selection or --clipboard searched at once
+// (or handed to the program already running, and then the exit), --help,
+// --version.
 int RunProgram(int argc, char** argv);
 
 // How the program talks to the display; before the QApplication exists.
