@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPointer>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -96,8 +97,9 @@ Arguments ReadArguments(int argc, char** argv) {
   return out;
 }
 
-// Carries a request out in the running program's window.
-void TakeRequest(MainWindow& window, const LookUpRequest& request) {
+}  // namespace
+
+void TakeLookUp(MainWindow& window, const LookUpRequest& request) {
   switch (request.what) {
     case LookUp::kNothing:
       window.BringToFront(MainWindow::Front::kActivate);
@@ -127,7 +129,24 @@ LookUpReply ReplyFor(const LookUpRequest& request) {
              : LookUpReply::kDone;
 }
 
-}  // namespace
+std::unique_ptr<InstanceServer> MakeLookUpServer(MainWindow* window) {
+  QPointer<MainWindow> target(window);
+  auto server = std::make_unique<InstanceServer>([target](const LookUpRequest& request) {
+    // Answered first, carried out once the answer is on its way: the other
+    // start ends without waiting for the search.
+    QMetaObject::invokeMethod(
+        target,
+        [target, request] {
+          if (target) TakeLookUp(*target, request);
+        },
+        Qt::QueuedConnection);
+    return ReplyFor(request);
+  });
+  QObject::connect(server.get(), &InstanceServer::Refused, [](unsigned uid) {
+    std::fprintf(stderr, "zek: refused a request from user %u\n", uid);
+  });
+  return server;
+}
 
 std::string LoadTermHistory(ProgramState& state) {
   std::string bytes = ReadTermHistoryFile();
@@ -186,19 +205,10 @@ int RunProgram(int argc, char** argv) {
   // process, never with a freed window or table under it.
   auto* window = new MainWindow(state);
   QObject::connect(window, &MainWindow::Closed, &app, &QCoreApplication::quit);
-  InstanceServer server([window](const LookUpRequest& request) {
-    // Answered first, carried out once the answer is on its way: the other
-    // start ends without waiting for the search.
-    QMetaObject::invokeMethod(
-        window, [window, request] { TakeRequest(*window, request); }, Qt::QueuedConnection);
-    return ReplyFor(request);
-  });
-  QObject::connect(&server, &InstanceServer::Refused, [](unsigned uid) {
-    std::fprintf(stderr, "zek: refused a request from user %u\n", uid);
-  });
-  if (!server.Listen(socket_path)) {
+  std::unique_ptr<InstanceServer> server = MakeLookUpServer(window);
+  if (!server->Listen(socket_path)) {
     std::fprintf(stderr, "zek: no other start can reach this one: %s\n",
-                 server.error().toLocal8Bit().constData());
+                 server->error().toLocal8Bit().constData());
   }
   window->show();
   if (arguments.request.what != LookUp::kNothing) {
@@ -206,7 +216,7 @@ int RunProgram(int argc, char** argv) {
       std::fputs(kSelectionFallback, stderr);
     }
     QMetaObject::invokeMethod(
-        window, [window, request = arguments.request] { TakeRequest(*window, request); },
+        window, [window, request = arguments.request] { TakeLookUp(*window, request); },
         Qt::QueuedConnection);
   }
   app.exec();
