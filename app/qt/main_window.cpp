@@ -205,7 +205,9 @@ void MainWindow::FollowSize() {
   } else {
     list_->setGeometry(area);
   }
-  if (list_template_width_ > 0) list_->FitColumns(list_template_width_);
+  if (list_template_width_ > 0) {
+    list_->FitColumns(list_template_width_, width() > template_size_.width());
+  }
   int status_height = status_line_->sizeHint().height();
   status_line_->setGeometry(0, height() - status_height, width(), status_height);
   LayOutStatusLine();
@@ -438,7 +440,7 @@ void MainWindow::SetPreview(bool on) {
       splitter_->setChildrenCollapsible(false);
       // The divider dragged: the columns follow the list's new width.
       connect(splitter_, &QSplitter::splitterMoved, this,
-              [this] { list_->FitColumns(list_template_width_); });
+              [this] { list_->FitColumns(list_template_width_, true); });
       ViewerOptions options;
       options.face = state_.settings.FntFace;
       options.size = state_.settings.FntSize;

@@ -115,8 +115,12 @@ void ResultView::SetUpColumns() {
 
 int ResultView::ClientWidth() const { return width() - 2 * frameWidth(); }
 
-void ResultView::FitColumns(int template_width) {
+void ResultView::FitColumns(int template_width, bool window_wider) {
   const int w = ClientWidth();
+  if (cells_->cut_paths_at_start != window_wider) {
+    cells_->cut_paths_at_start = window_wider;
+    viewport()->update();
+  }
   // Only when the width changes: columns the user has dragged stay as they
   // are until the window's size changes.
   if (w == fitted_width_) return;
@@ -125,8 +129,6 @@ void ResultView::FitColumns(int template_width) {
       ListColumnWidths(w, template_width, verticalScrollBar()->sizeHint().width());
   setColumnWidth(ResultModel::kWordColumn, columns.word);
   setColumnWidth(ResultModel::kFileColumn, columns.file);
-  cells_->cut_paths_at_start = w > template_width;
-  viewport()->update();
 }
 
 bool ResultView::CutsPathsAtStart() const { return cells_->cut_paths_at_start; }

@@ -34,9 +34,11 @@ class ResultView final : public QAbstractItemView {
   int ClientWidth() const;
   // The columns for the list's width now, the template's list being
   // `template_width` wide (ListColumnWidths): wider than that, the word
-  // column keeps its width and the file column takes the rest, its paths
-  // cut at their start ("…" and their end) where they do not fit.
-  void FitColumns(int template_width);
+  // column keeps its width and the file column takes the rest. Paths are
+  // cut at their start ("…" and their end) where they do not fit while
+  // `window_wider`, the window being wider than the template's (enlarged,
+  // or for a preview), and at their end as in the template's window else.
+  void FitColumns(int template_width, bool window_wider);
   bool CutsPathsAtStart() const;
 
   // Selected rows from the top of the list down.

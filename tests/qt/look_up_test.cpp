@@ -363,6 +363,7 @@ class LookUpTest : public MainWindowFixture {
     QVERIFY(pane->mapTo(window_.get(), QPoint(0, 0)).x() >
             list()->mapTo(window_.get(), QPoint(list()->width(), 0)).x());
     QVERIFY(qobject_cast<QSplitter*>(list()->parentWidget()) != nullptr);
+    QVERIFY(list()->CutsPathsAtStart());  // the window is wider than the template's
 
     list()->setFocus();
     list()->setCurrentIndex(model()->index(0, 0));
@@ -394,6 +395,7 @@ class LookUpTest : public MainWindowFixture {
     QCOMPARE(list()->parentWidget(), static_cast<QWidget*>(window_.get()));
     QCOMPARE(list()->geometry(), list_at_template);
     QVERIFY(window_->preview_pane() == nullptr);
+    QVERIFY(!list()->CutsPathsAtStart());
   }
 
   void ViewerOpensBesideTheWindowWhileThePreviewIsOn() {
