@@ -105,12 +105,7 @@ class LookUpTest : public MainWindowFixture {
 
   // A settings file for a real zek process over the fixture's folder.
   void WriteZekSettings(const QTemporaryDir& config) {
-    const QString store_path = config.filePath(QStringLiteral("Qo./ZEK/settings.reg"));
-    QDir().mkpath(QFileInfo(store_path).path());
-    QFile store(store_path);
-    QVERIFY(store.open(QIODevice::WriteOnly));
-    store.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Qo.\\ZEK]\n\"DicDir\"=\"" +
-                QFile::encodeName(QString::fromStdString(fx_->folder())) + "\"\n");
+    QVERIFY(!WriteProgramSettings(config.path(), QString::fromStdString(fx_->folder())).isEmpty());
   }
 
   // The real program's main window once it is mapped, or 0.
@@ -296,6 +291,27 @@ class LookUpTest : public MainWindowFixture {
     QCOMPARE(RunZek({QStringLiteral("--clipboard")}), 0);
     QTRY_COMPARE(Term(), U("辞退"));
     QTRY_COMPARE(Headwords(), QStringList{U("辞退")});
+  }
+
+  void SelectionFallsBackToTheClipboardWhereItCannotBeRead() {
+    // A platform without a selection, as Wayland may be: the offscreen one,
+    // in a session of its own.
+    QTemporaryDir config;
+    QTemporaryDir runtime;
+    WriteZekSettings(config);
+    QProcess zek;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    zek.setProcessEnvironment(env);
+    zek.start(QStringLiteral(ZEK_BINARY), {QStringLiteral("--selection")});
+    QVERIFY(zek.waitForStarted());
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += zek.readAllStandardError()).contains("clipboard"), 10000);
+    QVERIFY2(err.contains("zek: the selection cannot be read on this display"), err.constData());
+    zek.terminate();
+    QVERIFY(zek.waitForFinished(5000));
   }
 
   void WatchingTheClipboardTakesJapaneseCopiesButNotItsOwn() {

@@ -100,6 +100,13 @@ class Fixture {
   zek::testing::TempDir dir_;
 };
 
+// Writes the settings file a real zek process started with XDG_CONFIG_HOME
+// at `config_home` reads: DicDir `dic_dir` and the REGEDIT4 value lines in
+// `more` (each ending in a line feed). Returns the file's path, empty when
+// it could not be written.
+QString WriteProgramSettings(const QString& config_home, const QString& dic_dir,
+                             const QByteArray& more = QByteArray());
+
 template <typename T>
 T* Find(const QWidget* window, int id) {
   return window->findChild<T*>(IdName(id));
