@@ -413,8 +413,12 @@ void MainWindow::SetClipboardWatch(bool on) {
 }
 
 void MainWindow::ClipboardChanged() {
-  const std::string text = QGuiApplication::clipboard()->text(QClipboard::Clipboard).toStdString();
-  if (own_copy_.IsOwn(text)) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const std::string text = clipboard->text(QClipboard::Clipboard).toStdString();
+  // Every copy of this program's (the list's, a text box's Ctrl+C) owns the
+  // clipboard; the list's own copy is remembered too, for a platform that
+  // does not tell the owner.
+  if (own_copy_.IsOwn(text) || clipboard->ownsClipboard()) return;
   const TermCheck check = WatchedClipboardTerm(text);
   // A text the watch does not take passes silently: the user copied it for
   // somewhere else.

@@ -354,6 +354,15 @@ class LookUpTest : public MainWindowFixture {
     QTest::qWait(300);
     QCOMPARE(Term(), U("辞"));
     QCOMPARE(model()->rowCount(), 4);
+    // A copy from a viewer's text is the program's own too.
+    window_->OpenRow(2);
+    QPlainTextEdit* viewer_text = window_->Viewers().last()->text_box();
+    viewer_text->selectAll();
+    viewer_text->copy();
+    QTRY_VERIFY(ReadClipboard().startsWith("#"));
+    QTest::qWait(300);
+    QCOMPARE(Term(), U("辞"));
+    window_->Viewers().last()->close();
 
     // Off: a new copy is left alone.
     window_->SetClipboardWatch(false);
@@ -458,13 +467,6 @@ class LookUpTest : public MainWindowFixture {
   }
 };
 
-int main(int argc, char** argv) {
-  zek::qt::PrepareDisplay();  // as the program does
-  QApplication app(argc, argv);
-  InstallFontSubstitutions();
-  (void)InstallJapaneseStandardTexts();
-  LookUpTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ZEK_QTEST_DISPLAY_MAIN(LookUpTest)
 
 #include "look_up_test.moc"

@@ -152,4 +152,16 @@ QString OpenedMenuName(QWidget* target, QPoint pos, QContextMenuEvent::Reason re
     return QTest::qExec(&test, argc, argv);          \
   }
 
+// The same for a binary on a real display, which talks to it as the program
+// does (PrepareDisplay, app/qt/program.h).
+#define ZEK_QTEST_DISPLAY_MAIN(TestClass)            \
+  int main(int argc, char** argv) {                  \
+    ::zek::qt::PrepareDisplay();                     \
+    QApplication app(argc, argv);                    \
+    ::zek::qt::InstallFontSubstitutions();           \
+    (void)::zek::qt::InstallJapaneseStandardTexts(); \
+    TestClass test;                                  \
+    return QTest::qExec(&test, argc, argv);          \
+  }
+
 #endif  // ZEK_TESTS_QT_QT_TEST_SUPPORT_H_

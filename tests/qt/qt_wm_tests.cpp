@@ -947,13 +947,6 @@ class WindowManagerTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  zek::qt::PrepareDisplay();  // as the program does
-  QApplication app(argc, argv);
-  InstallFontSubstitutions();
-  (void)InstallJapaneseStandardTexts();
-  WindowManagerTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ZEK_QTEST_DISPLAY_MAIN(WindowManagerTest)
 
 #include "qt_wm_tests.moc"
