@@ -208,9 +208,15 @@ class LookUpTest : public MainWindowFixture {
     QTRY_COMPARE(Headwords(), QStringList{U("辞退")});
     QTRY_VERIFY(!window_->WorkerExists());
 
-    // Without a term: only raised; the term and the list stay.
+    // Without a term: only brought to the front, from behind the program
+    // the user is in; the term and the list stay.
+    QWidget other;
+    other.resize(300, 200);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
     QCOMPARE(RunZek({}), 0);
-    QTest::qWait(300);
+    QTRY_VERIFY(window_->isActiveWindow());
     QCOMPARE(Term(), U("辞退"));
     QCOMPARE(Headwords(), QStringList{U("辞退")});
   }
