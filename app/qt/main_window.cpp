@@ -288,8 +288,30 @@ bool MainWindow::WaitForWorker(std::chrono::milliseconds timeout) {
 }
 
 void MainWindow::ConfigCommand() {
+  const std::string face = state_.settings.FntFace;
+  const std::int32_t size = state_.settings.FntSize;
   SettingsDialog dialog(state_.settings, this);
   RunOwnedModal(&dialog, this);
+  // The pane shows entries in the viewer font as it is now.
+  if (preview_ != nullptr && (face != state_.settings.FntFace || size != state_.settings.FntSize)) {
+    const QList<int> sizes = splitter_->sizes();
+    const bool shown = preview_->isVisible();
+    delete preview_;
+    preview_ = MakePreviewPane();
+    splitter_->addWidget(preview_);
+    splitter_->setSizes(sizes);
+    preview_->setVisible(shown);
+    FollowCurrentRow();
+  }
+}
+
+EntryTextBox* MainWindow::MakePreviewPane() {
+  ViewerOptions options;
+  options.face = state_.settings.FntFace;
+  options.size = state_.settings.FntSize;
+  auto* pane = new EntryTextBox(splitter_, options, EntryCommands());
+  pane->setObjectName(IdName(kPreviewPane));
+  return pane;
 }
 
 void MainWindow::AboutCommand() {
@@ -445,11 +467,7 @@ void MainWindow::SetPreview(bool on) {
       // The divider dragged: the columns follow the list's new width.
       connect(splitter_, &QSplitter::splitterMoved, this,
               [this] { list_->FitColumns(list_template_width_, true); });
-      ViewerOptions options;
-      options.face = state_.settings.FntFace;
-      options.size = state_.settings.FntSize;
-      preview_ = new EntryTextBox(splitter_, options, EntryCommands());
-      preview_->setObjectName(IdName(kPreviewPane));
+      preview_ = MakePreviewPane();
       connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
               &MainWindow::FollowCurrentRow);
       connect(model_, &QAbstractItemModel::modelReset, this, &MainWindow::FollowCurrentRow);
@@ -467,7 +485,6 @@ void MainWindow::SetPreview(bool on) {
       const int room = screen->availableGeometry().right() + 1 - frame.right() - 1;
       pane = std::max(std::min(pane, room), list_width / 2);
     }
-    setMinimumWidth(template_size_.width());
     resize(width() + pane + splitter_->handleWidth(), height());
     splitter_->setSizes({list_width, pane});
     FollowSize();

@@ -183,6 +183,8 @@ class MainWindow final : public QDialog, private SearchUi {
   // The pane shows the list's current row (nothing without one).
   void FollowCurrentRow();
   void ClipboardChanged();
+  // A pane in the viewer font of the settings now.
+  EntryTextBox* MakePreviewPane();
   // The preview pane's width when it opens: a viewer's text width.
   int PreviewWidth() const;
   // The viewers' open menus told that a worker has started or ended.

@@ -411,13 +411,38 @@ class LookUpTest : public MainWindowFixture {
       QCOMPARE(pane->entry().links.size(), viewer_box->entry().links.size());
       viewer->close();
     }
+    list()->setCurrentIndex(model()->index(0, 0));
+    // A new viewer font from Config reaches the pane at once.
+    const QString shown = pane->toPlainText();
+    const QFont old_font = pane->font();
+    WithSettingsDialog([this](SettingsDialog*) { fx_->state.settings.FntSize = 18; });
+    pane = window_->preview_pane();
+    QVERIFY(pane != nullptr);
+    QVERIFY(pane->font() != old_font);
+    QCOMPARE(pane->toPlainText(), shown);
+    window_->OpenRow(0);
+    QCOMPARE(pane->font(), window_->Viewers().last()->text_box()->font());
+    window_->Viewers().last()->close();
+
     // The first entry's ★ and ◆ lines are the pane's link commands, and
     // the search for what links to it is in its menu too.
     list()->setCurrentIndex(model()->index(0, 0));
     QCOMPARE(pane->entry().links.size(), std::size_t{2});
+    QStringList items;
+    {
+      MenuWatcher watcher([&](QMenu* menu) {
+        for (int id : {500, 501, int{kLinksHereCommand}}) {
+          if (QAction* a = ActionNamed(menu, id)) items << a->text();
+        }
+      });
+      RequestContextMenu(pane->viewport(), QPoint(5, 5), QContextMenuEvent::Mouse);
+    }
+    QCOMPARE(items, (QStringList{U("字引 (じびき)"), U("辞典"), U("この語へのリンクを検索(&B)")}));
     pane->LinkCommand(0);
     QTRY_COMPARE(Term(), U("字引"));
+    QTRY_COMPARE(model()->rowCount(), 0);
     QTRY_VERIFY(!window_->WorkerExists());
+    QCOMPARE(pane->toPlainText(), QString());  // no row, no entry
 
     // Off: the template's window again.
     window_->SetPreview(false);
