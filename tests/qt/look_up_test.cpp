@@ -401,7 +401,8 @@ class LookUpTest : public MainWindowFixture {
     for (int row = 0; row < 3; ++row) {
       if (row > 0) QTest::keyClick(list(), Qt::Key_Down);
       QCOMPARE(list()->currentIndex().row(), row);
-      window_->OpenRow(row);
+      QTest::keyClick(list(), Qt::Key_Return);  // Enter still opens a viewer
+      QTRY_COMPARE(window_->Viewers().size(), 1);
       ViewerWindow* viewer = window_->Viewers().last();
       auto* viewer_box = static_cast<EntryTextBox*>(viewer->text_box());
       QCOMPARE(pane->toPlainText(), viewer_box->toPlainText());
@@ -410,6 +411,8 @@ class LookUpTest : public MainWindowFixture {
       QCOMPARE(pane->font(), viewer_box->font());
       QCOMPARE(pane->entry().links.size(), viewer_box->entry().links.size());
       viewer->close();
+      QTRY_VERIFY(window_->Viewers().isEmpty());
+      list()->setFocus();
     }
     list()->setCurrentIndex(model()->index(0, 0));
     // A new viewer font from Config reaches the pane at once.
