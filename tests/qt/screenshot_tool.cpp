@@ -1,9 +1,11 @@
 // zek_qt_screenshots FOLDER SAMPLES: runs the desktop program's windows on
 // the sample dictionaries, searches, opens a viewer, searches again fuzzily
 // for the status line's summary and a viewer's marks, then by a reading for
-// a viewer marking it, opens the settings dialog, and saves screenshots of the screen (and of the
-// main window alone) into FOLDER. Run it on a virtual display with a window manager:
-// tests/qt/with-display.sh.
+// a viewer marking it, shows the preview beside the list, opens the
+// settings dialog, and saves screenshots of the screen (and of the main
+// window alone) into FOLDER. Run it on a virtual display with a window
+// manager: tests/qt/with-display.sh.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -156,6 +158,23 @@ int main(int argc, char** argv) {
   window.findChild<QCheckBox*>(QStringLiteral("102"))->setChecked(false);
   if (!Search(window, kReadingTerm)) return 1;
   if (!SaveViewerOf(window, kReadingEntry, folder, QStringLiteral("viewer-reading.png"))) return 1;
+
+  // The preview beside the list: the window at its first size widened for
+  // it, the third row focused.
+  window.resize(window.minimumSize());
+  state.settings.Yom = 0;
+  if (!Search(window, "辞書")) return 1;
+  if (window.result_model()->rowCount() < 3) {
+    std::fprintf(stderr, "too few results\n");
+    return 1;
+  }
+  window.SetPreview(true);
+  auto* list = window.findChild<QAbstractItemView*>(QStringLiteral("106"));
+  list->setFocus();
+  list->setCurrentIndex(window.result_model()->index(2, 0));
+  Wait(800);
+  SaveWindow(&window, folder, QStringLiteral("preview.png"));
+  window.SetPreview(false);
 
   QTimer::singleShot(1000, [&] {
     Save(folder, QStringLiteral("settings.png"));

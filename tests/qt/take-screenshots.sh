@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Saves screenshots of the desktop program: the main window, a search over
 # the sample dictionaries, a viewer, the status line's summary and a viewer's
-# marks after a fuzzy search, a viewer marking a reading, the settings
-# dialog. Runs on a virtual
-# display with openbox (with-display.sh); builds nothing.
+# marks after a fuzzy search, a viewer marking a reading, the preview beside
+# the list, the settings dialog. Runs on a virtual display with openbox
+# (with-display.sh); builds nothing.
 #   tests/qt/take-screenshots.sh [OUT_FOLDER]   (default: build/screenshots)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
