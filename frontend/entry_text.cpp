@@ -68,6 +68,21 @@ ViewerEntry OpenViewerEntry(const DicTable& table, EntryLocator locator, FileSys
       [&lines](char* buffer, std::int32_t capacity) { return lines.ReadLine(buffer, capacity); });
 }
 
+std::string_view EntryHeadword(std::string_view entry_text) {
+  std::string_view first = entry_text.substr(0, entry_text.find("\r\n"));
+  if (ClassifyLine(first) != LineKind::kHeadword) return {};
+  return HeadwordOf(first);
+}
+
+RowEntry EntryForRow(const ResultStore& store, std::size_t row, const MatchRules* rules,
+                     const DicTable& table, FileSystem& fs) {
+  RowEntry shown;
+  if (row >= store.size()) return shown;
+  shown.entry = OpenViewerEntry(table, store.Row(row).locator, fs);
+  if (rules != nullptr) shown.marks = EntryMatchSpans(shown.entry.text, *rules);
+  return shown;
+}
+
 std::string SelectedRowsText(const ResultStore& store, std::span<const int> rows,
                              bool whole_entries, const DicTable& table, FileSystem& fs,
                              std::string_view line_end) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/dictionary/dic_format.h"
+#include "frontend/match_spans.h"
 
 namespace zek {
 
@@ -55,6 +56,25 @@ ViewerEntry ReadViewerEntry(DicFile& file);
 // on (that entry's bytes only, not the whole file). A row outside the table, an empty path or a
 // file that cannot be opened give the empty entry (no text, one row, no links).
 ViewerEntry OpenViewerEntry(const DicTable& table, EntryLocator locator, FileSystem& fs);
+
+// The headword of a viewer's text (its first line's, suffix included), what
+// "この語へのリンクを検索" looks for; empty when the first line is no
+// headword line (an entry that could not be read).
+std::string_view EntryHeadword(std::string_view entry_text);
+
+// A result row's entry as a viewer or a preview pane shows it: the entry
+// read again from its file, and what the run that listed the row matched in
+// it. The viewer and the pane take it from here, so the two cannot differ.
+struct RowEntry {
+  ViewerEntry entry;
+  std::vector<MatchSpan> marks;  // EntryMatchSpans of entry.text; none without rules
+};
+
+// Row `row` of the store (its order as shown); a row outside the store gives
+// the empty entry. `rules`: what the run that listed the store's rows
+// matched, or nullptr for no marks.
+RowEntry EntryForRow(const ResultStore& store, std::size_t row, const MatchRules* rules,
+                     const DicTable& table, FileSystem& fs);
 
 // What a link command enters for a target: the target up to its first " ("
 // at a character boundary (the suffix a search cuts from headwords and

@@ -1,11 +1,9 @@
 #include "frontend/term_history.h"
 
-#include "core/text/sjis.h"
+#include "frontend/outside_term.h"
 
 namespace zek {
 namespace {
-
-constexpr std::size_t kMaxTermBytes = kTermCapacity - 1;
 
 bool FitsALine(std::string_view term) {
   return !term.empty() && term.size() <= kMaxTermBytes &&

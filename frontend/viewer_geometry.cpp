@@ -47,6 +47,22 @@ WindowBox PlaceViewer(std::int32_t x, std::int32_t y, std::uint32_t row_count, s
           static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
 }
 
+WindowBox PlaceViewerBeside(const WindowBox& owner, std::uint32_t row_count, std::uint32_t MxL,
+                            const ViewerMetrics& metrics, const ScreenArea& screen) {
+  const std::int64_t owner_right = std::int64_t{owner.x} + owner.width;
+  // Its width is PlaceViewer's wherever it starts: placed at the right
+  // first, it shows whether it fits there.
+  const std::int32_t right_x =
+      owner_right > screen.right ? screen.right : static_cast<std::int32_t>(owner_right);
+  const WindowBox right = PlaceViewer(right_x, owner.y, row_count, MxL, metrics, screen);
+  if (right.x >= owner_right) return right;
+  const std::int64_t left_x = std::int64_t{owner.x} - right.width;
+  if (left_x >= screen.left) {
+    return PlaceViewer(static_cast<std::int32_t>(left_x), owner.y, row_count, MxL, metrics, screen);
+  }
+  return right;  // neither side has room: at the screen's right edge
+}
+
 std::int32_t WholeDeviceRowHeight(std::int32_t line_height, double scale) {
   // A scale is a decimal fraction (1.25, 1.5): its products need a little
   // room from binary rounding.

@@ -61,6 +61,13 @@ struct WindowBox {
 WindowBox PlaceViewer(std::int32_t x, std::int32_t y, std::uint32_t row_count, std::uint32_t MxL,
                       const ViewerMetrics& metrics, const ScreenArea& screen);
 
+// Where a viewer goes while the main window shows its preview: beside the
+// main window (`owner`, its outer box) rather than over its term box. To its
+// right when the viewer fits there, else to its left, else at the screen's
+// right edge; at the owner's top; then sized and fitted as PlaceViewer does.
+WindowBox PlaceViewerBeside(const WindowBox& owner, std::uint32_t row_count, std::uint32_t MxL,
+                            const ViewerMetrics& metrics, const ScreenArea& screen);
+
 // A toolkit that scales its logical pixels by `scale` device pixels: the
 // height, in logical pixels, a viewer gives each row of its text. The
 // smallest height of at least `line_height` that is a whole number of device

@@ -218,5 +218,28 @@ TEST(SelectedRowsTextTest, JoinsTheRowsAsAskedWithTheGivenLineEnd) {
   }
 }
 
+TEST(EntryForRowTest, TheViewersEntryAndMarksOfTheRowAsShown) {
+  Fixture f("#ab\n ab\n#cab (r)\n d\n");
+  ResultStore store(NameEncoding::kUtf8);
+  store.Append({{{"ab", 0, 0}, {"cab (r)", 0, 8}}}, f.table);
+  MatchRules rules;
+  rules.key = "ab";
+  rules.body_text = true;
+  RowEntry second = EntryForRow(store, 1, &rules, f.table, f.fs);
+  EXPECT_EQ(second.entry.text, "#cab (r)\r\n d\r\n");
+  EXPECT_EQ(second.marks, (std::vector<MatchSpan>{{2, 4}}));
+  EXPECT_EQ(EntryHeadword(second.entry.text), "cab (r)");
+  RowEntry first = EntryForRow(store, 0, &rules, f.table, f.fs);
+  EXPECT_EQ(first.entry.text, "#ab\r\n ab\r\n");
+  EXPECT_EQ(first.marks, EntryMatchSpans(first.entry.text, rules));
+  EXPECT_FALSE(first.marks.empty());
+  EXPECT_TRUE(EntryForRow(store, 0, nullptr, f.table, f.fs).marks.empty());
+  RowEntry outside = EntryForRow(store, 2, &rules, f.table, f.fs);
+  EXPECT_TRUE(outside.entry.text.empty());
+  EXPECT_EQ(outside.entry.row_count, 1u);
+  EXPECT_EQ(EntryHeadword(" body\r\n"), "");
+  EXPECT_EQ(EntryHeadword(""), "");
+}
+
 }  // namespace
 }  // namespace zek

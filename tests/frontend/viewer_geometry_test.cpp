@@ -180,5 +180,30 @@ TEST(CentreOverTest, CentresAndRoundsDown) {
   EXPECT_EQ(CentreOver({0, 0, 200, 100}, 401, 301), (WindowBox{-101, -101, 401, 301}));
 }
 
+TEST(PlaceViewerBesideTest, RightOfTheOwnerElseLeftElseAtTheScreensEdge) {
+  // Viewers 662 wide (kMetrics); 11 rows are 208 high.
+  struct Case {
+    const char* name;
+    WindowBox owner;
+    ScreenArea screen;
+    WindowBox box;
+  } cases[] = {
+      {"right", {0, 0, 600, 300}, {0, 0, 1920, 1080}, {600, 0, 662, 208}},
+      {"exactly up to the right edge", {0, 0, 600, 300}, {0, 0, 1262, 1080}, {600, 0, 662, 208}},
+      {"left", {1000, 50, 600, 300}, {0, 0, 1920, 1080}, {1000 - 662, 50, 662, 208}},
+      {"left on a screen with an origin",
+       {2000, 50, 600, 300},
+       {1280, 0, 2900, 1080},
+       {2000 - 662, 50, 662, 208}},
+      {"neither: the screen's right edge", {200, 0, 600, 300}, kScreen, {1024 - 662, 0, 662, 208}},
+      {"owner past the right edge", {900, 0, 600, 300}, kScreen, {900 - 662, 0, 662, 208}},
+      // 700 + 32 + 16 n < 768: two rows.
+      {"low owner: rows taken away", {0, 700, 300, 60}, kScreen, {300, 700, 662, 64}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlaceViewerBeside(c.owner, 11, 0, kMetrics, c.screen), c.box) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace zek
