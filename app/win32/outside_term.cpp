@@ -42,6 +42,33 @@ std::vector<std::wstring> ProcessArguments() {
   return arguments;
 }
 
+TermCheck CheckOutsideTerm(std::wstring_view wide) { return TermBoxCheck(Utf8FromWide(wide)); }
+
+std::wstring RefusalHint(const TermCheck& check) {
+  if (check.verdict == TermVerdict::kUnmappable) {
+    // 「X」(U+XXXX) はShift_JISにない文字のため入力できません
+    wchar_t code[16] = L"";
+    wsprintfW(code, L"%04X", static_cast<unsigned>(check.unmappable));
+    std::wstring character;
+    if (check.unmappable > 0xFFFF) {
+      const char32_t c = check.unmappable - 0x10000;
+      character += static_cast<wchar_t>(0xD800 + (c >> 10));
+      character += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
+    } else if (check.unmappable != 0) {
+      character += static_cast<wchar_t>(check.unmappable);
+    }
+    return L"\u300C" + character + L"\u300D(U+" + code +
+           L") \u306FShift_JIS\u306B\u306A\u3044\u6587\u5B57\u306E\u305F\u3081\u5165\u529B"
+           L"\u3067\u304D\u307E\u305B\u3093";
+  }
+  if (check.verdict == TermVerdict::kTooLong) {
+    // これ以上入力できません (最大 79 バイト)
+    return L"\u3053\u308C\u4EE5\u4E0A\u5165\u529B\u3067\u304D\u307E\u305B\u3093 (\u6700\u5927 " +
+           std::to_wstring(kMaxTermBytes) + L" \u30D0\u30A4\u30C8)";
+  }
+  return std::wstring();
+}
+
 std::optional<std::wstring> ClipboardText(HWND owner) {
   // Another program may hold the clipboard open for a moment.
   bool open = false;

@@ -16,7 +16,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "frontend/outside_term.h"
 
 namespace zek::win32 {
 
@@ -32,6 +35,12 @@ StartRequest ParseStartArguments(const std::vector<std::wstring>& arguments);
 
 // The process's own wide command line, split as the system splits it.
 std::vector<std::wstring> ProcessArguments();
+
+// A term from outside under the term box's rule (TermBoxCheck).
+TermCheck CheckOutsideTerm(std::wstring_view wide);
+// What the status line says of a refused term, the term box's own words:
+// the character it cannot hold, or its byte limit; empty for kOk and kEmpty.
+std::wstring RefusalHint(const TermCheck& check);
 
 // The clipboard's Unicode text, or none when it holds no text.
 std::optional<std::wstring> ClipboardText(HWND owner);
