@@ -822,10 +822,11 @@ bool MainWindow::DividerPointer(UINT message, LPARAM lparam) {
       if (!on_divider) return false;
       SetCapture(window_);
       dragging_ = true;
+      grab_offset_ = at.x - list.right;  // the divider keeps its place under the pointer
       return true;
     case WM_MOUSEMOVE:
       if (!dragging_) return false;
-      LayOutPreview(at.x - list.left - kDividerWidth / 2);
+      LayOutPreview(at.x - list.left - grab_offset_);
       return true;
     case WM_LBUTTONUP:
       if (!dragging_) return false;

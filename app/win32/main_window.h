@@ -161,6 +161,7 @@ class MainWindow {
   RECT template_list_{};                // the list's place as the template has it
   SIZE template_size_{};                // the window's outer size as the template has it
   bool dragging_ = false;               // the divider is being dragged
+  int grab_offset_ = 0;                 // where in the divider it was taken
 };
 
 }  // namespace zek::win32
