@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iterator>
 #include <cctype>
 #include <string>
 #include <thread>
@@ -157,7 +158,6 @@ TEST_F(MainWindowTest, WindowMenuEndsWithItsCommands) {
   ProgramDriver program(gate_, SearchSettings());
   HMENU menu = GetSystemMenu(program.main(), FALSE);
   const int n = GetMenuItemCount(menu);
-  ASSERT_GE(n, 5);
   struct Item {
     UINT id;
     const char* text;
@@ -165,10 +165,17 @@ TEST_F(MainWindowTest, WindowMenuEndsWithItsCommands) {
                {IDM_MINIMIZE_ALL, texts::kMinimizeAll},
                {IDM_RESTORE_ALL, texts::kRestoreAll},
                {0, nullptr},
-               {IDM_ABOUT, texts::kAbout}};
+               {IDM_ABOUT, texts::kAbout},
+               {0, nullptr},
+               {IDM_WATCH_CLIPBOARD, texts::kWatchClipboard},
+               {IDM_PREVIEW, texts::kPreview}};
+  const int count = static_cast<int>(std::size(items));
+  ASSERT_GE(n, count);
   EXPECT_STREQ(texts::kRestoreAll, Sjis("すべて元に戻す(&R)").c_str());
-  for (int i = 0; i < 5; ++i) {
-    const int pos = n - 5 + i;
+  EXPECT_STREQ(texts::kWatchClipboard, Sjis("クリップボードを監視(&W)").c_str());
+  EXPECT_STREQ(texts::kPreview, Sjis("プレビュー(&P)").c_str());
+  for (int i = 0; i < count; ++i) {
+    const int pos = n - count + i;
     if (items[i].text == nullptr) {
       MENUITEMINFOA info{};
       info.cbSize = sizeof info;

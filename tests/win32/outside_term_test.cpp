@@ -238,10 +238,12 @@ TEST_F(OutsideTermTest, AFreshStartSearchesItsTermAtOnce) {
   }
   std::optional<PROCESS_INFORMATION> process = StartZek(W("竜仙"));
   ASSERT_TRUE(process.has_value());
+  // Found once it is open: the dialog is found while its controls are
+  // still being made.
   HWND main = nullptr;
-  EXPECT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     main = FindRunningMainWindow();
-    return main != nullptr;
+    return main != nullptr && IsWindowVisible(main);
   }));
   HWND list = GetDlgItem(main, IDC_RESULT_LIST);
   EXPECT_TRUE(WaitUntil([&] { return SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 2; }));
