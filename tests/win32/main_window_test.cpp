@@ -245,12 +245,13 @@ TEST_F(MainWindowTest, WindowMenuOpensOnTheSurfaceAndFromTheKey) {
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(popup); }));
   }
 
-  // The last item, chosen from the keyboard, is the About box's command.
+  // Chosen from the keyboard, the item above the last two (the check items
+  // for the clipboard watch and the preview) is the About box's command.
   PostMessageA(main, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(main),
                MAKELPARAM(surface.x, surface.y));
   HWND popup = WaitForWindow(program.ui_thread_id(), "#32768", nullptr);
   ASSERT_NE(popup, nullptr);
-  PostMessageA(popup, WM_KEYDOWN, VK_UP, 0);
+  for (int i = 0; i < 3; ++i) PostMessageA(popup, WM_KEYDOWN, VK_UP, 0);
   PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
   EXPECT_EQ(DismissBox(program, texts::kAboutCaption),
             std::string("ZEK version.") + ZEK_ABOUT_VERSION + "\nCopyright (C) Qo.\n");
