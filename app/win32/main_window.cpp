@@ -654,7 +654,9 @@ INT_PTR MainWindow::CopyData(const COPYDATASTRUCT& data) {
 
 void MainWindow::Raise() {
   if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
-  ShowWindow(window_, SW_SHOW);
+  // On top first, whether or not the focus may follow: a window manager
+  // under Wine takes no activation from a program, but does restack it.
+  ComeForward();
   // Allowed by the second start (AllowSetForegroundWindow); refused, the
   // system flashes the window's task bar button instead.
   SetForegroundWindow(window_);

@@ -267,7 +267,19 @@ class WineUnderOpenbox(unittest.TestCase):
         out = xprop("-root", "_NET_CLIENT_LIST_STACKING").split("#", 1)[-1]
         return re.findall(r"0x[0-9a-f]+", out)
 
-    def test_4_focus_for_a_second_start_and_for_the_clipboard_watch(self):
+    def uncovered_point(self, window):
+        """A point of `window` that the main window and its frame leave free."""
+        ex, ey, ew, eh = geometry(window)
+        mx, my, mw, mh = geometry(self.main)
+        margin = 40  # the frame and title bar around the main window's client area
+        for fy in range(1, 10):
+            for fx in range(1, 10):
+                x, y = ex + ew * fx // 10, ey + eh * fy // 10
+                if not (mx - margin <= x < mx + mw + margin and my - margin <= y < my + mh + margin):
+                    return x, y
+        self.fail("the main window covers the whole editor")
+
+    def test_4_front_and_focus_for_a_second_start_and_for_the_clipboard_watch(self):
         # A dictionary where a new user's settings look, for the watch's search.
         dic = os.path.join(self.env["WINEPREFIX"], "drive_c", "DIC")
         os.makedirs(dic, exist_ok=True)
@@ -282,12 +294,20 @@ class WineUnderOpenbox(unittest.TestCase):
             self.assertIsNotNone(editor, "notepad did not come up")
             self.assertTrue(wait_for(lambda: editor in self.active()))
 
-            # A second start: the running window comes to the front and takes
-            # the focus, which the user's start lends it.
+            # A second start: the running window comes to the front. The
+            # focus stays with the editor: Wine 8 asks no window manager to
+            # activate a window it manages (SetForegroundWindow changes
+            # only Wine's own idea of the foreground), so openbox keeps it
+            # where the user put it.
+            self.assertLess(self.stacking().index(self.main), self.stacking().index(editor))
             second = subprocess.run([self.wine, self.zek], env=self.env, stdin=subprocess.DEVNULL,
                                     capture_output=True, timeout=60)
             self.assertEqual(second.returncode, 0)
-            self.assertTrue(wait_for(lambda: self.main in self.active()), self.active())
+            self.assertTrue(wait_for(lambda: self.stacking().index(self.main) >
+                                     self.stacking().index(editor), timeout=10), self.stacking())
+            self.assertIn(editor, self.active())
+            self.input.click(*geometry(self.main)[:2])
+            self.assertTrue(wait_for(lambda: self.main in self.active()))
 
             # The watch on, from the window menu on the window's surface.
             x, y, width, height = geometry(self.main)
@@ -296,7 +316,7 @@ class WineUnderOpenbox(unittest.TestCase):
             self.input.key("w")
             # Back to the editor, then a word copied by an X program: ZEK
             # comes above the editor, which keeps the keyboard.
-            self.input.click(*geometry(editor)[:2])
+            self.input.click(*self.uncovered_point(editor))
             self.assertTrue(wait_for(lambda: editor in self.active()))
             self.assertLess(self.stacking().index(self.main), self.stacking().index(editor))
             subprocess.run(["xclip", "-selection", "clipboard"], input="辞書".encode(),
