@@ -315,7 +315,17 @@ void ShowEntryText(HWND box, const RowEntry& entry) {
   // system, which the marks need (an ANSI one counts bytes on some, UTF-16
   // units on others).
   const WideText wide = WideFromCp932(entry.entry.text);
-  SetWindowTextW(box, wide.text.c_str());
+  if (GetWindowTextLengthW(box) == 0) {
+    SetWindowTextW(box, wide.text.c_str());
+  } else {
+    // A box shown again (the preview pane): its text replaced whole and the
+    // view back at its top. Setting the text anew costs Wine's edit control
+    // twice the time: it analyses the text again from scratch, with the
+    // caret's place too.
+    SendMessageW(box, EM_SETSEL, 0, -1);
+    SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.text.c_str()));
+    SendMessageW(box, WM_VSCROLL, SB_TOP, 0);
+  }
   std::vector<MarkRange> ranges;
   for (const MatchSpan& span : entry.marks) {
     ranges.push_back({wide.unit_at[span.begin], wide.unit_at[span.end]});
