@@ -760,8 +760,8 @@ void MainWindow::LayOutPreview(int list_width) {
   const int top = template_list_.top;
   const int height = template_list_.bottom - template_list_.top;
   const int room = std::max<int>(0, client.right - 2 * margin - kDividerWidth);
-  list_width = std::clamp(list_width, std::min(kLeastPaneWidth, room),
-                          std::max(0, room - kLeastPaneWidth));
+  list_width =
+      std::clamp(list_width, std::min(kLeastPaneWidth, room), std::max(0, room - kLeastPaneWidth));
   MoveWindow(list_.hwnd(), margin, top, list_width, height, TRUE);
   MoveWindow(pane_, margin + list_width + kDividerWidth, top, room - list_width, height, TRUE);
   list_.FitColumns();
@@ -772,10 +772,10 @@ void MainWindow::LayOutPreview(int list_width) {
 void MainWindow::ShowPreview(int row) {
   if (pane_ == nullptr) return;
   // One entry read from its file, here on the window's thread.
-  RowEntry shown = row < 0 ? RowEntry{}
-                           : EntryForRow(list_.store(), static_cast<std::size_t>(row),
-                                         list_rules_ ? &*list_rules_ : nullptr, state_.table,
-                                         state_.fs);
+  RowEntry shown =
+      row < 0 ? RowEntry{}
+              : EntryForRow(list_.store(), static_cast<std::size_t>(row),
+                            list_rules_ ? &*list_rules_ : nullptr, state_.table, state_.fs);
   ShowEntryText(pane_, shown);
   pane_links_here_ = LinksHereTerm(shown.entry);
   pane_links_ = std::move(shown.entry.links);

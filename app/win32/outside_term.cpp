@@ -137,9 +137,8 @@ bool HandToRunningProgram(HWND running, const std::optional<std::wstring>& term)
   data.cbData = static_cast<DWORD>(units.size() * sizeof(wchar_t));
   data.lpData = units.empty() ? nullptr : units.data();
   DWORD_PTR taken = 0;
-  const LRESULT sent =
-      SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                          SMTO_ABORTIFHUNG, kHandOverTimeoutMs, &taken);
+  const LRESULT sent = SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                                           SMTO_ABORTIFHUNG, kHandOverTimeoutMs, &taken);
   return sent != 0 && taken != 0;
 }
 

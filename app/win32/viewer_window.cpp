@@ -147,10 +147,9 @@ void Make(HWND viewer, const ViewerRequest& request) {
 
   RECT client{};
   GetClientRect(viewer, &client);
-  self->text_box = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", kTextBoxStyle, 0, 0,
-                                   client.right, client.bottom, viewer,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_VIEWER_TEXT)),
-                                   state.instance, nullptr);
+  self->text_box = CreateWindowExW(
+      WS_EX_CLIENTEDGE, L"EDIT", L"", kTextBoxStyle, 0, 0, client.right, client.bottom, viewer,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_VIEWER_TEXT)), state.instance, nullptr);
   SetWindowSubclass(self->text_box, &TextBoxKeys, kTextBoxSubclass, 0);
   ShowEntryText(self->text_box, *request.entry);
   self->links = std::move(entry.links);
@@ -173,9 +172,9 @@ void Make(HWND viewer, const ViewerRequest& request) {
   if (request.beside_owner) {
     RECT owner{};
     GetWindowRect(GetWindow(viewer, GW_OWNER), &owner);
-    box = PlaceViewerBeside({owner.left, owner.top, owner.right - owner.left,
-                             owner.bottom - owner.top},
-                            entry.row_count, settings.MxL, metrics, OwnerWorkArea(viewer));
+    box = PlaceViewerBeside(
+        {owner.left, owner.top, owner.right - owner.left, owner.bottom - owner.top},
+        entry.row_count, settings.MxL, metrics, OwnerWorkArea(viewer));
   } else {
     box = PlaceViewer(outer.left, outer.top, entry.row_count, settings.MxL, metrics,
                       OwnerWorkArea(viewer));
@@ -339,8 +338,7 @@ void EnterLinkTerm(ProgramState& state, HWND main_window, const std::string& ter
   // too it would change the term box and then only ask for a stop.
   if (!state.session.MayTakeLinkCommand() || term.empty()) return;
   SetWindowTextA(GetDlgItem(main_window, IDC_TERM_BOX), term.c_str());
-  PostMessageA(main_window, WM_COMMAND, links_here ? IDM_SEARCH_LINKS_HERE : IDC_SEARCH_BUTTON,
-               0);
+  PostMessageA(main_window, WM_COMMAND, links_here ? IDM_SEARCH_LINKS_HERE : IDC_SEARCH_BUTTON, 0);
 }
 
 std::string LinksHereTerm(const ViewerEntry& entry) {

@@ -40,8 +40,7 @@ void ShowEntryText(HWND box, const RowEntry& entry);
 // `main_window`: `term` into its term box, then its search (for what links
 // to the term, with `links_here`). Refused, as every link command is, while
 // `state`'s session would refuse it (SearchSession::MayTakeLinkCommand).
-void EnterLinkTerm(ProgramState& state, HWND main_window, const std::string& term,
-                   bool links_here);
+void EnterLinkTerm(ProgramState& state, HWND main_window, const std::string& term, bool links_here);
 
 // What "この語へのリンクを検索(&B)" searches for in an entry's text: its
 // headword as a link command would enter it; empty for no entry.

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <iterator>
 #include <cctype>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>

@@ -8,13 +8,14 @@
 #include <commctrl.h>
 // clang-format on
 
+#include "app/win32/outside_term.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
 #include <string>
 
-#include "app/win32/outside_term.h"
 #include "app/win32/resource_ids.h"
 #include "app/win32/texts.h"
 #include "app/win32/wide_text.h"
@@ -71,8 +72,7 @@ std::optional<PROCESS_INFORMATION> StartZek(const std::wstring& arguments) {
 constexpr DWORD kDidNotEnd = 0xDEADu;
 DWORD ExitCodeOf(PROCESS_INFORMATION process, milliseconds timeout = milliseconds(20000)) {
   DWORD code = kDidNotEnd;
-  if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(timeout.count())) ==
-      WAIT_OBJECT_0) {
+  if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0) {
     GetExitCodeProcess(process.hProcess, &code);
   } else {
     TerminateProcess(process.hProcess, kDidNotEnd);
@@ -198,7 +198,8 @@ TEST_F(OutsideTermTest, TermsTheBoxRefusesShowItsHintAndSearchNothing) {
     std::wstring hint;
   } cases[] = {
       {"80 bytes", forty, W("これ以上入力できません (最大 79 バイト)")},
-      {"no code page 932 form", W("한국"), W("「한」(U+D55C) はShift_JISにない文字のため入力できません")},
+      {"no code page 932 form", W("한국"),
+       W("「한」(U+D55C) はShift_JISにない文字のため入力できません")},
       {"outside the BMP", W("竜😀"), W("「😀」(U+1F600) はShift_JISにない文字のため入力できません")},
   };
   for (const Case& c : cases) {

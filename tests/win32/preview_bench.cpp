@@ -86,8 +86,9 @@ int main(int argc, char** argv) {
   for (int preview : {1, 0}) {
     settings.Prv = preview;
     const Figures f = Walk(settings, keys);
-    std::printf("preview %s: per Down key median %.2f ms, 99th percentile %.2f ms, longest %.2f ms\n",
-                preview != 0 ? "on " : "off", f.median, f.p99, f.longest);
+    std::printf(
+        "preview %s: per Down key median %.2f ms, 99th percentile %.2f ms, longest %.2f ms\n",
+        preview != 0 ? "on " : "off", f.median, f.p99, f.longest);
   }
   return 0;
 }

@@ -36,8 +36,8 @@ const char kLongName[] = "a_dictionary_file_with_a_name_far_longer_than_its_colu
 
 std::wstring TextOf(HWND box) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(
-      GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -141,8 +141,8 @@ TEST_F(PreviewPaneTest, ShowsTheFocusedRowAsItsViewerDoesAndFollowsTheKeys) {
     LOGFONTA pane_font{}, viewer_font{};
     GetObjectA(reinterpret_cast<HFONT>(SendMessageA(pane, WM_GETFONT, 0, 0)), sizeof pane_font,
                &pane_font);
-    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(viewer, WM_GETFONT, 0, 0)),
-               sizeof viewer_font, &viewer_font);
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(viewer, WM_GETFONT, 0, 0)), sizeof viewer_font,
+               &viewer_font);
     EXPECT_STREQ(pane_font.lfFaceName, viewer_font.lfFaceName);
     EXPECT_EQ(pane_font.lfHeight, viewer_font.lfHeight);
     SendMessageA(GetParent(viewer), WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -164,7 +164,8 @@ TEST_F(PreviewPaneTest, ThePanesLinkCommandsSearchAsAViewersDo) {
   program.RunOnUi([] {});
   ASSERT_TRUE(program.WaitForSearchEnd());
   EXPECT_EQ(WindowText(program.item(IDC_TERM_BOX)), Sjis("竜仙"));
-  ASSERT_EQ(program.Column(0), (std::vector<std::string>{Sjis("竜仙橋 (りゅうせんばし)"), Sjis("竜仙")}));
+  ASSERT_EQ(program.Column(0),
+            (std::vector<std::string>{Sjis("竜仙橋 (りゅうせんばし)"), Sjis("竜仙")}));
 
   Key(program, VK_END);
   PostMessageA(program.main(), WM_COMMAND, IDM_LINKS_HERE, 0);
