@@ -460,7 +460,16 @@ void MainWindow::EnableInputs(int value) {
   SetFocus(enable ? term_box_ : search_button_);
 }
 
-void MainWindow::ConfigCommand() { RunSettingsDialog(state_.instance, window_, state_.settings); }
+void MainWindow::ConfigCommand() {
+  RunSettingsDialog(state_.instance, window_, state_.settings);
+  // The pane in the viewer font as Config has just set it, as a viewer
+  // opened from now on is.
+  if (pane_ == nullptr) return;
+  HFONT font = MakeFont(pane_, state_.settings.FntFace, state_.settings.FntSize, FW_NORMAL);
+  SendMessageA(pane_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  if (pane_font_ != nullptr) DeleteObject(pane_font_);
+  pane_font_ = font;
+}
 
 void MainWindow::AboutCommand() {
   MessageBoxA(window_, texts::kAboutText, texts::kAboutCaption, MB_OK | MB_ICONINFORMATION);

@@ -152,6 +152,53 @@ TEST_F(PreviewPaneTest, ShowsTheFocusedRowAsItsViewerDoesAndFollowsTheKeys) {
   EXPECT_EQ(TextOf(pane), L"");
 }
 
+// Config's font chooser sets the viewer font: the pane takes it at once.
+TEST_F(PreviewPaneTest, ThePaneTakesTheFontConfigSets) {
+  Settings settings = SearchSettings();
+  settings.Prv = 1;
+  settings.FntSize = 12;
+  ProgramDriver program(gate_, settings);
+  HWND pane = program.item(IDC_PREVIEW_PANE);
+  ASSERT_NE(pane, nullptr);
+  auto height = [](HWND box) {
+    LOGFONTA font{};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(box, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font.lfHeight;
+  };
+  const LONG before = height(pane);
+  PostMessageA(program.main(), WM_COMMAND, IDC_CONFIG_BUTTON, 0);
+  HWND dialog = WaitForWindow(program.ui_thread_id(), "#32770",
+                              Sjis("ツヌギ単語検索ユーティリティの設定").c_str());
+  ASSERT_NE(dialog, nullptr);
+  PostMessageA(dialog, WM_COMMAND, IDC_FONT_BUTTON, 0);
+  HWND chooser = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    chooser = FindWindowExA(nullptr, nullptr, "#32770", nullptr);
+    while (chooser != nullptr && GetWindow(chooser, GW_OWNER) != dialog) {
+      chooser = FindWindowExA(nullptr, chooser, "#32770", nullptr);
+    }
+    return chooser != nullptr && IsWindowVisible(chooser);
+  }));
+  constexpr int kSizeBox = 0x472;  // cmb3
+  HWND size = GetDlgItem(chooser, kSizeBox);
+  SendMessageA(size, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("24"));
+  SendMessageA(chooser, WM_COMMAND, MAKEWPARAM(kSizeBox, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(size));
+  PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(chooser); }));
+  EXPECT_EQ(program.SettingsNow().FntSize, 24);
+  SendMessageA(dialog, WM_COMMAND, IDC_CFG_OK, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+  program.RunOnUi([] {});
+  EXPECT_LT(height(pane), before);  // taller: heights are negative point sizes
+  program.SelectRows({});
+  ASSERT_TRUE(program.Search(Sjis("竜仙橋")));
+  program.SelectRows({0});
+  HWND viewer = OpenSelected(program);
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(height(pane), height(viewer));
+}
+
 TEST_F(PreviewPaneTest, ThePanesLinkCommandsSearchAsAViewersDo) {
   Settings settings = SearchSettings();
   settings.Prv = 1;
