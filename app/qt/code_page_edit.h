@@ -42,6 +42,9 @@ class CodePageEdit : public QLineEdit {
   // changes them.
   void SetBytes(std::string_view bytes);
 
+  // Shows `hint` as the box shows it for input it refuses.
+  void ShowRefusal(const QString& hint) { Refuse(hint); }
+
   // The hint last shown for refused input (for tests and accessibility).
   const QString& last_hint() const { return last_hint_; }
 

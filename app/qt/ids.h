@@ -33,6 +33,10 @@ enum Id : int {
   kCloseAllCommand = 202,
   kMinimizeAllCommand = 203,
   kRestoreAllCommand = 204,
+  kWatchClipboardCommand = 205,
+  kPreviewCommand = 206,
+  // The preview pane beside the list.
+  kPreviewPane = 107,
   // "ZEKPOPUP", the result list's context menu.
   kOpenCommand = 211,
   kCopyCommand = 212,

@@ -13,13 +13,17 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 #include "app/qt/code_page_edit.h"
 #include "app/qt/context_menu_key.h"
 #include "app/qt/dialog_layout.h"
+#include "app/qt/entry_text_box.h"
 #include "app/qt/entry_view_text.h"
 #include "app/qt/font_factory.h"
 #include "app/qt/ids.h"
@@ -37,6 +41,7 @@
 #include "core/search/search_run.h"
 #include "frontend/entry_text.h"
 #include "frontend/run_summary_text.h"
+#include "frontend/viewer_geometry.h"
 #include "platform/cp932.h"
 
 namespace zek::qt {
@@ -67,6 +72,10 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
     if (!WorkerExists()) {
       row_timer_->stop();
       ShowLinkCommandsState();  // the worker is gone: links are taken again
+      if (outside_search_pending_) {
+        outside_search_pending_ = false;
+        RunSearchCommand(false, false);
+      }
     }
   });
 
@@ -75,12 +84,15 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
   txt_check_->setChecked(boxes.txt);
   lnk_check_->setChecked(boxes.lnk);
   list_->SetUpColumns();
+  list_template_width_ = list_->ClientWidth();
   term_box_->setFocus(Qt::OtherFocusReason);
 
   // At the screen's top-left corner, not centred.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().topLeft());
   }
+  if (state_.settings.Prv == 1) SetPreview(true);
+  if (state_.settings.Clp == 1) SetClipboardWatch(true);
 }
 
 MainWindow::~MainWindow() {
@@ -101,7 +113,7 @@ void MainWindow::BuildControls() {
 
   // Template order, which is the Tab order.
   term_box_ =
-      new CodePageEdit(CodePageEdit::Encoding::kCp932, static_cast<int>(kTermCapacity - 1), this);
+      new CodePageEdit(CodePageEdit::Encoding::kCp932, static_cast<int>(kMaxTermBytes), this);
   term_box_->setObjectName(IdName(kTermBox));
   term_box_->setGeometry(dlu.Rect(46, 8, 128, 13));
   // Up, Down and Escape step through the history; an edit ends the stepping.
@@ -186,8 +198,16 @@ void MainWindow::FollowSize() {
   // The list and the status line take what the window has beyond the
   // template's size; every other control keeps its place.
   const QSize grown = size() - template_size_;
-  list_->setGeometry(
-      list_rect_.adjusted(0, 0, std::max(0, grown.width()), std::max(0, grown.height())));
+  const QRect area =
+      list_rect_.adjusted(0, 0, std::max(0, grown.width()), std::max(0, grown.height()));
+  if (Preview()) {
+    splitter_->setGeometry(area);
+  } else {
+    list_->setGeometry(area);
+  }
+  if (list_template_width_ > 0) {
+    list_->FitColumns(list_template_width_, width() > template_size_.width());
+  }
   int status_height = status_line_->sizeHint().height();
   status_line_->setGeometry(0, height() - status_height, width(), status_height);
   LayOutStatusLine();
@@ -233,7 +253,7 @@ void MainWindow::RunSearchCommand(bool began_during_search, bool links_only) {
   SearchInputs inputs;
   SearchOutcome outcome = state_.session.RequestSearch(
       [&] {
-        std::string term = term_box_->Bytes(kTermCapacity - 1);
+        std::string term = term_box_->Bytes(kMaxTermBytes);
         StoreCheckBoxes();
         inputs = SearchInputs{std::move(term), state_.settings, links_only};
         return inputs;
@@ -268,8 +288,30 @@ bool MainWindow::WaitForWorker(std::chrono::milliseconds timeout) {
 }
 
 void MainWindow::ConfigCommand() {
+  const std::string face = state_.settings.FntFace;
+  const std::int32_t size = state_.settings.FntSize;
   SettingsDialog dialog(state_.settings, this);
   RunOwnedModal(&dialog, this);
+  // The pane shows entries in the viewer font as it is now.
+  if (preview_ != nullptr && (face != state_.settings.FntFace || size != state_.settings.FntSize)) {
+    const QList<int> sizes = splitter_->sizes();
+    const bool shown = preview_->isVisible();
+    delete preview_;
+    preview_ = MakePreviewPane();
+    splitter_->addWidget(preview_);
+    splitter_->setSizes(sizes);
+    preview_->setVisible(shown);
+    FollowCurrentRow();
+  }
+}
+
+EntryTextBox* MainWindow::MakePreviewPane() {
+  ViewerOptions options;
+  options.face = state_.settings.FntFace;
+  options.size = state_.settings.FntSize;
+  auto* pane = new EntryTextBox(splitter_, options, EntryCommands());
+  pane->setObjectName(IdName(kPreviewPane));
+  return pane;
 }
 
 void MainWindow::AboutCommand() {
@@ -306,21 +348,17 @@ void MainWindow::SweepViewers(SweepAction action) {
 
 void MainWindow::OpenRow(int row) {
   if (row < 0 || row >= model_->rowCount()) return;
-  OpenViewer(model_->ListText(row, ResultModel::kWordColumn), model_->Row(row).locator);
+  // Every row in the list was listed by the run whose rules these are.
+  OpenViewer(model_->ListText(row, ResultModel::kWordColumn),
+             EntryForRow(model_->store(), static_cast<std::size_t>(row), &list_rules_, state_.table,
+                         state_.fs));
 }
 
 void MainWindow::OpenSelectedRows() {
   for (int row : list_->SelectedRows()) OpenRow(row);
 }
 
-void MainWindow::OpenViewer(const QString& title, EntryLocator locator) {
-  ViewerEntry entry = OpenViewerEntry(state_.table, locator, state_.fs);
-  // Every row in the list was listed by the run whose rules these are.
-  std::vector<MatchSpan> marks = EntryMatchSpans(entry.text, list_rules_);
-  ViewerOptions options;
-  options.face = state_.settings.FntFace;
-  options.size = state_.settings.FntSize;
-  options.MxL = state_.settings.MxL;
+ViewerCommands MainWindow::EntryCommands() {
   QPointer<MainWindow> self(this);
   ViewerCommands commands;
   commands.link = [self](const std::string& target) {
@@ -333,9 +371,150 @@ void MainWindow::OpenViewer(const QString& title, EntryLocator locator) {
   commands.to_term_box = [self] {
     if (self) self->ReturnToTermBox();
   };
-  auto* viewer = new ViewerWindow(this, title, std::move(entry), options, std::move(marks),
-                                  std::move(commands));
+  return commands;
+}
+
+void MainWindow::OpenViewer(const QString& title, RowEntry shown) {
+  ViewerOptions options;
+  options.face = state_.settings.FntFace;
+  options.size = state_.settings.FntSize;
+  options.MxL = state_.settings.MxL;
+  auto* viewer = new ViewerWindow(this, title, std::move(shown.entry), options,
+                                  std::move(shown.marks), EntryCommands(), Preview());
   viewer->show();
+}
+
+// --- Terms from outside, the clipboard watch and the preview ------------------
+
+void MainWindow::BringToFront(Front front) {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  if (front == Front::kActivate) activateWindow();
+}
+
+void MainWindow::SearchOutsideTerm(const TermCheck& check, Front front) {
+  BringToFront(front);
+  switch (check.verdict) {
+    case TermVerdict::kOk:
+      break;
+    case TermVerdict::kTooLong:
+      term_box_->ShowRefusal(texts::FullHint(static_cast<int>(kMaxTermBytes)));
+      return;
+    case TermVerdict::kUnmappable:
+      term_box_->ShowRefusal(texts::UnmappableHint(check.unmappable));
+      return;
+    case TermVerdict::kEmpty:
+      return;
+  }
+  state_.history.StopStepping();
+  state_.session.TermEdited();  // a search of the term, not of what links to it
+  term_box_->SetBytes(check.cp932);
+  if (WorkerExists()) {
+    // Stopped as the Search button stops it; the row timer starts the new
+    // search once the worker has ended.
+    state_.session.RequestStop();
+    outside_search_pending_ = true;
+    return;
+  }
+  RunSearchCommand(false, false);
+}
+
+void MainWindow::RememberOwnCopy(const QString& text) { own_copy_.Remember(text.toStdString()); }
+
+void MainWindow::SetClipboardWatch(bool on) {
+  state_.settings.Clp = on ? 1 : 0;
+  if (on == watching_) return;
+  watching_ = on;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (on) {
+    connect(clipboard, &QClipboard::dataChanged, this, &MainWindow::ClipboardChanged);
+  } else {
+    disconnect(clipboard, &QClipboard::dataChanged, this, &MainWindow::ClipboardChanged);
+  }
+}
+
+void MainWindow::ClipboardChanged() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const std::string text = clipboard->text(QClipboard::Clipboard).toStdString();
+  // Every copy of this program's (the list's, a text box's Ctrl+C) owns the
+  // clipboard; the list's own copy is remembered too, for a platform that
+  // does not tell the owner.
+  if (own_copy_.IsOwn(text) || clipboard->ownsClipboard()) return;
+  const TermCheck check = WatchedClipboardTerm(text);
+  // A text the watch does not take passes silently: the user copied it for
+  // somewhere else.
+  if (check.verdict != TermVerdict::kOk) return;
+  // To the front, the keyboard left with the program the user copied in.
+  SearchOutsideTerm(check, Front::kRaiseOnly);
+}
+
+int MainWindow::PreviewWidth() const {
+  // As wide as a viewer's text: 40 line heights, its scroll bar and frame.
+  const int h = preview_->line_height();
+  const int margin = 2 * static_cast<int>(std::ceil(preview_->document()->documentMargin()));
+  return kViewerWidthInLines * h + preview_->verticalScrollBar()->sizeHint().width() +
+         2 * preview_->frameWidth() + margin;
+}
+
+void MainWindow::SetPreview(bool on) {
+  state_.settings.Prv = on ? 1 : 0;
+  if (on == Preview()) return;
+  if (on) {
+    if (splitter_ == nullptr) {
+      splitter_ = new QSplitter(Qt::Horizontal, this);
+      splitter_->setChildrenCollapsible(false);
+      // The divider dragged: the columns follow the list's new width.
+      connect(splitter_, &QSplitter::splitterMoved, this,
+              [this] { list_->FitColumns(list_template_width_, true); });
+      preview_ = MakePreviewPane();
+      connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+              &MainWindow::FollowCurrentRow);
+      connect(model_, &QAbstractItemModel::modelReset, this, &MainWindow::FollowCurrentRow);
+      connect(model_, &QAbstractItemModel::layoutChanged, this, &MainWindow::FollowCurrentRow);
+    }
+    const int list_width = list_->width();
+    splitter_->insertWidget(0, list_);
+    splitter_->addWidget(preview_);
+    preview_->show();
+    splitter_->show();
+    int pane = PreviewWidth();
+    // Never past the screen's right edge.
+    if (const QScreen* screen = this->screen()) {
+      const QRect frame = frameGeometry();
+      const int room = screen->availableGeometry().right() + 1 - frame.right() - 1;
+      pane = std::max(std::min(pane, room), list_width / 2);
+    }
+    resize(width() + pane + splitter_->handleWidth(), height());
+    splitter_->setSizes({list_width, pane});
+    FollowSize();
+    FollowCurrentRow();
+  } else {
+    const int pane = preview_->width() + splitter_->handleWidth();
+    const bool list_focused = list_->hasFocus();
+    const bool pane_focused = preview_->hasFocus();
+    preview_->hide();
+    list_->setParent(this);
+    list_->show();
+    splitter_->hide();
+    resize(std::max(template_size_.width(), width() - pane), height());
+    FollowSize();
+    if (list_focused || pane_focused) list_->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void MainWindow::FollowCurrentRow() {
+  if (!Preview()) return;
+  const QModelIndex current = list_->currentIndex();
+  if (!current.isValid()) {
+    preview_->ShowEntry({}, {});
+    return;
+  }
+  // One entry read from its file, here on the window's thread, never on the
+  // worker's time.
+  RowEntry shown = EntryForRow(model_->store(), static_cast<std::size_t>(current.row()),
+                               &list_rules_, state_.table, state_.fs);
+  preview_->ShowEntry(std::move(shown.entry), shown.marks);
 }
 
 void MainWindow::LinkCommand(const std::string& target) {
@@ -377,8 +556,10 @@ void MainWindow::CopySelectedRows(CopyWhat what) {
                                             state_.table, state_.fs, "\n");
   if (text.empty()) return;  // the clipboard keeps what it holds
   // Shown as a viewer shows an entry: its CR LF as one line break.
-  QGuiApplication::clipboard()->setText(whole_entries ? EntryViewText(text).text
-                                                      : QString::fromStdString(Cp932ToUtf8(text)));
+  const QString copied =
+      whole_entries ? EntryViewText(text).text : QString::fromStdString(Cp932ToUtf8(text));
+  RememberOwnCopy(copied);
+  QGuiApplication::clipboard()->setText(copied);
 }
 
 // --- The worker's calls (UI thread) ------------------------------------------
@@ -489,6 +670,15 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   menu.addSeparator();
   QAction* about = menu.addAction(Utf8(texts::kAbout));
   about->setObjectName(IdName(kAboutCommand));
+  menu.addSeparator();
+  QAction* watch = menu.addAction(Utf8(texts::kWatchClipboard));
+  watch->setObjectName(IdName(kWatchClipboardCommand));
+  watch->setCheckable(true);
+  watch->setChecked(watching_);
+  QAction* preview = menu.addAction(Utf8(texts::kPreview));
+  preview->setObjectName(IdName(kPreviewCommand));
+  preview->setCheckable(true);
+  preview->setChecked(Preview());
   event->accept();
   QAction* chosen = nullptr;
   connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction* a) { chosen = a; });
@@ -502,6 +692,10 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     SweepViewers(SweepAction::kRestore);
   } else if (chosen == about) {
     AboutCommand();
+  } else if (chosen == watch) {
+    SetClipboardWatch(!watching_);
+  } else if (chosen == preview) {
+    SetPreview(!Preview());
   }
 }
 

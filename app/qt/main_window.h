@@ -15,7 +15,15 @@
 // edited), and the list's selected rows can be copied (Ctrl+C and
 // "コピー(&C)" their headwords, Ctrl+Shift+C their entries).
 // It opens at the template's size and never gets smaller; the user may
-// enlarge it by its border, and then the list and the status line grow.
+// enlarge it by its border, and then the list and the status line grow, the
+// list's file column taking the width beyond the template's.
+// Terms come from outside too (SearchOutsideTerm: the command line, a
+// second start of the program, the selection or the clipboard) and, while
+// the window menu's "クリップボードを監視(&W)" is on (Clp), from each new
+// clipboard text that holds a Japanese word. Its "プレビュー(&P)" (Prv)
+// widens the window by a pane right of the list that shows the focused
+// row's entry as a viewer would, behind a divider that can be dragged;
+// viewers then open beside the window rather than over its term box.
 //
 // UI thread only, except where a member says otherwise.
 #ifndef ZEK_APP_QT_MAIN_WINDOW_H_
@@ -31,20 +39,24 @@
 #include <string>
 #include <string_view>
 
+#include "app/qt/entry_text_box.h"
 #include "app/qt/search_bridge.h"
 #include "core/dictionary/dic_format.h"
 #include "frontend/match_spans.h"
+#include "frontend/outside_term.h"
 
 class QCheckBox;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QStatusBar;
 class QTimer;
 
 namespace zek::qt {
 
 class CodePageEdit;
+class EntryTextBox;
 class ResultModel;
 class ResultView;
 class StatusText;
@@ -94,6 +106,26 @@ class MainWindow final : public QDialog, private SearchUi {
   // line, or their entries as viewers show them with an empty line between.
   enum class CopyWhat { kHeadwords, kEntries };
   void CopySelectedRows(CopyWhat what);
+
+  // A term from outside the term box, checked by the box's rule: the window
+  // shown and raised (taking the keyboard only with kActivate), then a term
+  // the rule took goes into the box and is searched, a running search being
+  // stopped first and the new one started once its worker has ended; a
+  // refused one shows the box's hint and searches nothing.
+  enum class Front { kActivate, kRaiseOnly };
+  void SearchOutsideTerm(const TermCheck& check, Front front = Front::kActivate);
+  // Shown, restored and raised; with kActivate the active window too.
+  void BringToFront(Front front);
+
+  // The window menu's two check items, stored as Clp and Prv.
+  void SetClipboardWatch(bool on);
+  bool ClipboardWatch() const { return watching_; }
+  void SetPreview(bool on);
+  bool Preview() const { return preview_ != nullptr && preview_->isVisible(); }
+  // The preview pane, while the preview is on (else nullptr).
+  EntryTextBox* preview_pane() const { return Preview() ? preview_ : nullptr; }
+  // Text the program is putting on the clipboard: never taken back as a term.
+  void RememberOwnCopy(const QString& text);
 
   // A worker has been started and has not finished its end sequence.
   bool WorkerExists() const;
@@ -145,7 +177,16 @@ class MainWindow final : public QDialog, private SearchUi {
   void FollowSize();
   // Shows the status line's parts that fit (ChooseStatusLineParts).
   void LayOutStatusLine();
-  void OpenViewer(const QString& title, EntryLocator locator);
+  void OpenViewer(const QString& title, RowEntry shown);
+  // The commands a viewer's or the pane's entry hands to this window.
+  ViewerCommands EntryCommands();
+  // The pane shows the list's current row (nothing without one).
+  void FollowCurrentRow();
+  void ClipboardChanged();
+  // A pane in the viewer font of the settings now.
+  EntryTextBox* MakePreviewPane();
+  // The preview pane's width when it opens: a viewer's text width.
+  int PreviewWidth() const;
   // The viewers' open menus told that a worker has started or ended.
   void ShowLinkCommandsState();
 
@@ -176,6 +217,16 @@ class MainWindow final : public QDialog, private SearchUi {
   // Takes the rows a running search has found into the list, every
   // FoundRowQueue::kRowTick.
   QTimer* row_timer_ = nullptr;
+  // A term from outside waits for the stopped search's worker to end.
+  bool outside_search_pending_ = false;
+
+  bool watching_ = false;
+  OwnClipboardText own_copy_;
+  // The list and the preview pane side by side; the list stays the
+  // window's own child while the preview is off.
+  QSplitter* splitter_ = nullptr;
+  EntryTextBox* preview_ = nullptr;
+  int list_template_width_ = 0;  // the list's client width at the template's size
 };
 
 }  // namespace zek::qt

@@ -1,15 +1,20 @@
 #include "app/qt/program.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QPointer>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "app/qt/font_factory.h"
+#include "app/qt/instance_channel.h"
 #include "app/qt/main_window.h"
 #include "app/qt/program_state.h"
 #include "app/qt/standard_texts.h"
 #include "core/settings/settings.h"
 #include "core/version.h"
+#include "frontend/outside_term.h"
 #include "frontend/term_history.h"
 #include "platform/default_file_system.h"
 #include "platform/term_history_file.h"
@@ -18,33 +23,130 @@
 namespace zek::qt {
 namespace {
 
-constexpr char kUsage[] = "usage: zek [--help | --version]\n";
+constexpr char kUsage[] =
+    "usage: zek [TERM | --selection | --clipboard]\n"
+    "       zek --help | --version\n";
 
-// The program takes no argument but these two, which answer on the terminal
-// and open no window (and, as with zek-search, win over what follows them);
-// anything else is refused, never silently ignored.
-// REQUIRES: argc > 1.
-int AnswerArguments(char** argv) {
+constexpr char kSelectionFallback[] =
+    "zek: the selection cannot be read on this display (Wayland): the clipboard's text is "
+    "looked up instead\n";
+
+// What the command line asks for, or the exit code of an answer on the
+// terminal (--help, --version, a refusal). --help and --version open no
+// window and, as with zek-search, win over what follows them; anything not
+// understood is refused, never silently ignored. A term that begins with
+// "-" follows "--".
+struct Arguments {
+  std::optional<int> exit_code;
+  LookUpRequest request;
+};
+
+Arguments ReadArguments(int argc, char** argv) {
+  Arguments out;
+  if (argc <= 1) return out;
   std::string_view arg = argv[1];
   if (arg == "--version") {
     std::fputs("zek " ZEK_VERSION "\n", stdout);
-    return 0;
+    out.exit_code = 0;
+    return out;
   }
   if (arg == "--help") {
     std::fputs(kUsage, stdout);
     std::fputs(
         "Looks words up in the dictionary files under the dictionary folder\n"
-        "(set with Config in the window). Takes no other argument.\n"
-        "  --help     show this help and exit\n"
-        "  --version  show the version and exit\n",
+        "(set with Config in the window). When zek already runs for this user\n"
+        "and display, the running program is raised and does the search, and\n"
+        "this one ends at once.\n"
+        "  TERM         search for TERM at once\n"
+        "  --selection  search for the text selected in another program (the\n"
+        "               first line, spaces at both ends cut; the clipboard's\n"
+        "               text where the selection cannot be read)\n"
+        "  --clipboard  search for the clipboard's text, likewise\n"
+        "  --help       show this help and exit\n"
+        "  --version    show the version and exit\n",
         stdout);
-    return 0;
+    out.exit_code = 0;
+    return out;
   }
-  std::fprintf(stderr, "zek: unknown argument \"%s\"\n%s", argv[1], kUsage);
-  return 2;
+  int term_at = 1;
+  if (arg == "--selection" || arg == "--clipboard") {
+    out.request.what = arg == "--selection" ? LookUp::kSelection : LookUp::kClipboard;
+    term_at = 0;
+  } else if (arg == "--") {
+    term_at = 2;
+  } else if (arg.size() > 1 && arg[0] == '-') {
+    std::fprintf(stderr, "zek: unknown argument \"%s\"\n%s", argv[1], kUsage);
+    out.exit_code = 2;
+    return out;
+  }
+  const int used = term_at == 0 ? 2 : term_at + 1;
+  if (term_at > 0 && term_at >= argc) {
+    std::fprintf(stderr, "zek: \"--\" is followed by no TERM\n%s", kUsage);
+    out.exit_code = 2;
+    return out;
+  }
+  if (argc > used) {
+    std::fprintf(stderr, "zek: one TERM at most (quote a term that holds spaces)\n%s", kUsage);
+    out.exit_code = 2;
+    return out;
+  }
+  if (term_at > 0) {
+    out.request.what = LookUp::kTerm;
+    out.request.term = QByteArray(argv[term_at]);
+  }
+  return out;
 }
 
 }  // namespace
+
+void TakeLookUp(MainWindow& window, const LookUpRequest& request) {
+  switch (request.what) {
+    case LookUp::kNothing:
+      window.BringToFront(MainWindow::Front::kActivate);
+      return;
+    case LookUp::kTerm: {
+      const std::string term = request.term.toStdString();
+      window.SearchOutsideTerm(TermBoxCheck(term));
+      return;
+    }
+    case LookUp::kSelection:
+    case LookUp::kClipboard: {
+      QClipboard* clipboard = QGuiApplication::clipboard();
+      const QClipboard::Mode mode =
+          request.what == LookUp::kSelection && clipboard->supportsSelection()
+              ? QClipboard::Selection
+              : QClipboard::Clipboard;
+      const std::string text = clipboard->text(mode).toStdString();
+      window.SearchOutsideTerm(TermBoxCheck(OutsideTermText(text)));
+      return;
+    }
+  }
+}
+
+LookUpReply ReplyFor(const LookUpRequest& request) {
+  return request.what == LookUp::kSelection && !QGuiApplication::clipboard()->supportsSelection()
+             ? LookUpReply::kClipboardForSelection
+             : LookUpReply::kDone;
+}
+
+std::unique_ptr<InstanceServer> MakeLookUpServer(MainWindow* window) {
+  QPointer<MainWindow> target(window);
+  auto server = std::make_unique<InstanceServer>([target](const LookUpRequest& request) {
+    // Answered first, carried out once the answer is on its way: the other
+    // start ends without waiting for the search.
+    QMetaObject::invokeMethod(
+        target,
+        [target, request] {
+          if (target) TakeLookUp(*target, request);
+        },
+        Qt::QueuedConnection);
+    return ReplyFor(request);
+  });
+  QObject::connect(server.get(), &InstanceServer::Refused, [](unsigned uid) {
+    std::fprintf(stderr, "zek: refused a request from user %u\n", uid);
+  });
+  return server;
+}
 
 std::string LoadTermHistory(ProgramState& state) {
   std::string bytes = ReadTermHistoryFile();
@@ -68,7 +170,22 @@ void PrepareDisplay() {
 }
 
 int RunProgram(int argc, char** argv) {
-  if (argc > 1) return AnswerArguments(argv);
+  const Arguments arguments = ReadArguments(argc, argv);
+  if (arguments.exit_code) return *arguments.exit_code;
+  // One program at a time: a running one takes the request, and this one
+  // ends at once.
+  const QString socket_path = InstanceSocketPath();
+  LookUpReply reply = LookUpReply::kDone;
+  switch (HandToRunningProgram(socket_path, arguments.request, &reply)) {
+    case HandOver::kHanded:
+      if (reply == LookUpReply::kClipboardForSelection) std::fputs(kSelectionFallback, stderr);
+      return 0;
+    case HandOver::kNoAnswer:
+      std::fputs("zek: the running program did not answer\n", stderr);
+      return 1;
+    case HandOver::kNoProgram:
+      break;
+  }
   PrepareDisplay();
   // Only the program's name goes to Qt: no argument is taken into account,
   // Qt's own options included (QT_QPA_PLATFORM and the like still apply).
@@ -88,7 +205,20 @@ int RunProgram(int argc, char** argv) {
   // process, never with a freed window or table under it.
   auto* window = new MainWindow(state);
   QObject::connect(window, &MainWindow::Closed, &app, &QCoreApplication::quit);
+  std::unique_ptr<InstanceServer> server = MakeLookUpServer(window);
+  if (!server->Listen(socket_path)) {
+    std::fprintf(stderr, "zek: no other start can reach this one: %s\n",
+                 server->error().toLocal8Bit().constData());
+  }
   window->show();
+  if (arguments.request.what != LookUp::kNothing) {
+    if (ReplyFor(arguments.request) == LookUpReply::kClipboardForSelection) {
+      std::fputs(kSelectionFallback, stderr);
+    }
+    QMetaObject::invokeMethod(
+        window, [window, request = arguments.request] { TakeLookUp(*window, request); },
+        Qt::QueuedConnection);
+  }
   app.exec();
 
   int code = FinishAfterClose(

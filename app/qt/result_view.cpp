@@ -1,5 +1,6 @@
 #include "app/qt/result_view.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -7,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <cstdlib>
 
@@ -25,6 +27,40 @@ int RowHeightFor(const QFontMetrics& metrics) { return metrics.height() + 4; }
 
 }  // namespace
 
+// The cells as the default delegate draws them, except that a path that does
+// not fit its column may be cut at its start: the file's name matters more
+// than the first letters of its folders.
+class ResultView::CellDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  bool cut_paths_at_start = false;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!cut_paths_at_start || index.column() != ResultModel::kFileColumn) return;
+    const QWidget* widget = option->widget;
+    const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    // The room the style leaves for the text: its text rectangle less the
+    // margins it keeps at both sides when it draws.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const int room =
+        style->subElementRect(QStyle::SE_ItemViewItemText, option, widget).width() - 2 * margin;
+    const QString text = option->text;
+    std::vector<qsizetype> starts;  // where each character starts
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (!text[i].isLowSurrogate()) starts.push_back(i);
+    }
+    const QFontMetrics& metrics = option->fontMetrics;
+    const QString ellipsis(QChar(0x2026));
+    const std::size_t start = PathCutStart(
+        starts.size(), room, metrics.horizontalAdvance(ellipsis),
+        [&](std::size_t from) { return metrics.horizontalAdvance(text.mid(starts[from])); });
+    if (start == 0) return;
+    option->text = start < starts.size() ? ellipsis + text.mid(starts[start]) : ellipsis;
+  }
+};
+
 ResultView::ResultView(QWidget* parent)
     : QAbstractItemView(parent), header_(new QHeaderView(Qt::Horizontal, this)) {
   InstallResultViewAccessibility();
@@ -37,6 +73,8 @@ ResultView::ResultView(QWidget* parent)
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setTextElideMode(Qt::ElideRight);
+  cells_ = new CellDelegate(this);
+  setItemDelegate(cells_);
   row_height_ = RowHeightFor(fontMetrics());
   header_->setSectionsClickable(true);
   header_->setHighlightSections(false);
@@ -70,11 +108,30 @@ int ResultView::columnWidth(int column) const { return header_->sectionSize(colu
 void ResultView::setColumnWidth(int column, int width) { header_->resizeSection(column, width); }
 
 void ResultView::SetUpColumns() {
-  // The list's client width before any scroll bar shows.
-  int w = width() - 2 * frameWidth();
+  int w = ClientWidth();
   setColumnWidth(ResultModel::kWordColumn, WordColumnWidth(w));
   setColumnWidth(ResultModel::kFileColumn, FileColumnWidth(w));
 }
+
+int ResultView::ClientWidth() const { return width() - 2 * frameWidth(); }
+
+void ResultView::FitColumns(int template_width, bool window_wider) {
+  const int w = ClientWidth();
+  if (cells_->cut_paths_at_start != window_wider) {
+    cells_->cut_paths_at_start = window_wider;
+    viewport()->update();
+  }
+  // Only when the width changes: columns the user has dragged stay as they
+  // are until the window's size changes.
+  if (w == fitted_width_) return;
+  fitted_width_ = w;
+  const ListColumns columns =
+      ListColumnWidths(w, template_width, verticalScrollBar()->sizeHint().width());
+  setColumnWidth(ResultModel::kWordColumn, columns.word);
+  setColumnWidth(ResultModel::kFileColumn, columns.file);
+}
+
+bool ResultView::CutsPathsAtStart() const { return cells_->cut_paths_at_start; }
 
 std::vector<int> ResultView::SelectedRows() const {
   std::vector<int> rows;

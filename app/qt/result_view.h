@@ -30,6 +30,16 @@ class ResultView final : public QAbstractItemView {
   void SetResultModel(ResultModel* model);
   // The two columns, sized for the list's client width as it is now.
   void SetUpColumns();
+  // The list's client width before any scroll bar shows.
+  int ClientWidth() const;
+  // The columns for the list's width now, the template's list being
+  // `template_width` wide (ListColumnWidths): wider than that, the word
+  // column keeps its width and the file column takes the rest. Paths are
+  // cut at their start ("…" and their end) where they do not fit while
+  // `window_wider`, the window being wider than the template's (enlarged,
+  // or for a preview), and at their end as in the template's window else.
+  void FitColumns(int template_width, bool window_wider);
+  bool CutsPathsAtStart() const;
 
   // Selected rows from the top of the list down.
   std::vector<int> SelectedRows() const;
@@ -81,8 +91,11 @@ class ResultView final : public QAbstractItemView {
   int RowsPerPage() const;
   int RowAtY(int y) const;  // may be past the last row or negative
 
+  class CellDelegate;
   QHeaderView* header_ = nullptr;
+  CellDelegate* cells_ = nullptr;
   int row_height_ = 1;
+  int fitted_width_ = -1;  // the client width the columns were last fitted to
   bool in_geometry_update_ = false;
 };
 

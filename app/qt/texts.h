@@ -22,6 +22,8 @@ inline constexpr char kCloseAll[] = "すべて閉じる(&K)";
 inline constexpr char kMinimizeAll[] = "すべて最小化(&_)";
 inline constexpr char kRestoreAll[] = "すべて元に戻す(&R)";
 inline constexpr char kAbout[] = "バージョン情報(&A)";
+inline constexpr char kWatchClipboard[] = "クリップボードを監視(&W)";
+inline constexpr char kPreview[] = "プレビュー(&P)";
 inline constexpr char kAboutCaption[] = "バージョン情報";
 inline constexpr char kAboutText[] = "ZEK version." ZEK_ABOUT_VERSION "\nCopyright (C) Qo.\n";
 

@@ -18,54 +18,32 @@
 #ifndef ZEK_APP_QT_VIEWER_WINDOW_H_
 #define ZEK_APP_QT_VIEWER_WINDOW_H_
 
-#include <QFont>
 #include <QMargins>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/qt/entry_view_text.h"
+#include "app/qt/entry_text_box.h"
 #include "frontend/entry_text.h"
 #include "frontend/match_spans.h"
 #include "frontend/viewer_geometry.h"
 
 namespace zek::qt {
 
-// What a viewer's commands hand to the main window.
-struct ViewerCommands {
-  // A link command: the link's target.
-  std::function<void(const std::string& target)> link;
-  // "この語へのリンクを検索(&B)": the headword of the entry shown (code page
-  // 932, its suffix included; empty for an entry that could not be read).
-  std::function<void(const std::string& headword)> links_here;
-  // Whether those two would be taken now (no search under way); their menu
-  // items are shown disabled when not.
-  std::function<bool()> may_link;
-  // Ctrl+L and F6: back to the main window's term box.
-  std::function<void()> to_term_box;
-};
-
-struct ViewerOptions {
-  std::string face;        // FntFace, UTF-8; empty: the default face
-  std::int32_t size = 12;  // FntSize
-  std::uint32_t MxL = 0;
-};
-
-class ViewerMarker;
-class ViewerTextBox;
+class EntryTextBox;
 
 class ViewerWindow final : public QWidget {
   Q_OBJECT
 
  public:
   // `marks`: what matched, in the bytes of `entry.text` (EntryMatchSpans).
+  // `beside`: placed beside the owner (PlaceViewerBeside) rather than at its
+  // top-left corner, as while the owner shows its preview.
   ViewerWindow(QWidget* owner, const QString& title, ViewerEntry entry,
-               const ViewerOptions& options, std::vector<MatchSpan> marks, ViewerCommands commands);
+               const ViewerOptions& options, std::vector<MatchSpan> marks, ViewerCommands commands,
+               bool beside = false);
   ~ViewerWindow() override;
 
   // Link command 500 + n: hands link n's target to the main window; nothing
@@ -80,12 +58,12 @@ class ViewerWindow final : public QWidget {
   void ShowLinkCommandsState();
 
   QPlainTextEdit* text_box() const;
-  const ViewerEntry& entry() const { return entry_; }
+  const ViewerEntry& entry() const;
   const ViewerMetrics& metrics() const { return metrics_; }
   bool IsClosed() const { return closed_; }
   // The window manager's frame is known and the window sized for it.
   bool frame_known() const { return frame_known_; }
-  bool HasFont() const { return font_.has_value(); }
+  bool HasFont() const;
   // The outer box the sizing rules gave, frame and caption included.
   const WindowBox& placed_box() const { return placed_; }
 
@@ -95,21 +73,11 @@ class ViewerWindow final : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  friend class ViewerTextBox;
   void Place(const QMargins& frame);
   void CheckFrame();
-  void AddLinkActions(QMenu* menu);
-  bool MayLink() const { return !commands_.may_link || commands_.may_link(); }
-  // The marks drawn in the colours the text box's palette calls for.
-  void ShowMarks();
 
-  ViewerEntry entry_;
   ViewerOptions options_;
-  ViewerCommands commands_;
-  ViewerMarker* marker_ = nullptr;  // owned by the text box's document
-  ViewerTextBox* text_box_ = nullptr;
-  QPointer<QMenu> open_menu_;  // the text box's menu while it is open
-  std::optional<QFont> font_;
+  EntryTextBox* text_box_ = nullptr;
   ViewerMetrics metrics_;
   QPoint origin_;  // where the window was made, outer top-left
   QMargins frame_estimate_;
@@ -120,6 +88,7 @@ class ViewerWindow final : public QWidget {
   QTimer frame_timer_;
   int frame_checks_left_ = 0;
   WindowBox placed_;
+  bool beside_ = false;
   bool closed_ = false;
 };
 

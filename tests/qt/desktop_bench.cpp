@@ -11,13 +11,16 @@
 // the click on, the time to the sorted list shown, and the resident size
 // the click added), and during a run
 // (how much longer the run takes than without the click). ZEK_BENCH_TXT=1
-// ticks "＋テキスト" first.
+// ticks "＋テキスト" first. With ZEK_BENCH_PREVIEW=N set it times the
+// preview pane: N presses of Down in the list of a finished search, each
+// from the key to the pane showing the new row's entry, painted.
 #include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include "app/qt/code_page_edit.h"
+#include "app/qt/entry_text_box.h"
 #include "app/qt/font_factory.h"
 #include "app/qt/ids.h"
 #include "app/qt/main_window.h"
@@ -189,6 +193,43 @@ void SortDuringRun(zek::qt::MainWindow& window, QPushButton* search, int rows, i
               slower_ms[slower_ms.size() / 2], slower_ms.front(), slower_ms.back(), runs);
 }
 
+// Presses of Down in the list of a finished search with the preview on: the
+// time from each key to the pane's new entry painted, and what lay between
+// two presses on the UI thread.
+void StepThroughPreview(zek::qt::MainWindow& window, QPushButton* search, int presses) {
+  Run r = SearchOnce(window, search, 0);
+  window.SetPreview(true);
+  auto* list = window.findChild<zek::qt::ResultView*>(zek::qt::IdName(zek::qt::kResultList));
+  zek::qt::EntryTextBox* pane = window.preview_pane();
+  list->setFocus();
+  list->setCurrentIndex(window.result_model()->index(0, 0));
+  QApplication::processEvents();
+  std::vector<double> ms;
+  std::size_t bytes = 0;
+  for (int i = 0; i < presses && i + 1 < r.rows; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(list, &down);
+    pane->viewport()->repaint();
+    list->viewport()->repaint();
+    ms.push_back(clock.nsecsElapsed() / 1e6);
+    bytes += pane->entry().text.size();
+    QApplication::processEvents();
+  }
+  if (ms.empty()) {
+    std::printf("too few rows for the preview\n");
+    return;
+  }
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  std::printf(
+      "preview: %zu presses of Down over %d rows: key to the pane painted median %.2f ms, "
+      "95th percentile %.2f ms, longest %.2f ms; %.0f bytes an entry\n",
+      sorted.size(), r.rows, sorted[sorted.size() / 2], sorted[sorted.size() * 95 / 100],
+      sorted.back(), static_cast<double>(bytes) / static_cast<double>(sorted.size()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,6 +259,10 @@ int main(int argc, char** argv) {
   auto* search = window.findChild<QPushButton*>(zek::qt::IdName(zek::qt::kSearchButton));
   if (std::getenv("ZEK_BENCH_TXT") != nullptr) {
     window.findChild<QCheckBox*>(zek::qt::IdName(zek::qt::kTxtCheck))->setChecked(true);
+  }
+  if (const char* presses = std::getenv("ZEK_BENCH_PREVIEW")) {
+    StepThroughPreview(window, search, std::max(1, std::atoi(presses)));
+    return 0;
   }
   if (std::getenv("ZEK_BENCH_SORT") != nullptr) {
     SortFinishedRows(window, search, 0, runs);

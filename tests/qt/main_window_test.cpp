@@ -409,7 +409,7 @@ class MainWindowTest : public MainWindowFixture {
       menu->close();
     });
     RequestContextMenu(window_.get(), QPoint(5, window_->height() / 3), QContextMenuEvent::Mouse);
-    QCOMPARE(menu_texts.size(), 5);
+    QCOMPARE(menu_texts.size(), 8);
     menu_texts << U("開く(&O)") << U("コピー(&C)");  // the list's menu
     for (const QString& text : menu_texts) {
       if (!letter(text).isNull()) QVERIFY2(!letters.contains(letter(text)), qPrintable(text));
@@ -432,7 +432,7 @@ class MainWindowTest : public MainWindowFixture {
       MenuWatcher watcher([chosen](QMenu* menu) {
         QCOMPARE(menu->objectName(), QStringLiteral("WindowMenu"));
         QList<QAction*> items = menu->actions();
-        QCOMPARE(items.size(), 5);
+        QCOMPARE(items.size(), 8);
         QCOMPARE(items[0]->text(), U("すべて閉じる(&K)"));
         QCOMPARE(items[0]->objectName(), QStringLiteral("202"));
         QCOMPARE(items[1]->text(), U("すべて最小化(&_)"));
@@ -442,6 +442,14 @@ class MainWindowTest : public MainWindowFixture {
         QVERIFY(items[3]->isSeparator());
         QCOMPARE(items[4]->text(), U("バージョン情報(&A)"));
         QCOMPARE(items[4]->objectName(), QStringLiteral("201"));
+        // The check items after them.
+        QVERIFY(items[5]->isSeparator());
+        QCOMPARE(items[6]->text(), U("クリップボードを監視(&W)"));
+        QCOMPARE(items[6]->objectName(), QStringLiteral("205"));
+        QVERIFY(items[6]->isCheckable() && !items[6]->isChecked());
+        QCOMPARE(items[7]->text(), U("プレビュー(&P)"));
+        QCOMPARE(items[7]->objectName(), QStringLiteral("206"));
+        QVERIFY(items[7]->isCheckable() && !items[7]->isChecked());
         items[chosen]->trigger();
         menu->close();
       });

@@ -1,5 +1,8 @@
 #include "tests/qt/qt_test_support.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <chrono>
 #include <cstdio>
@@ -128,6 +131,17 @@ QString OpenedMenuName(QWidget* target, QPoint pos, QContextMenuEvent::Reason re
   RequestContextMenu(target, pos, reason);
   QTest::qWait(20);
   return name;
+}
+
+QString WriteProgramSettings(const QString& config_home, const QString& dic_dir,
+                             const QByteArray& more) {
+  const QString path = config_home + QStringLiteral("/Qo./ZEK/settings.reg");
+  QDir().mkpath(QFileInfo(path).path());
+  QFile store(path);
+  if (!store.open(QIODevice::WriteOnly)) return QString();
+  store.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Qo.\\ZEK]\n\"DicDir\"=\"" +
+              QFile::encodeName(dic_dir) + "\"\n" + more);
+  return path;
 }
 
 Fixture::Fixture() {

@@ -100,6 +100,13 @@ class Fixture {
   zek::testing::TempDir dir_;
 };
 
+// Writes the settings file a real zek process started with XDG_CONFIG_HOME
+// at `config_home` reads: DicDir `dic_dir` and the REGEDIT4 value lines in
+// `more` (each ending in a line feed). Returns the file's path, empty when
+// it could not be written.
+QString WriteProgramSettings(const QString& config_home, const QString& dic_dir,
+                             const QByteArray& more = QByteArray());
+
 template <typename T>
 T* Find(const QWidget* window, int id) {
   return window->findChild<T*>(IdName(id));
@@ -138,6 +145,18 @@ QString OpenedMenuName(QWidget* target, QPoint pos, QContextMenuEvent::Reason re
 // function of TestClass.
 #define ZEK_QTEST_MAIN(TestClass)                    \
   int main(int argc, char** argv) {                  \
+    QApplication app(argc, argv);                    \
+    ::zek::qt::InstallFontSubstitutions();           \
+    (void)::zek::qt::InstallJapaneseStandardTexts(); \
+    TestClass test;                                  \
+    return QTest::qExec(&test, argc, argv);          \
+  }
+
+// The same for a binary on a real display, which talks to it as the program
+// does (PrepareDisplay, app/qt/program.h).
+#define ZEK_QTEST_DISPLAY_MAIN(TestClass)            \
+  int main(int argc, char** argv) {                  \
+    ::zek::qt::PrepareDisplay();                     \
     QApplication app(argc, argv);                    \
     ::zek::qt::InstallFontSubstitutions();           \
     (void)::zek::qt::InstallJapaneseStandardTexts(); \

@@ -901,14 +901,9 @@ class WindowManagerTest : public QObject {
       file.write(big.data(), static_cast<qint64>(big.size()));
     }
     QTemporaryDir config;
-    QString store_path = config.filePath(QStringLiteral("Qo./ZEK/settings.reg"));
-    QDir().mkpath(QFileInfo(store_path).path());
-    {
-      QFile store(store_path);
-      QVERIFY(store.open(QIODevice::WriteOnly));
-      store.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Qo.\\ZEK]\n\"DicDir\"=\"" +
-                  QFile::encodeName(dicts.path()) + "\"\n\"Lnk\"=dword:00000001\n");
-    }
+    const QString store_path =
+        WriteProgramSettings(config.path(), dicts.path(), "\"Lnk\"=dword:00000001\n");
+    QVERIFY(!store_path.isEmpty());
 
     QProcess zek;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -952,13 +947,6 @@ class WindowManagerTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  zek::qt::PrepareDisplay();  // as the program does
-  QApplication app(argc, argv);
-  InstallFontSubstitutions();
-  (void)InstallJapaneseStandardTexts();
-  WindowManagerTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ZEK_QTEST_DISPLAY_MAIN(WindowManagerTest)
 
 #include "qt_wm_tests.moc"

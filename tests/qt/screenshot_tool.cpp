@@ -1,9 +1,10 @@
 // zek_qt_screenshots FOLDER SAMPLES: runs the desktop program's windows on
 // the sample dictionaries, searches, opens a viewer, searches again fuzzily
-// for the status line's summary and a viewer's marks, opens the settings
-// dialog, and saves screenshots of the screen (and of the main window alone)
-// into FOLDER. Run it on a virtual
+// for the status line's summary and a viewer's marks, shows the preview
+// beside the list, opens the settings dialog, and saves screenshots of the
+// screen (and of the main window alone) into FOLDER. Run it on a virtual
 // display with a window manager: tests/qt/with-display.sh.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -137,6 +138,25 @@ int main(int argc, char** argv) {
   Wait(1000);
   Save(folder, QStringLiteral("viewer-marks.png"));
   window.SweepViewers(zek::qt::MainWindow::SweepAction::kClose);
+
+  // The preview beside the list: the window at its first size widened for
+  // it, the third row focused.
+  window.resize(window.minimumSize());
+  state.settings.Fzy = 0;
+  window.findChild<QCheckBox*>(QStringLiteral("102"))->setChecked(false);
+  term->setText(QString::fromUtf8("辞書"));
+  window.findChild<QPushButton*>(QStringLiteral("104"))->click();
+  if (!WaitFor([&] { return !window.WorkerExists() && window.result_model()->rowCount() > 2; })) {
+    std::fprintf(stderr, "no results\n");
+    return 1;
+  }
+  window.SetPreview(true);
+  auto* list = window.findChild<QAbstractItemView*>(QStringLiteral("106"));
+  list->setFocus();
+  list->setCurrentIndex(window.result_model()->index(2, 0));
+  Wait(800);
+  SaveWindow(&window, folder, QStringLiteral("preview.png"));
+  window.SetPreview(false);
 
   QTimer::singleShot(1000, [&] {
     Save(folder, QStringLiteral("settings.png"));
