@@ -492,13 +492,7 @@ void MainWindow::Close() {
   KillTimer(window_, kRowTimer);
   KillTimer(window_, kWaitingTermTimer);
   if (watching_) RemoveClipboardFormatListener(window_);
-  if (pane_ != nullptr) {
-    SendMessageA(pane_, WM_SETFONT, 0, FALSE);
-    DestroyWindow(pane_);
-    pane_ = nullptr;
-  }
-  if (pane_font_ != nullptr) DeleteObject(pane_font_);
-  pane_font_ = nullptr;
+  DestroyPane();
   list_.Detach();
   EndDialog(window_, 0);
 }
@@ -740,13 +734,7 @@ void MainWindow::SetPreview(bool on) {
     ShowPreview(static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED)));
   } else {
     if (GetFocus() == pane_) SetFocus(list);
-    SendMessageA(pane_, WM_SETFONT, 0, FALSE);
-    DestroyWindow(pane_);
-    pane_ = nullptr;
-    if (pane_font_ != nullptr) DeleteObject(pane_font_);
-    pane_font_ = nullptr;
-    pane_links_.clear();
-    pane_links_here_.clear();
+    DestroyPane();
     SetWindowPos(window_, nullptr, outer.left, outer.top, template_size_.cx, template_size_.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     MoveWindow(list, template_list_.left, template_list_.top, list_width,
@@ -758,6 +746,18 @@ void MainWindow::SetPreview(bool on) {
   state_.settings.Prv = on ? 1 : 0;
   CheckMenuItem(GetSystemMenu(window_, FALSE), IDM_PREVIEW,
                 MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void MainWindow::DestroyPane() {
+  if (pane_ != nullptr) {
+    SendMessageA(pane_, WM_SETFONT, 0, FALSE);
+    DestroyWindow(pane_);
+    pane_ = nullptr;
+  }
+  if (pane_font_ != nullptr) DeleteObject(pane_font_);
+  pane_font_ = nullptr;
+  pane_links_.clear();
+  pane_links_here_.clear();
 }
 
 void MainWindow::LayOutPreview(int list_width) {

@@ -100,6 +100,8 @@ class MainWindow {
 
   // The preview: the window widened for the pane, or the template's again.
   void SetPreview(bool on);
+  // The pane and its font gone, with what it showed.
+  void DestroyPane();
   // The list `list_width` wide, the divider and the pane after it.
   void LayOutPreview(int list_width);
   void ShowPreview(int row);

@@ -171,14 +171,8 @@ TEST_F(PreviewPaneTest, ThePaneTakesTheFontConfigSets) {
                               Sjis("ツヌギ単語検索ユーティリティの設定").c_str());
   ASSERT_NE(dialog, nullptr);
   PostMessageA(dialog, WM_COMMAND, IDC_FONT_BUTTON, 0);
-  HWND chooser = nullptr;
-  ASSERT_TRUE(WaitUntil([&] {
-    chooser = FindWindowExA(nullptr, nullptr, "#32770", nullptr);
-    while (chooser != nullptr && GetWindow(chooser, GW_OWNER) != dialog) {
-      chooser = FindWindowExA(nullptr, chooser, "#32770", nullptr);
-    }
-    return chooser != nullptr && IsWindowVisible(chooser);
-  }));
+  HWND chooser = WaitForOwnedDialog(dialog);
+  ASSERT_NE(chooser, nullptr);
   constexpr int kSizeBox = 0x472;  // cmb3
   HWND size = GetDlgItem(chooser, kSizeBox);
   SendMessageA(size, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("24"));

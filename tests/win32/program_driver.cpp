@@ -311,6 +311,20 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
   return true;
 }
 
+HWND WaitForOwnedDialog(HWND owner, std::chrono::milliseconds timeout) {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        found = FindWindowExA(nullptr, nullptr, "#32770", nullptr);
+        while (found != nullptr && GetWindow(found, GW_OWNER) != owner) {
+          found = FindWindowExA(nullptr, found, "#32770", nullptr);
+        }
+        return found != nullptr && IsWindowVisible(found);
+      },
+      timeout);
+  return found != nullptr && IsWindowVisible(found) ? found : nullptr;
+}
+
 std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8).bytes; }
 
 std::string DictionaryFolder::Add(const char* name, const char* utf8_text) {

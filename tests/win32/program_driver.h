@@ -158,6 +158,9 @@ std::wstring StatusPart(HWND status, int part);
 // when `caption` is given, whose caption it is; waits up to `timeout`.
 HWND WaitForWindow(DWORD thread, const char* class_name, const char* caption,
                    std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// A visible dialog whose owner is `owner` (a common dialog a dialog opens);
+// waits up to `timeout`, then null.
+HWND WaitForOwnedDialog(HWND owner, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 // The texts of a message box's static controls, joined.
 std::string MessageBoxText(HWND box);
 // Waits until `done()` holds; false after `timeout`.
