@@ -17,6 +17,7 @@
 #include "app/win32/resource_ids.h"
 #include "app/win32/texts.h"
 #include "app/win32/viewer_marks.h"
+#include "app/win32/wide_text.h"
 #include "frontend/ui_arithmetic.h"
 #include "platform/default_file_system.h"
 #include "tests/win32/program_driver.h"
@@ -147,9 +148,40 @@ TEST_F(PreviewPaneTest, ShowsTheFocusedRowAsItsViewerDoesAndFollowsTheKeys) {
     EXPECT_EQ(pane_font.lfHeight, viewer_font.lfHeight);
     SendMessageA(GetParent(viewer), WM_SYSCOMMAND, SC_CLOSE, 0);
   }
+  // A click on a row: the pane follows the pointer too.
+  HWND list = program.item(IDC_RESULT_LIST);
+  RECT first{};
+  first.left = LVIR_LABEL;
+  SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  const LPARAM at = MAKELPARAM(first.left + 4, (first.top + first.bottom) / 2);
+  SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageA(list, WM_LBUTTONUP, 0, at);
+  program.RunOnUi([] {});
+  EXPECT_EQ(program.FocusedRow(), 0);
+  EXPECT_EQ(TextOf(pane).rfind(L"#" + WideFromUtf8("竜仙橋"), 0), 0u) << TextOf(pane).size();
+
   // A new search empties the pane with the list.
   ASSERT_TRUE(program.Search(Sjis("竜仙橋")));
   EXPECT_EQ(TextOf(pane), L"");
+}
+
+// An entry taller than the pane is shown from its top, whatever was shown
+// before it.
+TEST_F(PreviewPaneTest, ATallEntryIsShownFromItsTop) {
+  std::string tall = "#tall\n";
+  for (int i = 0; i < 80; ++i) tall += "        line " + std::to_string(i) + "\n";
+  dics_.Add("t.DIC", (tall + "#tallest\n        short\n").c_str());
+  Settings settings = SearchSettings();
+  settings.Prv = 1;
+  ProgramDriver program(gate_, settings);
+  HWND pane = program.item(IDC_PREVIEW_PANE);
+  ASSERT_TRUE(program.Search("tall"));
+  ASSERT_EQ(program.Column(0), (std::vector<std::string>{"tall", "tallest"}));
+  for (WPARAM key : {VK_END, VK_HOME, VK_END, VK_HOME}) {
+    Key(program, key);
+    EXPECT_EQ(SendMessageW(pane, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << key;
+  }
+  EXPECT_GT(SendMessageW(pane, EM_GETLINECOUNT, 0, 0), 80);
 }
 
 // Config's font chooser sets the viewer font: the pane takes it at once.
