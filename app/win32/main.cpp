@@ -1,5 +1,5 @@
-// zek.exe: the Win32 program. Takes no command line into account and ends
-// with exit code 0.
+// zek.exe: the Win32 program (its command line: see RunProgram). Ends with
+// exit code 0.
 #include <windows.h>
 
 #include "app/win32/program.h"

@@ -10,7 +10,11 @@
 // terms searched before in the term box (kept in the history file), runs
 // the settings dialog, and adds close-all, minimise-all, restore-all and the
 // About box to its window menu, which a right-click on its surface or the
-// context-menu key outside the list and the term box opens too.
+// context-menu key outside the list and the term box opens too. It takes
+// terms from outside (the command line, a second start's WM_COPYDATA and,
+// while "クリップボードを監視(&W)" is checked, each new clipboard text), and
+// with "プレビュー(&P)" checked it is wider and shows the focused row's entry
+// in a pane right of the list, a divider between them.
 //
 // UI thread only.
 #ifndef ZEK_APP_WIN32_MAIN_WINDOW_H_
@@ -21,9 +25,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/win32/result_list.h"
+#include "frontend/entry_text.h"
 #include "frontend/match_spans.h"
+#include "frontend/outside_term.h"
 #include "frontend/term_history.h"
 
 namespace zek::win32 {
@@ -33,7 +40,9 @@ struct ProgramState;
 
 class MainWindow {
  public:
-  explicit MainWindow(ProgramState& state);
+  // `start_term`: a term from the command line, taken once the window is
+  // open as a second start's would be.
+  explicit MainWindow(ProgramState& state, std::optional<std::wstring> start_term = std::nullopt);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -50,6 +59,8 @@ class MainWindow {
 
   // The result list, to be read on the UI thread.
   const ResultList& result_list() const { return list_; }
+  // The preview pane while the preview is on, else null.
+  HWND preview_pane() const { return pane_; }
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -72,6 +83,32 @@ class MainWindow {
   // own menu it is): the window menu, at the pointer or, from the keyboard,
   // on the focused control `from`.
   INT_PTR WindowMenu(HWND from, LPARAM point);
+  // A term from outside (UTF-16): under the term box's rule, refused with
+  // its hint in the status line, else into the term box and searched; a
+  // running search is stopped first, and the term waits for its worker.
+  void TakeOutsideTerm(const std::wstring& text);
+  // The waiting term, once no search is under way and no dialog of the
+  // window's is open.
+  void StartWaitingTerm();
+  INT_PTR CopyData(const COPYDATASTRUCT& data);
+  // A second start's: restored, shown and made the active window.
+  void Raise();
+  // The clipboard watch's: above the other windows without the focus.
+  void ComeForward();
+  void SetWatching(bool on);
+  void ClipboardChanged();
+
+  // The preview: the window widened for the pane, or the template's again.
+  void SetPreview(bool on);
+  // The pane and its font gone, with what it showed.
+  void DestroyPane();
+  // The list `list_width` wide, the divider and the pane after it.
+  void LayOutPreview(int list_width);
+  void ShowPreview(int row);
+  INT_PTR PaneMenu(LPARAM point);
+  // The divider's pointer: true when the message was its.
+  bool DividerPointer(UINT message, LPARAM lparam);
+
   // The rows the worker has found so far, into the list.
   void TakeRows();
   void OpenRow(int row);
@@ -113,6 +150,21 @@ class MainWindow {
   std::wstring summary_;  // the last run's, until the next starts
   // The current run's host; the session keeps it too until its worker ends.
   std::shared_ptr<WindowHost> host_;
+
+  std::optional<std::wstring> start_term_;  // until the window is open
+  // A term from outside waiting for the run it stopped (code page 932).
+  std::optional<std::string> waiting_term_;
+  OwnClipboardText own_copy_;
+  bool watching_ = false;
+
+  HWND pane_ = nullptr;
+  HFONT pane_font_ = nullptr;
+  std::vector<ViewerLink> pane_links_;  // the shown entry's link commands
+  std::string pane_links_here_;         // and what its links-here command looks for
+  RECT template_list_{};                // the list's place as the template has it
+  SIZE template_size_{};                // the window's outer size as the template has it
+  bool dragging_ = false;               // the divider is being dragged
+  int grab_offset_ = 0;                 // where in the divider it was taken
 };
 
 }  // namespace zek::win32

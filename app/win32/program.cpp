@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "app/win32/main_window.h"
+#include "app/win32/outside_term.h"
 #include "app/win32/viewer_window.h"
+#include "app/win32/wide_text.h"
 #include "platform/default_file_system.h"
 #include "platform/user_settings.h"
 
@@ -26,6 +28,19 @@ bool WaitForWorkerAnsweringSends(SearchSession& session, std::chrono::millisecon
 }
 
 int RunProgram(HINSTANCE instance) {
+  const StartRequest request = ParseStartArguments(ProcessArguments());
+  std::optional<std::wstring> term = request.term;
+  if (request.clipboard) {
+    if (std::optional<std::wstring> text = ClipboardText(nullptr)) {
+      term = WideFromUtf8(OutsideTermText(Utf8FromWide(*text)));
+    }
+  }
+  // One program at a time: a running one takes the term, and this start
+  // ends. One that does not answer is left alone, and this start runs.
+  if (HWND running = FindRunningMainWindow()) {
+    if (HandToRunningProgram(running, term)) return 0;
+  }
+
   if (!RegisterViewerClass(instance)) return 0;
   // The folder chooser is a shell dialog, which wants COM on its thread.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -36,7 +51,7 @@ int RunProgram(HINSTANCE instance) {
   std::unique_ptr<SettingsStore> store = NewUserSettingsStore(SettingsAccess::kReadWrite);
   (void)SettingsLoad(state->settings, *store, DefaultDicDir());
 
-  auto* window = new MainWindow(*state);
+  auto* window = new MainWindow(*state, term);
   window->Run();
 
   int code = FinishAfterClose(

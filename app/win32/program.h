@@ -1,6 +1,7 @@
 // The Win32 program: what its windows and its worker share for the whole run,
-// and the program entry (viewer class registered, settings loaded, the main
-// window run until it is closed, settings saved, exit code 0).
+// and the program entry (the command line's term handed to a running
+// program, or: viewer class registered, settings loaded, the main window run
+// until it is closed, settings saved, exit code 0).
 #ifndef ZEK_APP_WIN32_PROGRAM_H_
 #define ZEK_APP_WIN32_PROGRAM_H_
 
@@ -39,7 +40,10 @@ struct ProgramState {
 // is let go only when this thread looks at its queue). True when none is left.
 bool WaitForWorkerAnsweringSends(SearchSession& session, std::chrono::milliseconds timeout);
 
-// The whole program; the command line is not looked at.
+// The whole program. `zek.exe TERM` searches TERM at once, `zek.exe
+// --clipboard` the clipboard text's first line; either, or a start without
+// them, hands its term to a running program of this user's instead and
+// ends with exit code 0 (that program only comes to the front without one).
 int RunProgram(HINSTANCE instance);
 
 }  // namespace zek::win32

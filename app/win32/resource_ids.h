@@ -16,6 +16,9 @@
    the term in the term box. */
 #define IDM_SEARCH_LINKS_HERE 108
 #define IDC_STATUS_LINE 900
+/* The preview pane right of the list, shown while the window menu's
+   "プレビュー(&P)" is checked. */
+#define IDC_PREVIEW_PANE 122
 
 /* "ZEKCFG", the settings dialog. */
 #define IDC_CFG_OK 110
@@ -39,6 +42,8 @@
 #define IDM_CLOSE_ALL 202
 #define IDM_MINIMIZE_ALL 203
 #define IDM_RESTORE_ALL 204
+#define IDM_WATCH_CLIPBOARD 205
+#define IDM_PREVIEW 206
 
 /* "ZEKPOPUP", the result list's context menu. */
 #define IDM_OPEN 211

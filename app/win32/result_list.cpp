@@ -23,6 +23,10 @@ void InsertColumn(HWND list, int index, const char* header, int width) {
   SendMessageA(list, LVM_INSERTCOLUMNA, index, reinterpret_cast<LPARAM>(&column));
 }
 
+// What the control leaves of a column's width for its text: the margins
+// either side of a cell's text.
+constexpr std::int32_t kCellPadding = 14;
+
 void SetRowCount(HWND list, std::size_t rows) {
   // Rows below the shown page need no repaint, and the view stays where the
   // user scrolled it.
@@ -55,10 +59,52 @@ void ResultList::Attach(HWND list, UINT sorted_message) {
   RECT client{};
   GetClientRect(list_, &client);
   const std::int32_t w = client.right - client.left;
+  template_width_ = w;
   InsertColumn(list_, ResultStore::kWordColumn, texts::kWordColumn, WordColumnWidth(w));
   InsertColumn(list_, ResultStore::kFileColumn, texts::kFileColumn, FileColumnWidth(w));
   // Hovering a row asks for its tip (LVN_GETINFOTIP): how it was found.
   SendMessageA(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP, LVS_EX_INFOTIP);
+}
+
+void ResultList::FitColumns() {
+  RECT client{};
+  GetClientRect(list_, &client);
+  // The client width without a vertical scroll bar, so that the columns do
+  // not change as one comes and goes.
+  std::int32_t w = client.right - client.left;
+  if ((GetWindowLongA(list_, GWL_STYLE) & WS_VSCROLL) != 0) w += GetSystemMetrics(SM_CXVSCROLL);
+  wide_ = w > template_width_;
+  const ListColumns columns = ListColumnWidths(w, template_width_, GetSystemMetrics(SM_CXVSCROLL));
+  SendMessageA(list_, LVM_SETCOLUMNWIDTH, ResultStore::kWordColumn, MAKELPARAM(columns.word, 0));
+  SendMessageA(list_, LVM_SETCOLUMNWIDTH, ResultStore::kFileColumn, MAKELPARAM(columns.file, 0));
+  InvalidateRect(list_, nullptr, TRUE);
+}
+
+std::string ResultList::PathForColumn(std::string_view path) const {
+  const auto width = static_cast<std::int32_t>(
+      SendMessageA(list_, LVM_GETCOLUMNWIDTH, ResultStore::kFileColumn, 0));
+  std::vector<std::size_t> starts;  // where each character of the path begins
+  for (std::size_t i = 0; i < path.size();) {
+    starts.push_back(i);
+    i += IsLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size() ? 2 : 1;
+  }
+  HDC dc = GetDC(list_);
+  auto font = reinterpret_cast<HFONT>(SendMessageA(list_, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+  auto extent = [dc](std::string_view text) {
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+    return static_cast<std::int32_t>(size.cx);
+  };
+  const std::size_t cut =
+      PathCutStart(starts.size(), width - kCellPadding, extent(texts::kEllipsis),
+                   [&](std::size_t i) { return extent(path.substr(starts[i])); });
+  if (old != nullptr) SelectObject(dc, old);
+  ReleaseDC(list_, dc);
+  if (cut == 0) return std::string(path);
+  std::string shown = texts::kEllipsis;
+  if (cut < starts.size()) shown += path.substr(starts[cut]);
+  return shown;
 }
 
 void ResultList::Detach() { sorted_window_.store(nullptr, std::memory_order_release); }
@@ -86,6 +132,11 @@ void ResultList::FillDisplayInfo(NMLVDISPINFOA& info) const {
   // The list keeps its texts whole; only the control's buffer cuts them.
   std::string_view text =
       item.iSubItem == ResultStore::kWordColumn ? store_.Row(row).headword : store_.Path(row);
+  std::string cut_path;
+  if (wide_ && item.iSubItem == ResultStore::kFileColumn) {
+    cut_path = PathForColumn(text);
+    text = cut_path;
+  }
   text = CutAtCharacter(text, static_cast<std::size_t>(item.cchTextMax) - 1);
   std::memcpy(item.pszText, text.data(), text.size());
   item.pszText[text.size()] = '\0';

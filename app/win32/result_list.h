@@ -50,6 +50,11 @@ class ResultList {
   // From now on no finished sort posts anything (the parent is going).
   void Detach();
   HWND hwnd() const { return list_; }
+  // The columns for the control's client width now, against the template's
+  // taken at Attach (ListColumnWidths): wider than the template, the word
+  // column keeps its width, the file column takes the rest and shows the
+  // end of a path it must cut ("…" and the end, PathCutStart).
+  void FitColumns();
 
   // A search starts: SortDir to 0 and 0, then every row out.
   void ResetForSearch();
@@ -58,7 +63,7 @@ class ResultList {
   void AddRows(std::vector<std::vector<FoundRow>>&& batches, const DicTable& table);
 
   // LVN_GETDISPINFOA: the text of a row's column, cut at a character to the
-  // control's buffer.
+  // control's buffer (and, in a wide list, a path to its column's start).
   void FillDisplayInfo(NMLVDISPINFOA& info) const;
   // LVN_GETINFOTIPA: a row found through one of `job`'s dictionary forms
   // says so (FoundByText) after what the tip holds already (the whole label,
@@ -88,7 +93,13 @@ class ResultList {
   const ResultStore& store() const { return store_; }
 
  private:
+  // A path as the file column of a wide list shows it: whole, or "…" and
+  // its end, to fit the column.
+  std::string PathForColumn(std::string_view path) const;
+
   HWND list_ = nullptr;
+  std::int32_t template_width_ = 0;  // the client width the template gives the control
+  bool wide_ = false;                // wider than that now
   // Where a sorter thread posts, and what; null while none may be posted.
   std::atomic<HWND> sorted_window_{nullptr};
   UINT sorted_message_ = 0;

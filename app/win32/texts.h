@@ -35,6 +35,14 @@ inline constexpr char kLinksHere[] =
     "\x82\xB1\x82\xCC\x8C\xEA\x82\xD6\x82\xCC\x83\x8A\x83\x93\x83N\x82\xF0\x8C\x9F"
     "\x8D\xF5(&B)";
 
+// クリップボードを監視(&W)
+inline constexpr char kWatchClipboard[] =
+    "\x83N\x83\x8A\x83\x62\x83v\x83{\x81[\x83h\x82\xF0\x8A\xC4\x8E\x8B(&W)";
+// プレビュー(&P)
+inline constexpr char kPreview[] = "\x83v\x83\x8C\x83r\x83\x85\x81[(&P)";
+// … (a path cut at its start begins with it)
+inline constexpr char kEllipsis[] = "\x81\x63";
+
 inline constexpr char kAboutText[] = "ZEK version." ZEK_ABOUT_VERSION "\nCopyright (C) Qo.\n";
 inline constexpr char kWordColumn[] = "word";
 inline constexpr char kFileColumn[] = "file";

@@ -15,7 +15,7 @@ constexpr char kMarksProperty[] = "ZekMarks";
 
 struct Marks {
   std::vector<MarkRange> ranges;
-  std::wstring text;  // the box's text, fixed once the viewer is made
+  std::wstring text;  // the box's text, as it was when the marks were attached
   DWORD selection_start = 0;
   DWORD selection_end = 0;
 };
@@ -169,14 +169,26 @@ LRESULT CALLBACK MarksProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam,
 }  // namespace
 
 void AttachMarks(HWND text_box, std::vector<MarkRange> ranges) {
-  if (text_box == nullptr || ranges.empty()) return;
+  if (text_box == nullptr) return;
+  auto take_text = [text_box](Marks& marks) {
+    const int length = GetWindowTextLengthW(text_box);
+    marks.text.resize(static_cast<std::size_t>(std::max(length, 0)) + 1);
+    marks.text.resize(static_cast<std::size_t>(
+        GetWindowTextW(text_box, marks.text.data(), static_cast<int>(marks.text.size()))));
+    SelectionMoved(text_box, marks);
+  };
+  // A box whose text is set again (the preview pane) keeps its subclass and
+  // takes the new text's marks.
+  if (auto* held = static_cast<Marks*>(GetPropA(text_box, kMarksProperty))) {
+    held->ranges = std::move(ranges);
+    take_text(*held);
+    InvalidateRect(text_box, nullptr, FALSE);
+    return;
+  }
+  if (ranges.empty()) return;
   auto* marks = new Marks;
   marks->ranges = std::move(ranges);
-  const int length = GetWindowTextLengthW(text_box);
-  marks->text.resize(static_cast<std::size_t>(std::max(length, 0)) + 1);
-  marks->text.resize(static_cast<std::size_t>(
-      GetWindowTextW(text_box, marks->text.data(), static_cast<int>(marks->text.size()))));
-  SelectionMoved(text_box, *marks);
+  take_text(*marks);
   if (!SetWindowSubclass(text_box, &MarksProc, kMarksSubclass,
                          reinterpret_cast<DWORD_PTR>(marks))) {
     delete marks;

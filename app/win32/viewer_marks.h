@@ -30,7 +30,8 @@ struct MarkRange {
 };
 
 // Marks `ranges` (in order, apart) in the Unicode edit control `text_box`,
-// whose text stays as it is now, for as long as it lives.
+// whose text stays as it is now until the next call, which replaces them
+// (none: no marks).
 void AttachMarks(HWND text_box, std::vector<MarkRange> ranges);
 
 // The ranges a text box marks; none for one without marks.

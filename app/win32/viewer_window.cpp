@@ -30,8 +30,8 @@ constexpr UINT_PTR kTextBoxSubclass = 1;
 // What the making of a viewer is handed through CreateWindowExA.
 struct ViewerRequest {
   ProgramState* state = nullptr;
-  EntryLocator locator = 0;
-  const MatchRules* marks = nullptr;
+  RowEntry* entry = nullptr;
+  bool beside_owner = false;
 };
 
 struct ViewerState {
@@ -50,12 +50,6 @@ struct ViewerState {
 
 ViewerState* StateOf(HWND viewer) {
   return reinterpret_cast<ViewerState*>(GetWindowLongPtrA(viewer, GWLP_USERDATA));
-}
-
-// The headword of a viewer's text: its first line without the "#".
-std::string_view HeadwordOfEntry(std::string_view text) {
-  if (text.empty() || text.front() != '#') return {};
-  return HeadwordOf(text.substr(0, text.find("\r\n")));
 }
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
@@ -139,37 +133,26 @@ void Make(HWND viewer, const ViewerRequest& request) {
   ProgramState& state = *request.state;
   const Settings& settings = state.settings;
 
-  ViewerEntry entry = OpenViewerEntry(state.table, request.locator, state.fs);
+  ViewerEntry& entry = request.entry->entry;
   HMENU menu = GetSystemMenu(viewer, FALSE);
   for (std::size_t n = 0; n < entry.links.size(); ++n) {
     if (n == 0) AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, MF_STRING, kFirstLinkCommand + n, entry.links[n].label.c_str());
   }
-  self->links = std::move(entry.links);
-  self->links_here_term = std::string(LinkCommandText(HeadwordOfEntry(entry.text)));
+  self->links_here_term = LinksHereTerm(entry);
   if (!self->links_here_term.empty()) {
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, MF_STRING, IDM_LINKS_HERE, texts::kLinksHere);
   }
 
-  // A Unicode control: its character positions are then the same on every
-  // system, which the marks need (an ANSI one counts bytes on some, UTF-16
-  // units on others).
-  const WideText wide = WideFromCp932(entry.text);
   RECT client{};
   GetClientRect(viewer, &client);
-  self->text_box = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", wide.text.c_str(), kTextBoxStyle, 0,
-                                   0, client.right, client.bottom, viewer,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_VIEWER_TEXT)),
-                                   state.instance, nullptr);
+  self->text_box = CreateWindowExW(
+      WS_EX_CLIENTEDGE, L"EDIT", L"", kTextBoxStyle, 0, 0, client.right, client.bottom, viewer,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_VIEWER_TEXT)), state.instance, nullptr);
   SetWindowSubclass(self->text_box, &TextBoxKeys, kTextBoxSubclass, 0);
-  if (request.marks != nullptr) {
-    std::vector<MarkRange> ranges;
-    for (const MatchSpan& span : EntryMatchSpans(entry.text, *request.marks)) {
-      ranges.push_back({wide.unit_at[span.begin], wide.unit_at[span.end]});
-    }
-    AttachMarks(self->text_box, std::move(ranges));
-  }
+  ShowEntryText(self->text_box, *request.entry);
+  self->links = std::move(entry.links);
   self->font = MakeFont(self->text_box, settings.FntFace, settings.FntSize, FW_NORMAL);
   SendMessageA(self->text_box, WM_SETFONT, reinterpret_cast<WPARAM>(self->font), TRUE);
   SetFocus(self->text_box);
@@ -185,8 +168,17 @@ void Make(HWND viewer, const ViewerRequest& request) {
   metrics.line_height = h;
   RECT outer{};
   GetWindowRect(viewer, &outer);
-  const WindowBox box = PlaceViewer(outer.left, outer.top, entry.row_count, settings.MxL, metrics,
-                                    OwnerWorkArea(viewer));
+  WindowBox box{};
+  if (request.beside_owner) {
+    RECT owner{};
+    GetWindowRect(GetWindow(viewer, GW_OWNER), &owner);
+    box = PlaceViewerBeside(
+        {owner.left, owner.top, owner.right - owner.left, owner.bottom - owner.top},
+        entry.row_count, settings.MxL, metrics, OwnerWorkArea(viewer));
+  } else {
+    box = PlaceViewer(outer.left, outer.top, entry.row_count, settings.MxL, metrics,
+                      OwnerWorkArea(viewer));
+  }
   self->extra_width = metrics.extra_width;
   self->extra_height = metrics.extra_height;
   self->width_step = 2 * h;
@@ -222,22 +214,13 @@ void ShowLinkCommandsState(HWND viewer, const ViewerState& self) {
 }
 
 void LinkCommand(HWND viewer, const ViewerState& self, std::size_t n) {
-  // Taken only while no search exists: in the Starting and Stopping states
-  // too it would change the term box and then only ask for a stop.
-  if (!self.state->session.MayTakeLinkCommand()) return;
   if (n >= self.links.size()) return;
-  HWND main_window = GetWindow(viewer, GW_OWNER);
-  SetWindowTextA(GetDlgItem(main_window, IDC_TERM_BOX), self.links[n].target.c_str());
-  PostMessageA(main_window, WM_COMMAND, IDC_SEARCH_BUTTON, 0);
+  EnterLinkTerm(*self.state, GetWindow(viewer, GW_OWNER), self.links[n].target, false);
 }
 
 void LinksHereCommand(HWND viewer, const ViewerState& self) {
-  // Refused as a link command is, for the same reasons.
-  if (!self.state->session.MayTakeLinkCommand()) return;
   if (self.links_here_term.empty()) return;
-  HWND main_window = GetWindow(viewer, GW_OWNER);
-  SetWindowTextA(GetDlgItem(main_window, IDC_TERM_BOX), self.links_here_term.c_str());
-  PostMessageA(main_window, WM_COMMAND, IDM_SEARCH_LINKS_HERE, 0);
+  EnterLinkTerm(*self.state, GetWindow(viewer, GW_OWNER), self.links_here_term, true);
 }
 
 void CloseCommand(HWND viewer, ViewerState& self) {
@@ -313,17 +296,53 @@ bool RegisterViewerClass(HINSTANCE instance) {
   return RegisterClassExA(&wc) != 0;
 }
 
-void OpenViewer(ProgramState& state, HWND owner, const char* title, EntryLocator locator,
-                const MatchRules* marks) {
+void OpenViewer(ProgramState& state, HWND owner, const char* title, RowEntry entry,
+                bool beside_owner) {
   RECT outer{};
   GetWindowRect(owner, &outer);
-  ViewerRequest request{&state, locator, marks};
+  ViewerRequest request{&state, &entry, beside_owner};
   HWND viewer = CreateWindowExA(
       0, texts::kViewerClass, title, kViewerStyle, outer.left + GetSystemMetrics(SM_CXDLGFRAME),
       outer.top + GetSystemMetrics(SM_CYCAPTION), 0, 0, owner, nullptr, state.instance, &request);
   if (viewer == nullptr) return;
   ShowWindow(viewer, SW_SHOW);
   UpdateWindow(viewer);
+}
+
+void ShowEntryText(HWND box, const RowEntry& entry) {
+  // A Unicode control: its character positions are then the same on every
+  // system, which the marks need (an ANSI one counts bytes on some, UTF-16
+  // units on others).
+  const WideText wide = WideFromCp932(entry.entry.text);
+  if (GetWindowTextLengthW(box) == 0) {
+    SetWindowTextW(box, wide.text.c_str());
+  } else {
+    // A box shown again (the preview pane): its text replaced whole and the
+    // view back at its top. Setting the text anew costs Wine's edit control
+    // twice the time: it analyses the text again from scratch, with the
+    // caret's place too.
+    SendMessageW(box, EM_SETSEL, 0, -1);
+    SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.text.c_str()));
+    SendMessageW(box, WM_VSCROLL, SB_TOP, 0);
+  }
+  std::vector<MarkRange> ranges;
+  for (const MatchSpan& span : entry.marks) {
+    ranges.push_back({wide.unit_at[span.begin], wide.unit_at[span.end]});
+  }
+  AttachMarks(box, std::move(ranges));
+}
+
+void EnterLinkTerm(ProgramState& state, HWND main_window, const std::string& term,
+                   bool links_here) {
+  // Taken only while no search exists: in the Starting and Stopping states
+  // too it would change the term box and then only ask for a stop.
+  if (!state.session.MayTakeLinkCommand() || term.empty()) return;
+  SetWindowTextA(GetDlgItem(main_window, IDC_TERM_BOX), term.c_str());
+  PostMessageA(main_window, WM_COMMAND, links_here ? IDM_SEARCH_LINKS_HERE : IDC_SEARCH_BUTTON, 0);
+}
+
+std::string LinksHereTerm(const ViewerEntry& entry) {
+  return std::string(LinkCommandText(EntryHeadword(entry.text)));
 }
 
 }  // namespace zek::win32

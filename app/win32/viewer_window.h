@@ -14,11 +14,9 @@
 
 #include <windows.h>
 
-#include "core/dictionary/dic_format.h"
+#include <string>
 
-namespace zek {
-struct MatchRules;
-}
+#include "frontend/entry_text.h"
 
 namespace zek::win32 {
 
@@ -27,11 +25,26 @@ struct ProgramState;
 // Registers "ZEKWNDTXT" for the module; false when the system refuses.
 bool RegisterViewerClass(HINSTANCE instance);
 
-// A viewer of the entry at `locator`, owned by the main window `owner`, with
-// `title` (code page 932) as its caption; with `marks`, the spans of the
-// entry those rules match are marked (the rules of the run that listed it).
-void OpenViewer(ProgramState& state, HWND owner, const char* title, EntryLocator locator,
-                const MatchRules* marks = nullptr);
+// A viewer of `entry` (read for its row, with the marks of the run that
+// listed it), owned by the main window `owner`, with `title` (code page 932)
+// as its caption; `beside_owner`: placed beside the main window rather than
+// over its term box (while the main window shows its preview).
+void OpenViewer(ProgramState& state, HWND owner, const char* title, RowEntry entry,
+                bool beside_owner = false);
+
+// Shows `entry` in the Unicode edit control `box` as a viewer shows it: its
+// text and its marks (those the box had before go).
+void ShowEntryText(HWND box, const RowEntry& entry);
+
+// A link command's or "この語へのリンクを検索(&B)"'s work in the main window
+// `main_window`: `term` into its term box, then its search (for what links
+// to the term, with `links_here`). Refused, as every link command is, while
+// `state`'s session would refuse it (SearchSession::MayTakeLinkCommand).
+void EnterLinkTerm(ProgramState& state, HWND main_window, const std::string& term, bool links_here);
+
+// What "この語へのリンクを検索(&B)" searches for in an entry's text: its
+// headword as a link command would enter it; empty for no entry.
+std::string LinksHereTerm(const ViewerEntry& entry);
 
 }  // namespace zek::win32
 

@@ -1,7 +1,8 @@
 // Text for the system's wide (UTF-16) calls: a viewer's text box, whose
 // character positions must be known to mark spans in it, the clipboard's
 // Unicode text and the status line's run summary, which code page 932 cannot
-// hold. The conversions themselves are platform/cp932.h's.
+// hold, and what comes from outside (the command line, the clipboard). The
+// conversions themselves are platform/cp932.h's.
 //
 // Any thread.
 #ifndef ZEK_APP_WIN32_WIDE_TEXT_H_
@@ -30,6 +31,10 @@ WideText WideFromCp932(std::string_view cp932);
 
 // UTF-8 as UTF-16; a malformed sequence becomes U+FFFD.
 std::wstring WideFromUtf8(std::string_view utf8);
+
+// UTF-16 (the command line, the clipboard, a handed-over term) as UTF-8; a
+// lone surrogate becomes U+FFFD.
+std::string Utf8FromWide(std::wstring_view wide);
 
 }  // namespace zek::win32
 

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,7 +158,6 @@ TEST_F(MainWindowTest, WindowMenuEndsWithItsCommands) {
   ProgramDriver program(gate_, SearchSettings());
   HMENU menu = GetSystemMenu(program.main(), FALSE);
   const int n = GetMenuItemCount(menu);
-  ASSERT_GE(n, 5);
   struct Item {
     UINT id;
     const char* text;
@@ -165,10 +165,17 @@ TEST_F(MainWindowTest, WindowMenuEndsWithItsCommands) {
                {IDM_MINIMIZE_ALL, texts::kMinimizeAll},
                {IDM_RESTORE_ALL, texts::kRestoreAll},
                {0, nullptr},
-               {IDM_ABOUT, texts::kAbout}};
+               {IDM_ABOUT, texts::kAbout},
+               {0, nullptr},
+               {IDM_WATCH_CLIPBOARD, texts::kWatchClipboard},
+               {IDM_PREVIEW, texts::kPreview}};
+  const int count = static_cast<int>(std::size(items));
+  ASSERT_GE(n, count);
   EXPECT_STREQ(texts::kRestoreAll, Sjis("すべて元に戻す(&R)").c_str());
-  for (int i = 0; i < 5; ++i) {
-    const int pos = n - 5 + i;
+  EXPECT_STREQ(texts::kWatchClipboard, Sjis("クリップボードを監視(&W)").c_str());
+  EXPECT_STREQ(texts::kPreview, Sjis("プレビュー(&P)").c_str());
+  for (int i = 0; i < count; ++i) {
+    const int pos = n - count + i;
     if (items[i].text == nullptr) {
       MENUITEMINFOA info{};
       info.cbSize = sizeof info;
@@ -238,12 +245,13 @@ TEST_F(MainWindowTest, WindowMenuOpensOnTheSurfaceAndFromTheKey) {
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(popup); }));
   }
 
-  // The last item, chosen from the keyboard, is the About box's command.
+  // Chosen from the keyboard, the item above the last two (the check items
+  // for the clipboard watch and the preview) is the About box's command.
   PostMessageA(main, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(main),
                MAKELPARAM(surface.x, surface.y));
   HWND popup = WaitForWindow(program.ui_thread_id(), "#32768", nullptr);
   ASSERT_NE(popup, nullptr);
-  PostMessageA(popup, WM_KEYDOWN, VK_UP, 0);
+  for (int i = 0; i < 3; ++i) PostMessageA(popup, WM_KEYDOWN, VK_UP, 0);
   PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
   EXPECT_EQ(DismissBox(program, texts::kAboutCaption),
             std::string("ZEK version.") + ZEK_ABOUT_VERSION + "\nCopyright (C) Qo.\n");

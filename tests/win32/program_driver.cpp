@@ -115,12 +115,14 @@ bool GateFileSystem::ReadWholeFile(const char* path, std::unique_ptr<char[]>* da
   return real_.ReadWholeFile(path, data, size);
 }
 
-ProgramDriver::ProgramDriver(FileSystem& fs, const Settings& settings,
-                             const std::string& app_data) {
+ProgramDriver::ProgramDriver(FileSystem& fs, const Settings& settings, const std::string& app_data,
+                             std::optional<std::wstring> start_term) {
   RegisterClassesOnce();
   SetEnvironmentVariableA("APPDATA",
                           app_data.empty() ? own_app_data_.path().c_str() : app_data.c_str());
-  ui_ = std::thread([this, &fs, settings] { UiMain(fs, settings); });
+  ui_ = std::thread([this, &fs, settings, term = std::move(start_term)] {
+    UiMain(fs, settings, std::move(term));
+  });
   {
     std::unique_lock<std::mutex> lock(mu_);
     ready_.wait(lock, [this] { return started_; });
@@ -133,7 +135,8 @@ ProgramDriver::~ProgramDriver() {
   if (ui_.joinable()) ui_.join();
 }
 
-void ProgramDriver::UiMain(FileSystem& fs, Settings settings) {
+void ProgramDriver::UiMain(FileSystem& fs, Settings settings,
+                           std::optional<std::wstring> start_term) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   state_ = std::make_unique<ProgramState>(fs, instance);
   state_->settings = settings;
@@ -146,7 +149,7 @@ void ProgramDriver::UiMain(FileSystem& fs, Settings settings) {
     ready_.notify_all();
   }
   {
-    MainWindow window(*state_);
+    MainWindow window(*state_, std::move(start_term));
     window_ = &window;
     window.Run();
     window_ = nullptr;
@@ -306,6 +309,20 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     Sleep(5);
   }
   return true;
+}
+
+HWND WaitForOwnedDialog(HWND owner, std::chrono::milliseconds timeout) {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        found = FindWindowExA(nullptr, nullptr, "#32770", nullptr);
+        while (found != nullptr && GetWindow(found, GW_OWNER) != owner) {
+          found = FindWindowExA(nullptr, found, "#32770", nullptr);
+        }
+        return found != nullptr && IsWindowVisible(found);
+      },
+      timeout);
+  return found != nullptr && IsWindowVisible(found) ? found : nullptr;
 }
 
 std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8).bytes; }

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,9 +80,11 @@ class ProgramDriver {
   // Starts the UI thread; `settings` are the record's values when the main
   // window opens. Returns once the window is open. The user's application
   // data folder (where the term history is kept) is `app_data`, or one of
-  // the driver's own, empty, when that is empty.
+  // the driver's own, empty, when that is empty. `start_term`: the term a
+  // command line gives the program entry.
   explicit ProgramDriver(FileSystem& fs, const Settings& settings = Settings(),
-                         const std::string& app_data = std::string());
+                         const std::string& app_data = std::string(),
+                         std::optional<std::wstring> start_term = std::nullopt);
   // Closes the main window if it is still open and waits for the UI thread.
   ~ProgramDriver();
   ProgramDriver(const ProgramDriver&) = delete;
@@ -129,7 +132,7 @@ class ProgramDriver {
   std::vector<HWND> Viewers() const;
 
  private:
-  void UiMain(FileSystem& fs, Settings settings);
+  void UiMain(FileSystem& fs, Settings settings, std::optional<std::wstring> start_term);
 
   zek::testing::TempDir own_app_data_;
   std::unique_ptr<ProgramState> state_;
@@ -155,6 +158,9 @@ std::wstring StatusPart(HWND status, int part);
 // when `caption` is given, whose caption it is; waits up to `timeout`.
 HWND WaitForWindow(DWORD thread, const char* class_name, const char* caption,
                    std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// A visible dialog whose owner is `owner` (a common dialog a dialog opens);
+// waits up to `timeout`, then null.
+HWND WaitForOwnedDialog(HWND owner, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 // The texts of a message box's static controls, joined.
 std::string MessageBoxText(HWND box);
 // Waits until `done()` holds; false after `timeout`.

@@ -3,7 +3,8 @@
 // Searches the dictionary folder FOLDER for TERM, opens the first
 // row in a viewer, and saves the screen around the main window and the
 // viewer as OUT_PREFIX-search.bmp, then the settings dialog as
-// OUT_PREFIX-settings.bmp. take-screenshots.sh runs it and makes PNGs.
+// OUT_PREFIX-settings.bmp, then the main window with the preview on as
+// OUT_PREFIX-preview.bmp. take-screenshots.sh runs it and makes PNGs.
 #include <windows.h>
 
 #include <algorithm>
@@ -121,5 +122,17 @@ int main(int argc, char** argv) {
   Sleep(500);
   ok = SaveScreen(Around({program.main(), dialog}), std::string(argv[3]) + "-settings.bmp") && ok;
   SendMessageA(dialog, WM_COMMAND, IDC_CFG_CANCEL, 0);
+  WaitUntil([&] { return !IsWindow(dialog); });
+
+  // The preview on, the first row's entry beside the list.
+  SendMessageA(program.main(), WM_SYSCOMMAND, IDM_PREVIEW, 0);
+  HWND list = program.item(IDC_RESULT_LIST);
+  program.RunOnUi([&] { SetFocus(list); });
+  SendMessageA(list, WM_KEYDOWN, VK_HOME, 0);
+  SendMessageA(list, WM_KEYUP, VK_HOME, 0);
+  program.RunOnUi([&] { UpdateWindow(program.main()); });
+  Sleep(500);
+  ok = SaveScreen(Around({program.main()}), std::string(argv[3]) + "-preview.bmp") && ok;
+  SendMessageA(program.main(), WM_SYSCOMMAND, IDM_PREVIEW, 0);
   return ok ? 0 : 1;
 }

@@ -249,14 +249,8 @@ TEST_F(SettingsDialogTest, FontChooserOpensOnTheViewersFont) {
     HWND dialog = OpenDialog(program);
     ASSERT_NE(dialog, nullptr);
     PostMessageA(dialog, WM_COMMAND, IDC_FONT_BUTTON, 0);
-    HWND chooser = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-      chooser = FindWindowExA(nullptr, nullptr, "#32770", nullptr);
-      while (chooser != nullptr && GetWindow(chooser, GW_OWNER) != dialog) {
-        chooser = FindWindowExA(nullptr, chooser, "#32770", nullptr);
-      }
-      return chooser != nullptr && IsWindowVisible(chooser);
-    }));
+    HWND chooser = WaitForOwnedDialog(dialog);
+    ASSERT_NE(chooser, nullptr);
     const std::string face = WindowText(GetDlgItem(chooser, kFaceBox));
     if (c.stored_face.empty()) {
       EXPECT_TRUE(face == texts::kDefaultFace || face == stand_in) << face;

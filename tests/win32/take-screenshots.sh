@@ -2,7 +2,8 @@
 # Saves pictures of the Win32 program's windows:
 #   take-screenshots.sh BUILD_DIR OUT_DIR [TERM]
 # runs zek_win32_screenshots from BUILD_DIR over the sample dictionaries
-# under Wine and writes OUT_DIR/win32-search.png and win32-settings.png.
+# under Wine and writes OUT_DIR/win32-search.png, win32-settings.png and
+# win32-preview.png.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
@@ -26,6 +27,6 @@ mkdir -p "$ZEK_GUI_WINEPREFIX/drive_c/DIC"
 "$here/run-under-wine.sh" "$wine" "$tool" 'C:\DIC\' \
   "$term" "Z:$(echo "$scratch" | tr / '\\')\\zek"
 mkdir -p "$out"
-for name in search settings; do
+for name in search settings preview; do
   python3 "$here/bmp_to_png.py" "$scratch/zek-$name.bmp" "$out/win32-$name.png"
 done

@@ -19,6 +19,7 @@ under Wine says so, and this test holds that note to what happens.
 import ctypes
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -257,6 +258,75 @@ class WineUnderOpenbox(unittest.TestCase):
             mx, my = self.open_menu(lambda: self.input.key(*chord))
             self.assertTrue(x + width * 198 // 255 <= mx < x + width and y <= my < y + height // 2,
                             (chord, mx, my))
+
+    def active(self):
+        return re.findall(r"0x[0-9a-f]+", xprop("-root", "_NET_ACTIVE_WINDOW").split("#", 1)[-1])
+
+    def stacking(self):
+        """The managed windows from the bottom up."""
+        out = xprop("-root", "_NET_CLIENT_LIST_STACKING").split("#", 1)[-1]
+        return re.findall(r"0x[0-9a-f]+", out)
+
+    def uncovered_point(self, window):
+        """A point of `window` that the main window and its frame leave free."""
+        ex, ey, ew, eh = geometry(window)
+        mx, my, mw, mh = geometry(self.main)
+        margin = 40  # the frame and title bar around the main window's client area
+        for fy in range(1, 10):
+            for fx in range(1, 10):
+                x, y = ex + ew * fx // 10, ey + eh * fy // 10
+                if not (mx - margin <= x < mx + mw + margin and my - margin <= y < my + mh + margin):
+                    return x, y
+        self.fail("the main window covers the whole editor")
+
+    def test_4_front_and_focus_for_a_second_start_and_for_the_clipboard_watch(self):
+        # A dictionary where a new user's settings look, for the watch's search.
+        dic = os.path.join(self.env["WINEPREFIX"], "drive_c", "DIC")
+        os.makedirs(dic, exist_ok=True)
+        samples = os.path.join(os.path.dirname(__file__), "..", "..", "samples", "general.DIC")
+        with open(samples, "rb") as f, open(os.path.join(dic, "general.DIC"), "wb") as out:
+            out.write(f.read())
+        before = set(clients())
+        other = subprocess.Popen([self.wine, "notepad"], env=self.env, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            editor = wait_for(lambda: next(iter(set(clients()) - before), None), timeout=60)
+            self.assertIsNotNone(editor, "notepad did not come up")
+            self.assertTrue(wait_for(lambda: editor in self.active()))
+
+            # A second start: the running window comes to the front. The
+            # focus stays with the editor: Wine 8 asks no window manager to
+            # activate a window it manages (SetForegroundWindow changes
+            # only Wine's own idea of the foreground), so openbox keeps it
+            # where the user put it.
+            self.assertLess(self.stacking().index(self.main), self.stacking().index(editor))
+            second = subprocess.run([self.wine, self.zek], env=self.env, stdin=subprocess.DEVNULL,
+                                    capture_output=True, timeout=60)
+            self.assertEqual(second.returncode, 0)
+            self.assertTrue(wait_for(lambda: self.stacking().index(self.main) >
+                                     self.stacking().index(editor), timeout=10), self.stacking())
+            self.assertIn(editor, self.active())
+            self.input.click(*geometry(self.main)[:2])
+            self.assertTrue(wait_for(lambda: self.main in self.active()))
+
+            # The watch on, from the window menu on the window's surface.
+            x, y, width, height = geometry(self.main)
+            self.input.click(x + width * 180 // 255, y + height * 40 // 127, button=3)
+            time.sleep(0.5)
+            self.input.key("w")
+            # Back to the editor, then a word copied by an X program: ZEK
+            # comes above the editor, which keeps the keyboard.
+            self.input.click(*self.uncovered_point(editor))
+            self.assertTrue(wait_for(lambda: editor in self.active()))
+            self.assertLess(self.stacking().index(self.main), self.stacking().index(editor))
+            subprocess.run(["xclip", "-selection", "clipboard"], input="辞書".encode(),
+                           env=self.env, timeout=10)
+            self.assertTrue(wait_for(lambda: self.stacking().index(self.main) >
+                                     self.stacking().index(editor), timeout=10), self.stacking())
+            self.assertIn(editor, self.active())
+        finally:
+            other.kill()
+            shutil.rmtree(dic, ignore_errors=True)
 
 
 if __name__ == "__main__":
