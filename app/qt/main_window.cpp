@@ -71,6 +71,10 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
   connect(row_timer_, &QTimer::timeout, this, [this] {
     if (bridge_) bridge_->DeliverQueuedRows();
     if (!WorkerExists()) {
+      // A term handed over while a dialog of the program's is open waits
+      // for it: the search would start behind the dialog, whose OK may yet
+      // change what the search reads.
+      if (outside_search_pending_ && IsHeldBack(this)) return;
       row_timer_->stop();
       ShowLinkCommandsState();  // the worker is gone: links are taken again
       if (outside_search_pending_) {
@@ -416,6 +420,13 @@ void MainWindow::SearchOutsideTerm(const TermCheck& check, Front front) {
     // search once the worker has ended.
     state_.session.RequestStop();
     outside_search_pending_ = true;
+    return;
+  }
+  if (IsHeldBack(this)) {
+    // Config or a message box is open: the row timer starts the search
+    // once it has closed.
+    outside_search_pending_ = true;
+    row_timer_->start();
     return;
   }
   RunSearchCommand(false, false);

@@ -221,6 +221,22 @@ class LookUpTest : public MainWindowFixture {
     QCOMPARE(Headwords(), QStringList{U("辞退")});
   }
 
+  void AHandOverWhileConfigIsOpenSearchesOnceItCloses() {
+    WriteThreeFiles();
+    OpenAsRunningProgram();
+    SearchFor("辞典");
+    bool searched_behind = true;
+    WithSettingsDialog([&](SettingsDialog*) {
+      QCOMPARE(RunZek({U("辞退")}), 0);
+      QTest::qWait(300);
+      // The term is in the box; the search waits for the dialog.
+      QCOMPARE(Term(), U("辞退"));
+      searched_behind = window_->WorkerExists() || Headwords() != QStringList{U("辞典")};
+    });
+    QVERIFY(!searched_behind);
+    QTRY_COMPARE(Headwords(), QStringList{U("辞退")});
+  }
+
   void RefusedTermsShowTheBoxsHintAndSearchNothing_data() {
     QTest::addColumn<QString>("term");
     QTest::addColumn<QString>("hint");
