@@ -1,6 +1,7 @@
 #include "app/win32/main_window.h"
 
 #include <commctrl.h>
+#include <richedit.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -715,8 +716,11 @@ void MainWindow::SetPreview(bool on) {
   RECT outer{};
   GetWindowRect(window_, &outer);
   if (on) {
+    // A rich edit control where the system has one: under Wine it takes an
+    // entry's text some twenty times faster than the edit control.
+    static const bool rich = LoadLibraryW(L"msftedit.dll") != nullptr;
     pane_ = CreateWindowExW(
-        WS_EX_CLIENTEDGE, L"EDIT", L"",
+        WS_EX_CLIENTEDGE, rich ? MSFTEDIT_CLASS : L"EDIT", L"",
         WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY, 0, 0, 0, 0,
         window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PREVIEW_PANE)), state_.instance,
         nullptr);

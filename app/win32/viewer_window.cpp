@@ -1,6 +1,7 @@
 #include "app/win32/viewer_window.h"
 
 #include <commctrl.h>
+#include <richedit.h>
 
 #include <memory>
 #include <string>
@@ -314,7 +315,12 @@ void ShowEntryText(HWND box, const RowEntry& entry) {
   // system, which the marks need (an ANSI one counts bytes on some, UTF-16
   // units on others).
   const WideText wide = WideFromCp932(entry.entry.text);
-  if (GetWindowTextLengthW(box) == 0) {
+  wchar_t name[32] = L"";
+  GetClassNameW(box, name, 32);
+  const bool rich = lstrcmpiW(name, MSFTEDIT_CLASS) == 0;
+  if (rich || GetWindowTextLengthW(box) == 0) {
+    // A rich edit control takes new text whole many times faster than the
+    // edit control replaces it.
     SetWindowTextW(box, wide.text.c_str());
   } else {
     // A box shown again (the preview pane): its text replaced whole and the
@@ -330,6 +336,8 @@ void ShowEntryText(HWND box, const RowEntry& entry) {
     ranges.push_back({wide.unit_at[span.begin], wide.unit_at[span.end]});
   }
   AttachMarks(box, std::move(ranges));
+  // The marks' formats moved its selection; the view back at the top.
+  if (rich) SendMessageW(box, WM_VSCROLL, SB_TOP, 0);
 }
 
 void EnterLinkTerm(ProgramState& state, HWND main_window, const std::string& term,
