@@ -171,13 +171,6 @@ LRESULT CALLBACK MarksProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam,
   }
 }
 
-
-bool IsRichEdit(HWND box) {
-  wchar_t name[32] = L"";
-  GetClassNameW(box, name, 32);
-  return lstrcmpiW(name, MSFTEDIT_CLASS) == 0;
-}
-
 // The control keeps a line break as one character where the text has two
 // ("\r\n"): its place for a UTF-16 unit of the text.
 LONG RichPlace(const std::wstring& text, std::size_t unit, std::size_t& scanned, LONG& breaks) {
@@ -216,6 +209,12 @@ void FormatMarks(HWND box, const Marks& marks) {
 }
 
 }  // namespace
+
+bool IsRichEdit(HWND box) {
+  wchar_t name[32] = L"";
+  GetClassNameW(box, name, 32);
+  return lstrcmpiW(name, MSFTEDIT_CLASS) == 0;
+}
 
 void AttachMarks(HWND text_box, std::vector<MarkRange> ranges) {
   if (text_box == nullptr) return;

@@ -1,7 +1,6 @@
 #include "app/win32/viewer_window.h"
 
 #include <commctrl.h>
-#include <richedit.h>
 
 #include <memory>
 #include <string>
@@ -315,9 +314,7 @@ void ShowEntryText(HWND box, const RowEntry& entry) {
   // system, which the marks need (an ANSI one counts bytes on some, UTF-16
   // units on others).
   const WideText wide = WideFromCp932(entry.entry.text);
-  wchar_t name[32] = L"";
-  GetClassNameW(box, name, 32);
-  const bool rich = lstrcmpiW(name, MSFTEDIT_CLASS) == 0;
+  const bool rich = IsRichEdit(box);
   if (rich || GetWindowTextLengthW(box) == 0) {
     // A rich edit control takes new text whole many times faster than the
     // edit control replaces it.
