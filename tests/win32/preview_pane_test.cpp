@@ -205,6 +205,31 @@ TEST_F(PreviewPaneTest, ThePaneColoursExactlyTheMarkedCharacters) {
   }
 }
 
+// The pane's text is copied as a viewer's is: the selection, line breaks
+// and all, as Unicode text.
+TEST_F(PreviewPaneTest, CopyTakesThePanesSelection) {
+  Settings settings = SearchSettings();
+  settings.Prv = 1;
+  ProgramDriver program(gate_, settings);
+  HWND pane = program.item(IDC_PREVIEW_PANE);
+  ASSERT_TRUE(program.Search(Sjis("竜仙橋")));
+  Key(program, VK_HOME);
+  const std::wstring text = TextOf(pane);
+  ASSERT_NE(text.find(L"\r\n"), std::wstring::npos);
+  std::wstring copied = L"(none)";
+  program.RunOnUi([&] {
+    SendMessageW(pane, EM_SETSEL, 0, -1);
+    SendMessageW(pane, WM_COPY, 0, 0);
+    if (!OpenClipboard(nullptr)) return;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) copied = p;
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+  });
+  EXPECT_EQ(copied, text);
+}
+
 // An entry taller than the pane is shown from its top, whatever was shown
 // before it.
 TEST_F(PreviewPaneTest, ATallEntryIsShownFromItsTop) {
