@@ -1,6 +1,7 @@
 #include "app/win32/main_window.h"
 
 #include <commctrl.h>
+#include <richedit.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@ constexpr UINT_PTR kListSubclass = 1;
 constexpr UINT_PTR kTermBoxSubclass = 3;
 constexpr UINT_PTR kSearchButtonSubclass = 4;
 constexpr UINT_PTR kPaneSubclass = 5;
+constexpr UINT_PTR kPaneFontSubclass = 6;
 // Posted to the window itself: the term that arrived from outside is taken
 // (wparam 1: a second start's, which raises the window first).
 constexpr UINT kOutsideTermMessage = WM_APP + 20;
@@ -62,6 +64,17 @@ LRESULT CALLBACK ListKeys(HWND list, UINT message, WPARAM wparam, LPARAM lparam,
     }
   }
   return DefSubclassProc(list, message, wparam, lparam);
+}
+
+// A rich edit control takes WM_SETFONT but gives nothing back for
+// WM_GETFONT: the pane answers with the font it was given, as a viewer's
+// edit control does.
+LRESULT CALLBACK PaneFont(HWND pane, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                          DWORD_PTR font) {
+  if (message == WM_GETFONT) return static_cast<LRESULT>(font);
+  if (message == WM_SETFONT) SetWindowSubclass(pane, &PaneFont, kPaneFontSubclass, wparam);
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(pane, &PaneFont, kPaneFontSubclass);
+  return DefSubclassProc(pane, message, wparam, lparam);
 }
 
 BOOL CALLBACK SweepStep(HWND window, LPARAM action) {
@@ -715,8 +728,11 @@ void MainWindow::SetPreview(bool on) {
   RECT outer{};
   GetWindowRect(window_, &outer);
   if (on) {
+    // A rich edit control where the system has one: under Wine it takes an
+    // entry's text some twenty times faster than the edit control.
+    static const bool rich = LoadLibraryW(L"msftedit.dll") != nullptr;
     pane_ = CreateWindowExW(
-        WS_EX_CLIENTEDGE, L"EDIT", L"",
+        WS_EX_CLIENTEDGE, rich ? MSFTEDIT_CLASS : L"EDIT", L"",
         WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY, 0, 0, 0, 0,
         window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PREVIEW_PANE)), state_.instance,
         nullptr);
@@ -724,6 +740,7 @@ void MainWindow::SetPreview(bool on) {
     // Next after the list in the Tab order.
     SetWindowPos(pane_, list, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowSubclass(pane_, &ListKeys, kPaneSubclass, 0);
+    if (rich) SetWindowSubclass(pane_, &PaneFont, kPaneFontSubclass, 0);
     pane_font_ = MakeFont(pane_, state_.settings.FntFace, state_.settings.FntSize, FW_NORMAL);
     SendMessageA(pane_, WM_SETFONT, reinterpret_cast<WPARAM>(pane_font_), FALSE);
     // The pane as wide as the list, the window within its screen.

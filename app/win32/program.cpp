@@ -1,6 +1,6 @@
 #include "app/win32/program.h"
 
-#include <objbase.h>
+#include <ole2.h>
 
 #include <memory>
 
@@ -42,8 +42,9 @@ int RunProgram(HINSTANCE instance) {
   }
 
   if (!RegisterViewerClass(instance)) return 0;
-  // The folder chooser is a shell dialog, which wants COM on its thread.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  // The folder chooser is a shell dialog, which wants COM on its thread, and
+  // the preview pane's rich edit control copies through OLE's clipboard.
+  const HRESULT com = OleInitialize(nullptr);
 
   // Kept past the exit's wait: a worker still blocked then goes with the
   // process, never with a freed window, table or session under it.
@@ -59,7 +60,7 @@ int RunProgram(HINSTANCE instance) {
       [&](std::chrono::milliseconds t) { return WaitForWorkerAnsweringSends(state->session, t); });
   delete window;
   delete state;
-  if (SUCCEEDED(com)) CoUninitialize();
+  if (SUCCEEDED(com)) OleUninitialize();
   return code;
 }
 

@@ -1,6 +1,7 @@
 #include "app/win32/viewer_marks.h"
 
 #include <commctrl.h>
+#include <richedit.h>
 
 #include <algorithm>
 #include <string>
@@ -18,6 +19,7 @@ struct Marks {
   std::wstring text;  // the box's text, as it was when the marks were attached
   DWORD selection_start = 0;
   DWORD selection_end = 0;
+  bool formats = false;  // a rich edit control, which shows them as character formats
 };
 
 bool HighContrast() {
@@ -137,7 +139,7 @@ LRESULT CALLBACK MarksProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam,
   switch (message) {
     case WM_PAINT: {
       LRESULT result = DefSubclassProc(box, message, wparam, lparam);
-      PaintMarks(box, *marks);
+      if (!marks->formats) PaintMarks(box, *marks);
       return result;
     }
     case WM_NCDESTROY:
@@ -150,12 +152,15 @@ LRESULT CALLBACK MarksProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam,
       // The control shows its selection only while it has the focus, and
       // draws it at once, outside WM_PAINT.
       LRESULT result = DefSubclassProc(box, message, wparam, lparam);
-      if (marks->selection_start != marks->selection_end) InvalidateRect(box, nullptr, FALSE);
+      if (!marks->formats && marks->selection_start != marks->selection_end) {
+        InvalidateRect(box, nullptr, FALSE);
+      }
       return result;
     }
     default: {
       // The control draws a changed selection at once, over the marks.
       LRESULT result = DefSubclassProc(box, message, wparam, lparam);
+      if (marks->formats) return result;
       if ((message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
           (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_TIMER ||
           message == EM_SETSEL) {
@@ -166,7 +171,50 @@ LRESULT CALLBACK MarksProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam,
   }
 }
 
+// The control keeps a line break as one character where the text has two
+// ("\r\n"): its place for a UTF-16 unit of the text.
+LONG RichPlace(const std::wstring& text, std::size_t unit, std::size_t& scanned, LONG& breaks) {
+  for (; scanned < unit && scanned < text.size(); ++scanned) {
+    if (text[scanned] == L'\r' && scanned + 1 < text.size() && text[scanned + 1] == L'\n') {
+      ++breaks;
+    }
+  }
+  return static_cast<LONG>(unit) - breaks;
+}
+
+void FormatMarks(HWND box, const Marks& marks) {
+  // All of the text back to the control's own colours first: new text takes
+  // the format of what it replaced, which may have been a mark.
+  CHARFORMAT2W plain{};
+  plain.cbSize = sizeof plain;
+  plain.dwMask = CFM_COLOR | CFM_BACKCOLOR;
+  plain.dwEffects = CFE_AUTOCOLOR | CFE_AUTOBACKCOLOR;
+  SendMessageW(box, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&plain));
+  if (marks.ranges.empty()) return;
+  const bool contrast = HighContrast();
+  CHARFORMAT2W mark{};
+  mark.cbSize = sizeof mark;
+  mark.dwMask = CFM_COLOR | CFM_BACKCOLOR;
+  mark.crBackColor = contrast ? GetSysColor(COLOR_HIGHLIGHT) : kMarkBackground;
+  mark.crTextColor = contrast ? GetSysColor(COLOR_HIGHLIGHTTEXT) : kMarkText;
+  std::size_t scanned = 0;
+  LONG breaks = 0;
+  for (const MarkRange& r : marks.ranges) {
+    const LONG begin = RichPlace(marks.text, r.begin, scanned, breaks);
+    const LONG end = RichPlace(marks.text, r.end, scanned, breaks);
+    SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(begin), end);
+    SendMessageW(box, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&mark));
+  }
+  SendMessageW(box, EM_SETSEL, 0, 0);
+}
+
 }  // namespace
+
+bool IsRichEdit(HWND box) {
+  wchar_t name[32] = L"";
+  GetClassNameW(box, name, 32);
+  return lstrcmpiW(name, MSFTEDIT_CLASS) == 0;
+}
 
 void AttachMarks(HWND text_box, std::vector<MarkRange> ranges) {
   if (text_box == nullptr) return;
@@ -182,13 +230,20 @@ void AttachMarks(HWND text_box, std::vector<MarkRange> ranges) {
   if (auto* held = static_cast<Marks*>(GetPropA(text_box, kMarksProperty))) {
     held->ranges = std::move(ranges);
     take_text(*held);
-    InvalidateRect(text_box, nullptr, FALSE);
+    if (held->formats) {
+      FormatMarks(text_box, *held);
+    } else {
+      InvalidateRect(text_box, nullptr, FALSE);
+    }
     return;
   }
-  if (ranges.empty()) return;
+  const bool formats = IsRichEdit(text_box);
+  if (ranges.empty() && !formats) return;
   auto* marks = new Marks;
   marks->ranges = std::move(ranges);
+  marks->formats = formats;
   take_text(*marks);
+  if (formats) FormatMarks(text_box, *marks);
   if (!SetWindowSubclass(text_box, &MarksProc, kMarksSubclass,
                          reinterpret_cast<DWORD_PTR>(marks))) {
     delete marks;

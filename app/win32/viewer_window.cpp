@@ -314,7 +314,10 @@ void ShowEntryText(HWND box, const RowEntry& entry) {
   // system, which the marks need (an ANSI one counts bytes on some, UTF-16
   // units on others).
   const WideText wide = WideFromCp932(entry.entry.text);
-  if (GetWindowTextLengthW(box) == 0) {
+  const bool rich = IsRichEdit(box);
+  if (rich || GetWindowTextLengthW(box) == 0) {
+    // A rich edit control takes new text whole many times faster than the
+    // edit control replaces it.
     SetWindowTextW(box, wide.text.c_str());
   } else {
     // A box shown again (the preview pane): its text replaced whole and the
@@ -330,6 +333,8 @@ void ShowEntryText(HWND box, const RowEntry& entry) {
     ranges.push_back({wide.unit_at[span.begin], wide.unit_at[span.end]});
   }
   AttachMarks(box, std::move(ranges));
+  // The marks' formats moved its selection; the view back at the top.
+  if (rich) SendMessageW(box, WM_VSCROLL, SB_TOP, 0);
 }
 
 void EnterLinkTerm(ProgramState& state, HWND main_window, const std::string& term,

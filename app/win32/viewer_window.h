@@ -32,8 +32,8 @@ bool RegisterViewerClass(HINSTANCE instance);
 void OpenViewer(ProgramState& state, HWND owner, const char* title, RowEntry entry,
                 bool beside_owner = false);
 
-// Shows `entry` in the Unicode edit control `box` as a viewer shows it: its
-// text and its marks (those the box had before go).
+// Shows `entry` in the Unicode edit or rich edit control `box` as a viewer
+// shows it: its text, its marks (those the box had before go), from its top.
 void ShowEntryText(HWND box, const RowEntry& entry);
 
 // A link command's or "この語へのリンクを検索(&B)"'s work in the main window

@@ -6,6 +6,7 @@
 // clang-format off
 #include <windows.h>
 #include <commctrl.h>
+#include <richedit.h>
 // clang-format on
 
 #include <gtest/gtest.h>
@@ -163,6 +164,70 @@ TEST_F(PreviewPaneTest, ShowsTheFocusedRowAsItsViewerDoesAndFollowsTheKeys) {
   // A new search empties the pane with the list.
   ASSERT_TRUE(program.Search(Sjis("竜仙橋")));
   EXPECT_EQ(TextOf(pane), L"");
+}
+
+// The pane draws its marks as the rich edit control's own formats: every
+// character the marks hold, and only those, on the mark colour, also past
+// the line breaks the control keeps as one character.
+TEST_F(PreviewPaneTest, ThePaneColoursExactlyTheMarkedCharacters) {
+  Settings settings = SearchSettings();
+  settings.Prv = 1;
+  ProgramDriver program(gate_, settings);
+  HWND pane = program.item(IDC_PREVIEW_PANE);
+  ASSERT_TRUE(IsRichEdit(pane));
+  ASSERT_TRUE(program.Search(Sjis("竜")));
+  for (WPARAM key : {VK_HOME, VK_DOWN, VK_HOME}) {
+    Key(program, key);
+    const std::wstring text = TextOf(pane);
+    std::vector<MarkRange> marks;
+    std::wstring marked, coloured;
+    program.RunOnUi([&] {
+      marks = MarksOf(pane);
+      LONG place = 0;  // the control's own count
+      for (std::size_t unit = 0; unit < text.size(); ++unit, ++place) {
+        if (text[unit] == L'\r' && unit + 1 < text.size() && text[unit + 1] == L'\n') ++unit;
+        bool in_mark = false;
+        for (const MarkRange& r : marks) in_mark = in_mark || (unit >= r.begin && unit < r.end);
+        if (in_mark) marked += text[unit];
+        SendMessageW(pane, EM_SETSEL, static_cast<WPARAM>(place), place + 1);
+        CHARFORMAT2W format{};
+        format.cbSize = sizeof format;
+        SendMessageW(pane, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        if ((format.dwEffects & CFE_AUTOBACKCOLOR) == 0 && format.crBackColor == kMarkBackground) {
+          coloured += text[unit];
+        }
+      }
+      SendMessageW(pane, EM_SETSEL, 0, 0);
+    });
+    ASSERT_GE(marks.size(), 2u) << key;  // the headword's and a body line's
+    EXPECT_EQ(marked, std::wstring(marks.size(), WideFromUtf8("竜")[0])) << key;
+    EXPECT_EQ(coloured, marked) << key;
+  }
+}
+
+// The pane's text is copied as a viewer's is: the selection, line breaks
+// and all, as Unicode text.
+TEST_F(PreviewPaneTest, CopyTakesThePanesSelection) {
+  Settings settings = SearchSettings();
+  settings.Prv = 1;
+  ProgramDriver program(gate_, settings);
+  HWND pane = program.item(IDC_PREVIEW_PANE);
+  ASSERT_TRUE(program.Search(Sjis("竜仙橋")));
+  Key(program, VK_HOME);
+  const std::wstring text = TextOf(pane);
+  ASSERT_NE(text.find(L"\r\n"), std::wstring::npos);
+  std::wstring copied = L"(none)";
+  program.RunOnUi([&] {
+    SendMessageW(pane, EM_SETSEL, 0, -1);
+    SendMessageW(pane, WM_COPY, 0, 0);
+    if (!OpenClipboard(nullptr)) return;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) copied = p;
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+  });
+  EXPECT_EQ(copied, text);
 }
 
 // An entry taller than the pane is shown from its top, whatever was shown
